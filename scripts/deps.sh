@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the program and its tests need; installs only what is missing.
+set -euo pipefail
+
+BUILD_PKGS=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libhpdf-dev
+  libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
+  libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
+  libicu-dev nlohmann-json3-dev libcups2-dev
+  fonts-liberation fonts-noto-color-emoji
+)
+TEST_PKGS=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64
+  qpdf cups cups-client cups-bsd printer-driver-cups-pdf
+  xvfb openbox xdotool imagemagick x11-apps
+  desktop-file-utils
+)
+
+want=("${BUILD_PKGS[@]}")
+if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

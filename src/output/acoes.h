@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace np::plataforma {
+class Dialogos;
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np::saida {
+
+// What the save and print actions need from the note form.
+class ContextoNota {
+  public:
+    virtual ~ContextoNota();
+    // True when both dates may be used; false after the error box was shown.
+    virtual bool validar_datas() = 0;
+    // Composes the note into `caminho`; throws on failure.
+    virtual void construir_pdf(const std::string& caminho) = 0;
+    // Writes the saved-data file; throws on failure.
+    virtual void salvar_dados() = 0;
+    // The printer selector's current text.
+    virtual std::string impressora_escolhida() = 0;
+};
+
+// Absolute path of "print_job.pdf" in the working directory of this moment.
+std::filesystem::path caminho_print_job();
+
+void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos);
+void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
+                     plataforma::Impressoras& impressoras);
+
+} // namespace np::saida

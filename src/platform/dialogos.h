@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace np::plataforma {
+
+// Every message box and file dialog of the program goes through here, so that
+// tests can answer them without a person.
+class Dialogos {
+  public:
+    virtual ~Dialogos();
+    virtual void informacao(const QString& titulo, const QString& texto) = 0;
+    virtual void aviso(const QString& titulo, const QString& texto) = 0;
+    virtual void erro(const QString& titulo, const QString& texto) = 0;
+    // Save dialog; an empty result means the user cancelled. `sufixo_padrao` is
+    // added to a name typed without an extension.
+    virtual QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) = 0;
+    // Open dialog for one existing file; empty when cancelled.
+    virtual QString abrir_arquivo(const QString& titulo, const QString& filtro) = 0;
+};
+
+// Real modal boxes and dialogs, owned by `dono` (may be null).
+std::unique_ptr<Dialogos> criar_dialogos_qt(QWidget* dono);
+
+} // namespace np::plataforma

@@ -1,0 +1,7 @@
+#include "platform/impressoras.h"
+
+namespace np::plataforma {
+
+Impressoras::~Impressoras() = default;
+
+} // namespace np::plataforma

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace np::preview {
+
+struct ErroPreview : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// 8-bit RGB, three bytes a pixel, rows from the top with nothing between them.
+struct Raster {
+    int largura = 0;
+    int altura = 0;
+    std::vector<std::uint8_t> amostras;
+};
+
+// Renders page 0 of the PDF at `zoom` in both directions. Throws ErroPreview.
+Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = 1.5f);
+
+// Lanczos-3 shrink to the largest size within the box with the aspect ratio
+// kept; a raster that already fits comes back unchanged (never enlarged).
+Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max);
+
+// Deep copy into a QImage (Format_RGB888).
+QImage para_qimage(const Raster& raster);
+
+// Renders the PDF, shrinks it to 800 x 1000 and puts it in `painel` as its one
+// label, replacing the previous one only once the new picture is ready. Any
+// failure leaves the pane as it was and returns false; nothing is reported.
+bool mostrar_no_painel(QWidget* painel, const std::string& caminho_pdf);
+
+} // namespace np::preview

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace np::armazenamento {
+
+// The saved-data file, resolved against the working directory at each use.
+inline constexpr const char* CONFIG_FILE = "dados_salvos.json";
+
+inline constexpr const char* CHAVE_LOGO = "logo_path";
+inline constexpr const char* CHAVE_MARCA = "watermark_path";
+
+// A saved-data record: a JSON object whose members keep their insertion order.
+using Registro = nlohmann::ordered_json;
+
+// Never fails: a missing, unreadable or malformed file gives an empty object.
+Registro carregar_dados(const std::filesystem::path& caminho) noexcept;
+
+// The file's bytes for `registro`: UTF-8, one member per line indented by four
+// blanks, non-ASCII characters as themselves.
+std::string serializar(const Registro& registro);
+
+// Replaces the file whole. Throws (plataforma::ErroArquivo) with a description.
+void salvar_dados(const std::filesystem::path& caminho, const Registro& registro);
+
+// The text a member holds: strings as they are, numbers and true/false as their
+// JSON text, anything else (absent, null, array, object) as "".
+std::string texto_de(const Registro& registro, std::string_view chave);
+
+} // namespace np::armazenamento
