@@ -1,0 +1,63 @@
+#include "support/dialogos_falsos.h"
+
+#include <ostream>
+
+namespace np::teste {
+
+namespace {
+
+QString proxima(std::deque<QString>& respostas) {
+    if (respostas.empty())
+        return {};
+    QString resposta = respostas.front();
+    respostas.pop_front();
+    return resposta;
+}
+
+const char* nome(DialogosFalsos::Tipo tipo) {
+    switch (tipo) {
+    case DialogosFalsos::Tipo::informacao:
+        return "informacao";
+    case DialogosFalsos::Tipo::aviso:
+        return "aviso";
+    case DialogosFalsos::Tipo::erro:
+        return "erro";
+    }
+    return "?";
+}
+
+} // namespace
+
+void DialogosFalsos::informacao(const QString& titulo, const QString& texto) {
+    caixas.push_back({Tipo::informacao, titulo, texto});
+}
+
+void DialogosFalsos::aviso(const QString& titulo, const QString& texto) {
+    caixas.push_back({Tipo::aviso, titulo, texto});
+}
+
+void DialogosFalsos::erro(const QString& titulo, const QString& texto) {
+    caixas.push_back({Tipo::erro, titulo, texto});
+}
+
+QString DialogosFalsos::salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) {
+    pedidos_salvar.push_back({sufixo_padrao, filtro});
+    return proxima(respostas_salvar);
+}
+
+QString DialogosFalsos::abrir_arquivo(const QString& titulo, const QString& filtro) {
+    pedidos_abrir.push_back({titulo, filtro});
+    return proxima(respostas_abrir);
+}
+
+void PrintTo(const DialogosFalsos::Caixa& caixa, std::ostream* saida) {
+    *saida << nome(caixa.tipo) << "(\"" << caixa.titulo.toStdString() << "\", \""
+           << caixa.texto.toStdString() << "\")";
+}
+
+void PrintTo(const DialogosFalsos::PedidoArquivo& pedido, std::ostream* saida) {
+    *saida << "(\"" << pedido.primeiro.toStdString() << "\", \"" << pedido.filtro.toStdString()
+           << "\")";
+}
+
+} // namespace np::teste

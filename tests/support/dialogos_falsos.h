@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/dialogos.h"
+
+#include <QString>
+#include <deque>
+#include <iosfwd>
+#include <vector>
+
+namespace np::teste {
+
+// Dialogs answered by the test: every box is recorded instead of shown, and the
+// file dialogs take their answers from queues. An empty queue answers as a user
+// who cancels.
+class DialogosFalsos : public plataforma::Dialogos {
+  public:
+    enum class Tipo { informacao, aviso, erro };
+    struct Caixa {
+        Tipo tipo;
+        QString titulo;
+        QString texto;
+        bool operator==(const Caixa&) const = default;
+    };
+    // The arguments of one file dialog: (suffix, filter) when saving,
+    // (title, filter) when opening.
+    struct PedidoArquivo {
+        QString primeiro;
+        QString filtro;
+        bool operator==(const PedidoArquivo&) const = default;
+    };
+
+    std::vector<Caixa> caixas;
+    std::deque<QString> respostas_salvar;
+    std::deque<QString> respostas_abrir;
+    std::vector<PedidoArquivo> pedidos_salvar;
+    std::vector<PedidoArquivo> pedidos_abrir;
+
+    void informacao(const QString& titulo, const QString& texto) override;
+    void aviso(const QString& titulo, const QString& texto) override;
+    void erro(const QString& titulo, const QString& texto) override;
+    QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override;
+    QString abrir_arquivo(const QString& titulo, const QString& filtro) override;
+};
+
+// Readable failure messages in gtest.
+void PrintTo(const DialogosFalsos::Caixa& caixa, std::ostream* saida);
+void PrintTo(const DialogosFalsos::PedidoArquivo& pedido, std::ostream* saida);
+
+} // namespace np::teste

@@ -1,0 +1,398 @@
+#include "output/acoes.h"
+#include "platform/arquivo.h"
+#include "platform/impressoras.h"
+#include "support/dialogos_falsos.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using np::plataforma::ImpressorasFalsas;
+using np::teste::DialogosFalsos;
+using np::teste::DiretorioDeTrabalho;
+using np::teste::PastaTemporaria;
+using Caixa = DialogosFalsos::Caixa;
+using Tipo = DialogosFalsos::Tipo;
+using Chamadas = std::vector<std::string>;
+
+namespace {
+
+std::string utf8(const fs::path& caminho) {
+    const std::u8string bytes = caminho.u8string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+fs::path de_utf8(const std::string& texto) {
+    return fs::path(std::u8string(texto.begin(), texto.end()));
+}
+
+QString q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+
+fs::path nova_pasta(const fs::path& caminho) {
+    fs::create_directory(caminho);
+    return caminho;
+}
+
+// Table rows are printed by their name.
+template <class Caso>
+requires requires(const Caso& c) {
+    c.nome;
+}
+void PrintTo(const Caso& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+// The form as the actions see it. It writes real files, so that "nothing was
+// written" is checked on disk, and each step can be told to fail.
+class NotaFalsa : public np::saida::ContextoNota {
+  public:
+    bool datas_validas = true;
+    std::string impressora;
+    fs::path arquivo_dados;
+    std::optional<std::string> falha_pdf;
+    std::optional<std::string> falha_dados;
+    Chamadas chamadas;
+    int notas_compostas = 0;
+
+    bool validar_datas() override {
+        chamadas.push_back("validar_datas");
+        return datas_validas;
+    }
+    void construir_pdf(const std::string& caminho) override {
+        chamadas.push_back("construir_pdf " + caminho);
+        if (falha_pdf)
+            throw std::runtime_error(*falha_pdf);
+        np::plataforma::gravar_arquivo_inteiro(de_utf8(caminho),
+                                               "%PDF nota " + std::to_string(++notas_compostas));
+    }
+    void salvar_dados() override {
+        chamadas.push_back("salvar_dados");
+        if (falha_dados)
+            throw std::runtime_error(*falha_dados);
+        np::plataforma::gravar_arquivo_inteiro(arquivo_dados, "{}");
+    }
+    std::string impressora_escolhida() override { return impressora; }
+};
+
+const std::string ERRO_SALVAR = "Erro ao salvar a nota: ";
+const std::string ERRO_IMPRIMIR = "Erro ao processar impressão: ";
+
+class AcoesTest : public testing::Test {
+  protected:
+    AcoesTest() {
+        nota.arquivo_dados = pasta / "dados_salvos.json";
+        nota.impressora = "Fila PDF";
+    }
+
+    void salvar() { np::saida::salvar_pdf_dialogo(nota, dialogos); }
+    void imprimir() { np::saida::imprimir_direto(nota, dialogos, impressoras); }
+    fs::path print_job() const { return pasta / "trabalho" / "print_job.pdf"; }
+    bool dados_gravados() const { return fs::exists(nota.arquivo_dados); }
+
+    PastaTemporaria pasta;
+    DiretorioDeTrabalho cwd{nova_pasta(pasta / "trabalho")};
+    NotaFalsa nota;
+    DialogosFalsos dialogos;
+    ImpressorasFalsas impressoras;
+};
+
+// ---- Both actions ----------------------------------------------------------
+
+struct Acao {
+    const char* nome;
+    std::function<void(np::saida::ContextoNota&, DialogosFalsos&, ImpressorasFalsas&)> rodar;
+};
+
+class AmbasAcoes : public AcoesTest, public testing::WithParamInterface<Acao> {};
+
+TEST_P(AmbasAcoes, badDate_stopsBeforeAnythingElse) {
+    nota.datas_validas = false;
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+
+    GetParam().rodar(nota, dialogos, impressoras);
+
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_TRUE(dialogos.caixas.empty()); // the date check shows its own box
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_FALSE(fs::exists(pasta / "nota.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acoes, AmbasAcoes,
+    testing::Values(
+        Acao{"salvar", [](auto& n, auto& d, auto&) { np::saida::salvar_pdf_dialogo(n, d); }},
+        Acao{"imprimir", [](auto& n, auto& d, auto& i) { np::saida::imprimir_direto(n, d, i); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- Save ------------------------------------------------------------------
+
+TEST_F(AcoesTest, save_composesIntoChosenPathThenWritesDataThenTellsSuccess) {
+    const fs::path escolhido = pasta / "Nota de São Paulo.pdf";
+    dialogos.respostas_salvar.push_back(q(utf8(escolhido)));
+
+    salvar();
+
+    EXPECT_EQ(dialogos.pedidos_salvar,
+              (std::vector<DialogosFalsos::PedidoArquivo>{{"pdf", "PDF (*.pdf)"}}));
+    EXPECT_EQ(nota.chamadas,
+              (Chamadas{"validar_datas", "construir_pdf " + utf8(escolhido), "salvar_dados"}));
+    EXPECT_TRUE(fs::exists(escolhido));
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{
+                  {Tipo::informacao, "Sucesso", QString::fromUtf8("Nota Promissória salva!")}}));
+}
+
+TEST_F(AcoesTest, saveDialogCancelled_writesNothingAndShowsNoBox) {
+    salvar(); // no answer queued: the dialog is cancelled
+
+    EXPECT_EQ(dialogos.pedidos_salvar.size(), 1u);
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_TRUE(dialogos.caixas.empty());
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+}
+
+struct FalhaAoSalvar {
+    const char* nome;
+    std::optional<std::string> falha_pdf;
+    std::optional<std::string> falha_dados;
+    bool nota_fica;
+    std::string descricao;
+};
+
+class SalvarComFalha : public AcoesTest, public testing::WithParamInterface<FalhaAoSalvar> {};
+
+TEST_P(SalvarComFalha, stopsThereAndTellsUserAndStderr) {
+    const auto& caso = GetParam();
+    const fs::path escolhido = pasta / "nota.pdf";
+    dialogos.respostas_salvar.push_back(q(utf8(escolhido)));
+    nota.falha_pdf = caso.falha_pdf;
+    nota.falha_dados = caso.falha_dados;
+
+    testing::internal::CaptureStderr();
+    salvar();
+    const std::string saida_erro = testing::internal::GetCapturedStderr();
+
+    Chamadas esperadas{"validar_datas", "construir_pdf " + utf8(escolhido)};
+    if (!caso.falha_pdf)
+        esperadas.push_back("salvar_dados"); // a note that failed leaves the data alone
+    EXPECT_EQ(nota.chamadas, esperadas);
+    EXPECT_EQ(fs::exists(escolhido), caso.nota_fica);
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::erro, "Erro", q(ERRO_SALVAR + caso.descricao)}}));
+    EXPECT_EQ(saida_erro, ERRO_SALVAR + caso.descricao + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Acoes, SalvarComFalha,
+                         testing::Values(FalhaAoSalvar{"noteCannotBeComposed", "disco cheio",
+                                                       std::nullopt, false, "disco cheio"},
+                                         FalhaAoSalvar{"dataCannotBeWritten", std::nullopt,
+                                                       "sem espaço", true, "sem espaço"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(AcoesTest, saveFailureDescriptionOnSeveralLines_isOneLineOnStderr) {
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+    nota.falha_pdf = "primeira\nsegunda";
+
+    testing::internal::CaptureStderr();
+    salvar();
+    const std::string saida_erro = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(saida_erro, ERRO_SALVAR + "primeira segunda\n");
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].texto, q(ERRO_SALVAR + "primeira\nsegunda"));
+}
+
+// ---- Print -----------------------------------------------------------------
+
+TEST_F(AcoesTest, print_writesDataThenComposesPrintJobInCwdThenPrints) {
+    imprimir();
+
+    const Chamadas esperadas{"validar_datas", "salvar_dados",
+                             "construir_pdf " + utf8(fs::current_path() / "print_job.pdf")};
+    EXPECT_EQ(nota.chamadas, esperadas);
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    const fs::path impresso = de_utf8(impressoras.impressos[0].caminho);
+    EXPECT_TRUE(impresso.is_absolute());
+    EXPECT_TRUE(fs::equivalent(impresso, print_job()));
+    EXPECT_EQ(impressoras.impressos[0].impressora, "Fila PDF");
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_EQ(np::teste::ler_arquivo(print_job()), "%PDF nota 1"); // stays for the spooler
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::informacao, QString::fromUtf8("Impressão"),
+                                   "Documento enviado para: Fila PDF"}}));
+}
+
+TEST_F(AcoesTest, printTwice_usesWorkingDirectoryOfEachMoment) {
+    imprimir();
+    fs::create_directory(pasta / "outra");
+    {
+        DiretorioDeTrabalho outra(pasta / "outra");
+        imprimir();
+    }
+
+    ASSERT_EQ(impressoras.impressos.size(), 2u);
+    EXPECT_TRUE(fs::equivalent(de_utf8(impressoras.impressos[0].caminho), print_job()));
+    EXPECT_TRUE(fs::equivalent(de_utf8(impressoras.impressos[1].caminho),
+                               pasta / "outra" / "print_job.pdf"));
+    EXPECT_EQ(np::teste::ler_arquivo(print_job()), "%PDF nota 1");
+    EXPECT_EQ(np::teste::ler_arquivo(pasta / "outra" / "print_job.pdf"), "%PDF nota 2");
+}
+
+TEST_F(AcoesTest, printWithoutPrinter_warnsAndWritesNothing) {
+    nota.impressora = "";
+
+    imprimir();
+
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::aviso, "Aviso", "Selecione uma impressora na lista!"}}));
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+}
+
+class NomeDeImpressora : public AcoesTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(NomeDeImpressora, reachesBackendWholeAndBoxShowsItUnquoted) {
+    nota.impressora = GetParam();
+
+    imprimir();
+
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    EXPECT_EQ(impressoras.impressos[0].impressora, GetParam());
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::informacao, QString::fromUtf8("Impressão"),
+                                   q("Documento enviado para: " + GetParam())}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Acoes, NomeDeImpressora,
+                         testing::Values("HP LaserJet 1020", "Impressora do escritório (2º andar)",
+                                         " espaços nas pontas ", "\\\\servidor\\Fila Térreo"));
+
+class NomeComAspas : public AcoesTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(NomeComAspas, refusedBeforeAnythingIsWritten) {
+    nota.impressora = GetParam();
+    std::string descricao;
+    try {
+        np::plataforma::parametros_printto(GetParam());
+    } catch (const std::invalid_argument& e) {
+        descricao = e.what();
+    }
+    ASSERT_FALSE(descricao.empty());
+
+    imprimir();
+
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + descricao)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Acoes, NomeComAspas,
+                         testing::Values("HP \"sala\"", "\"", "Fila\" /d \"C:\\outra"));
+
+struct FalhaAoImprimir {
+    const char* nome;
+    std::optional<std::string> falha_dados;
+    std::optional<std::string> falha_pdf;
+    std::optional<std::string> falha_impressao;
+    Chamadas chamadas_depois_da_data; // beyond "validar_datas"
+    bool dados_ficam;
+    bool nota_fica;
+    bool linha_stderr;
+    std::string descricao;
+};
+
+class ImprimirComFalha : public AcoesTest, public testing::WithParamInterface<FalhaAoImprimir> {};
+
+TEST_P(ImprimirComFalha, endsThereWithOnlyTheErrorBox) {
+    const auto& caso = GetParam();
+    nota.falha_dados = caso.falha_dados;
+    nota.falha_pdf = caso.falha_pdf;
+    impressoras.falha_impressao = caso.falha_impressao;
+
+    testing::internal::CaptureStderr();
+    imprimir();
+    const std::string saida_erro = testing::internal::GetCapturedStderr();
+
+    Chamadas esperadas{"validar_datas"};
+    for (const auto& c : caso.chamadas_depois_da_data)
+        esperadas.push_back(
+            c == "construir_pdf" ? c + " " + utf8(fs::current_path() / "print_job.pdf") : c);
+    EXPECT_EQ(nota.chamadas, esperadas);
+    EXPECT_EQ(dados_gravados(), caso.dados_ficam);
+    EXPECT_EQ(fs::exists(print_job()), caso.nota_fica);
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + caso.descricao)}}));
+    EXPECT_EQ(saida_erro, caso.linha_stderr ? ERRO_IMPRIMIR + caso.descricao + "\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Acoes, ImprimirComFalha,
+                         testing::Values(FalhaAoImprimir{"dataCannotBeWritten",
+                                                         "sem espaço",
+                                                         std::nullopt,
+                                                         std::nullopt,
+                                                         {"salvar_dados"},
+                                                         false,
+                                                         false,
+                                                         true,
+                                                         "sem espaço"},
+                                         FalhaAoImprimir{"noteCannotBeComposed",
+                                                         std::nullopt,
+                                                         "fonte ausente",
+                                                         std::nullopt,
+                                                         {"salvar_dados", "construir_pdf"},
+                                                         true,
+                                                         false,
+                                                         true,
+                                                         "fonte ausente"},
+                                         FalhaAoImprimir{"backendRefuses",
+                                                         std::nullopt,
+                                                         std::nullopt,
+                                                         "impressora offline",
+                                                         {"salvar_dados", "construir_pdf"},
+                                                         true,
+                                                         true,
+                                                         false,
+                                                         "impressora offline"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(AcoesTest, printFromRemovedWorkingDirectory_keepsDataAndTellsUser) {
+    fs::create_directory(pasta / "some");
+    DiretorioDeTrabalho sumida(pasta / "some");
+    fs::remove(pasta / "some");
+
+    testing::internal::CaptureStderr();
+    imprimir();
+    const std::string saida_erro = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(nota.chamadas, (Chamadas{"validar_datas", "salvar_dados"}));
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_TRUE(impressoras.impressos.empty());
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::erro);
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(q(ERRO_IMPRIMIR)));
+    EXPECT_GT(dialogos.caixas[0].texto.size(), q(ERRO_IMPRIMIR).size());
+    EXPECT_EQ(saida_erro.rfind(ERRO_IMPRIMIR, 0), 0u) << saida_erro;
+}
+
+} // namespace
