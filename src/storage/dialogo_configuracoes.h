@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace np::armazenamento {
+
+// The widgets of one settings dialog. The dialog owns all of them and deletes
+// itself when closed, so these pointers are only good while it is open.
+struct DialogoConfiguracoes {
+    QDialog* modal = nullptr;
+    QWidget* frame_logo_main = nullptr;
+    QWidget* frame_logo_busca = nullptr;
+    QLineEdit* ent_logo = nullptr;
+    QWidget* frame_water_main = nullptr;
+    QWidget* frame_water_busca = nullptr;
+    QLineEdit* ent_water = nullptr;
+    QPushButton* botao_logo = nullptr;
+    QPushButton* botao_water = nullptr;
+    QPushButton* botao_salvar = nullptr;
+};
+
+// Builds the "Configurações" dialog over `root` (its parent, so it stays above
+// the main window and dies with it), application-modal, 700 × 320 and not
+// resizable, not yet shown. The entries start with the two paths given. Only
+// the widgets are made here: the caller connects the buttons. No key is bound:
+// Enter does not press a button and Escape does not close the dialog; only the
+// window's close button closes it without a handler.
+DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& logo_path,
+                                                 const QString& watermark_path);
+
+} // namespace np::armazenamento
