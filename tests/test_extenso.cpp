@@ -1,0 +1,122 @@
+#include "app/extenso.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using np::valor_por_extenso;
+
+namespace {
+
+struct Caso {
+    std::string centavos;
+    std::string extenso;
+};
+
+std::string zeros(std::size_t n) {
+    return std::string(n, '0');
+}
+
+} // namespace
+
+TEST(ValorPorExtenso, spellsAmountsInBrazilianCurrencyForm) {
+    const std::vector<Caso> casos = {
+        // zero, singular and plural, centavos alone
+        {"0", "Zero reais"},
+        {"0000", "Zero reais"},
+        {"100", "Um real"},
+        {"1", "Um centavo"},
+        {"200", "Dois reais"},
+        {"2", "Dois centavos"},
+        {"05", "Cinco centavos"},
+        {"101", "Um real e um centavo"},
+        {"000150", "Um real e cinquenta centavos"},
+        {"2100", "Vinte e um reais"},
+        {"1616", "Dezesseis reais e dezesseis centavos"},
+        {"10000", "Cem reais"},
+        {"10100", "Cento e um reais"},
+        // "e" between the thousands and the last group
+        {"100000", "Mil reais"},
+        {"100100", "Mil e um reais"},
+        {"102300", "Mil e vinte e três reais"},
+        {"110000", "Mil e cem reais"},
+        {"150000", "Mil e quinhentos reais"},
+        {"110100", "Mil cento e um reais"},
+        {"123456", "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos"},
+        {"200000", "Dois mil reais"},
+        {"2100000", "Vinte e um mil reais"},
+        {"10010000", "Cem mil e cem reais"},
+        // millions and above: "de" only for whole millions
+        {"100000000", "Um milhão de reais"},
+        {"100000001", "Um milhão de reais e um centavo"},
+        {"100000050", "Um milhão de reais e cinquenta centavos"},
+        {"200000000", "Dois milhões de reais"},
+        {"200000100", "Dois milhões e um reais"},
+        {"100010000", "Um milhão e cem reais"},
+        {"150000000", "Um milhão e quinhentos mil reais"},
+        {"100100000", "Um milhão e mil reais"},
+        {"100100100", "Um milhão mil e um reais"},
+        {"110010000", "Um milhão cem mil e cem reais"},
+        {"120030000", "Um milhão duzentos mil e trezentos reais"},
+        {"123456700",
+         "Um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais"},
+        {"90100000000", "Novecentos e um milhões de reais"},
+        {"1" + zeros(11), "Um bilhão de reais"},
+        {"2" + zeros(11), "Dois bilhões de reais"},
+        {"1001" + zeros(8), "Um bilhão e um milhão de reais"},
+        {"1" + zeros(14), "Um trilhão de reais"},
+        {"1000001" + zeros(8), "Um trilhão e um milhão de reais"},
+        // fifteen to eighteen digits of reais
+        {"12345678901234500",
+         "Cento e vinte e três trilhões quatrocentos e cinquenta e seis bilhões setecentos "
+         "e oitenta e nove milhões doze mil trezentos e quarenta e cinco reais"},
+        {"1" + zeros(17), "Um quatrilhão de reais"},
+        {"1234567890123456799",
+         "Doze quatrilhões trezentos e quarenta e cinco trilhões seiscentos e setenta e oito "
+         "bilhões novecentos e um milhões duzentos e trinta e quatro mil quinhentos e "
+         "sessenta e sete reais e noventa e nove centavos"},
+        {"10000000000000000500", "Cem quatrilhões e cinco reais"},
+        {"2" + zeros(17) + "00", "Duzentos quatrilhões de reais"},
+        {std::string(20, '9'),
+         "Novecentos e noventa e nove quatrilhões novecentos e noventa e nove trilhões "
+         "novecentos e noventa e nove bilhões novecentos e noventa e nove milhões novecentos "
+         "e noventa e nove mil novecentos e noventa e nove reais e noventa e nove centavos"},
+        {"000" + std::string(20, '9'),
+         "Novecentos e noventa e nove quatrilhões novecentos e noventa e nove trilhões "
+         "novecentos e noventa e nove bilhões novecentos e noventa e nove milhões novecentos "
+         "e noventa e nove mil novecentos e noventa e nove reais e noventa e nove centavos"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(valor_por_extenso(c.centavos), c.extenso) << "centavos " << c.centavos;
+    }
+}
+
+TEST(ValorPorExtenso, neverWritesUmMilNorCommaNorDigit) {
+    for (const std::string centavos : {"100000", "100100000", "123456789012345678", "100100100"}) {
+        const auto extenso = valor_por_extenso(centavos);
+        ASSERT_TRUE(extenso.has_value()) << centavos;
+        EXPECT_EQ(extenso->find("um mil "), std::string::npos) << *extenso;
+        EXPECT_EQ(extenso->find("Um mil "), std::string::npos) << *extenso;
+        EXPECT_EQ(extenso->find(','), std::string::npos) << *extenso;
+        EXPECT_EQ(extenso->find_first_of("0123456789"), std::string::npos) << *extenso;
+    }
+}
+
+TEST(ValorPorExtenso, refusesWhatCannotBeSpelled) {
+    const std::vector<std::string> recusados = {
+        "",
+        "abc",
+        "12,34",
+        " 100",
+        "1\xef\xbc\x91",        // a full-width digit
+        "1" + zeros(20),        // 10^18 reais
+        "1" + zeros(18) + "99", // 10^18 reais and some centavos
+        "001" + zeros(20),      // leading zeros don't hide the size
+        std::string(25, '9'),
+    };
+    for (const auto& centavos : recusados) {
+        EXPECT_EQ(valor_por_extenso(centavos), std::nullopt) << "centavos \"" << centavos << "\"";
+    }
+}

@@ -1,0 +1,208 @@
+#include "app/mascaras.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using np::data_valida;
+using np::mascara_data;
+using np::mascara_moeda;
+using np::so_digitos;
+
+namespace {
+
+struct Caso {
+    std::string entrada;
+    std::string esperado;
+};
+
+// What a field shows after each key: the key's own effect, then the mask.
+std::string digitar_data(std::string texto, char tecla) {
+    return mascara_data(texto + tecla);
+}
+
+std::string apagar_ultimo(std::string texto) {
+    texto.pop_back();
+    return texto;
+}
+
+// The amount field keeps its text when the mask finds no digit.
+std::string aplicar_moeda(const std::string& texto) {
+    return mascara_moeda(texto).value_or(texto);
+}
+
+} // namespace
+
+TEST(SoDigitos, keepsOnlyAsciiDigitsInOrder) {
+    EXPECT_EQ(so_digitos("R$ 1.234,56"), "123456");
+    EXPECT_EQ(so_digitos("abc"), "");
+    EXPECT_EQ(so_digitos(""), "");
+    EXPECT_EQ(so_digitos("\xef\xbc\x91"
+                         "2\xd9\xa3"),
+              "2"); // full-width 1, Arabic-Indic 3
+}
+
+TEST(MascaraData, typingDigitsOneByOne_showsEachPrefixShaped) {
+    const std::vector<std::string> esperados = {"1",         "12/",        "12/0",
+                                                "12/03/",    "12/03/2",    "12/03/20",
+                                                "12/03/202", "12/03/2026", "12/03/2026"};
+    std::string texto;
+    const std::string teclas = "120320269"; // the ninth digit is dropped
+    for (std::size_t i = 0; i < teclas.size(); ++i) {
+        texto = digitar_data(texto, teclas[i]);
+        EXPECT_EQ(texto, esperados[i]) << "after key " << i + 1;
+    }
+}
+
+TEST(MascaraData, reshapesAnyTextFromItsFirstEightDigits) {
+    const std::vector<Caso> casos = {
+        {"", ""},
+        {"a", ""},
+        {"1a", "1"},
+        {"12//", "12/"},
+        {"12/03//", "12/03/"},
+        {"2026-03-12", "20/26/0312"},
+        {"12/03/20261", "12/03/2026"},
+        {"12032026", "12/03/2026"},
+        {" 1 2 0 3 ", "12/03/"},
+        {"\xef\xbc\x91\xef\xbc\x92", ""}, // full-width digits are not digits
+        {"1\xef\xbc\x92", "1"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(mascara_data(c.entrada), c.esperado) << "input \"" << c.entrada << "\"";
+    }
+}
+
+TEST(MascaraData, backspaceAtEnd_removesSlashWhichComesBackOrTheLastDigit) {
+    const std::vector<Caso> casos = {
+        {"12/", "12/"}, {"12/03/", "12/03/"}, {"12/03/2", "12/03/"}, {"12/0", "12/"}, {"1", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(mascara_data(apagar_ultimo(c.entrada)), c.esperado)
+            << "backspace at the end of \"" << c.entrada << "\"";
+    }
+}
+
+TEST(MascaraMoeda, rebuildsTextFromDigitsReadAsCentavos) {
+    const std::vector<Caso> casos = {
+        {"1", "0,01"},
+        {"0,012", "0,12"},
+        {"0,123", "1,23"},
+        {"123,456", "1.234,56"},
+        {"1.234,5", "123,45"},
+        {"1234567", "12.345,67"},
+        {"100000000", "1.000.000,00"},
+        {"0", "0,00"},
+        {"0,0", "0,00"},
+        {"0,005", "0,05"},
+        {"R$ 12,34", "12,34"},
+        {"abc1", "0,01"},
+        {"1234.5", "123,45"},
+        {"12,345", "123,45"},
+        {"123,4567", "12.345,67"},
+        {"000000", "0,00"},
+        {"100", "1,00"},
+        {"99999", "999,99"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(mascara_moeda(c.entrada), c.esperado) << "input \"" << c.entrada << "\"";
+    }
+}
+
+TEST(MascaraMoeda, noDigit_leavesTextAsItIs) {
+    for (const std::string texto : {"", "abc", ",.", "R$ ", "\xef\xbc\x91"}) {
+        EXPECT_EQ(mascara_moeda(texto), std::nullopt) << "input \"" << texto << "\"";
+    }
+}
+
+TEST(MascaraMoeda, typingDigitsOneByOne_entersAtCentavosAndShiftsLeft) {
+    const std::vector<std::string> esperados = {"0,01",  "0,12",   "1,23",
+                                                "12,34", "123,45", "1.234,56"};
+    std::string texto;
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        texto = aplicar_moeda(texto + static_cast<char>('1' + i));
+        EXPECT_EQ(texto, esperados[i]) << "after key " << i + 1;
+    }
+    // A typed separator changes nothing: the separators come from the digits.
+    EXPECT_EQ(aplicar_moeda(texto + ","), "1.234,56");
+    EXPECT_EQ(aplicar_moeda(texto + "."), "1.234,56");
+}
+
+TEST(MascaraMoeda, backspaceAtEnd_dropsTheLastDigit) {
+    const std::vector<Caso> casos = {
+        {"1.234,56", "123,45"}, {"0,01", "0,00"}, {"0,00", "0,00"},
+        {"1.000,00", "100,00"}, {"12,34", "1,23"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(aplicar_moeda(apagar_ultimo(c.entrada)), c.esperado)
+            << "backspace at the end of \"" << c.entrada << "\"";
+    }
+}
+
+TEST(MascaraMoeda, longAmounts_areShownExactlyAsTyped) {
+    // Beyond fifteen digits a double would invent digits the user never typed.
+    const std::vector<Caso> casos = {
+        {"1234567890123456", "12.345.678.901.234,56"},
+        {"9999999999999999", "99.999.999.999.999,99"},
+        {"9007199254740993", "90.071.992.547.409,93"},
+        {"1234567890123456789012345", "12.345.678.901.234.567.890.123,45"},
+        {"0001234567890123456789012345", "12.345.678.901.234.567.890.123,45"},
+        {std::string(400, '9'), ""}, // filled below: far beyond a double's range
+    };
+    for (std::size_t i = 0; i + 1 < casos.size(); ++i) {
+        EXPECT_EQ(mascara_moeda(casos[i].entrada), casos[i].esperado)
+            << "input \"" << casos[i].entrada << "\"";
+    }
+    const auto enorme = mascara_moeda(casos.back().entrada);
+    ASSERT_TRUE(enorme.has_value());
+    EXPECT_EQ(so_digitos(*enorme), casos.back().entrada);
+    EXPECT_EQ(enorme->substr(enorme->size() - 7), ".999,99");
+}
+
+TEST(DataValida, acceptsOnlyRealDatesInTheFullShape) {
+    struct CasoData {
+        std::string texto;
+        bool valida;
+    };
+    const std::vector<CasoData> casos = {
+        {"12/03/2026", true},
+        {"29/02/2024", true},
+        {"29/02/2000", true},
+        {"12/3/2026", true},
+        {"1/1/2026", true},
+        {"31/12/9999", true},
+        {"01/01/0001", true},
+        {"31/01/2026", true},
+        {"30/04/2026", true},
+        {"29/02/2025", false},
+        {"29/02/1900", false},
+        {"31/04/2026", false},
+        {"32/01/2026", false},
+        {"01/01/0000", false},
+        {"00/01/2026", false},
+        {"01/00/2026", false},
+        {"01/13/2026", false},
+        {"12/03/202", false},
+        {"12/03/20260", false},
+        {"12/03/", false},
+        {"12/03", false},
+        {"", false},
+        {"   ", false},
+        {" 12/03/2026", false},
+        {"12/03/2026 ", false},
+        {"001/01/2026", false},
+        {"01/001/2026", false},
+        {"12-03-2026", false},
+        {"12/03/+026", false},
+        {"+1/03/2026", false},
+        {"12/03/-026", false},
+        {"20/26/0312", false},
+        {"\xef\xbc\x91\x32/03/2026", false}, // full-width first digit
+        {std::string("12/03/2026\0", 11), false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(data_valida(c.texto), c.valida) << "text \"" << c.texto << "\"";
+    }
+}
