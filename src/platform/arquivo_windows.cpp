@@ -1,0 +1,130 @@
+#include "platform/arquivo.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace np::plataforma {
+
+namespace {
+
+std::string para_utf8(const wchar_t* texto) {
+    if (texto == nullptr || *texto == L'\0')
+        return {};
+    int tamanho = ::WideCharToMultiByte(CP_UTF8, 0, texto, -1, nullptr, 0, nullptr, nullptr);
+    if (tamanho <= 1)
+        return {};
+    std::string estreito(static_cast<std::size_t>(tamanho), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, texto, -1, estreito.data(), tamanho, nullptr, nullptr);
+    estreito.resize(static_cast<std::size_t>(tamanho) - 1);
+    return estreito;
+}
+
+std::string mensagem_do_sistema(DWORD codigo) {
+    wchar_t* texto = nullptr;
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
+    std::string mensagem;
+    if (n > 0 && texto != nullptr) {
+        mensagem = para_utf8(texto);
+        while (!mensagem.empty() && (mensagem.back() == '\n' || mensagem.back() == '\r' ||
+                                     mensagem.back() == ' ' || mensagem.back() == '.'))
+            mensagem.pop_back();
+    }
+    if (texto != nullptr)
+        ::LocalFree(texto);
+    if (mensagem.empty())
+        mensagem = "erro do sistema";
+    return mensagem + " (código " + std::to_string(codigo) + ")";
+}
+
+std::string descrever(const std::string& o_que, const std::filesystem::path& caminho, DWORD erro) {
+    return o_que + " \"" + para_utf8(caminho.c_str()) + "\": " + mensagem_do_sistema(erro);
+}
+
+// Closes the handle and removes the temporary file unless the rename took it.
+class Temporario {
+  public:
+    Temporario(HANDLE arquivo, std::wstring caminho)
+        : arquivo_(arquivo), caminho_(std::move(caminho)) {}
+    ~Temporario() {
+        fechar();
+        if (!entregue_)
+            ::DeleteFileW(caminho_.c_str());
+    }
+    Temporario(const Temporario&) = delete;
+    Temporario& operator=(const Temporario&) = delete;
+
+    HANDLE handle() const { return arquivo_; }
+    const std::wstring& caminho() const { return caminho_; }
+    bool fechar() {
+        if (arquivo_ == INVALID_HANDLE_VALUE)
+            return true;
+        bool ok = ::CloseHandle(arquivo_) != 0;
+        arquivo_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+    void entregar() { entregue_ = true; }
+
+  private:
+    HANDLE arquivo_;
+    std::wstring caminho_;
+    bool entregue_ = false;
+};
+
+} // namespace
+
+void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_view conteudo) {
+    std::filesystem::path pasta = destino.parent_path();
+    if (pasta.empty())
+        pasta = L".";
+    const std::wstring base = (pasta / (L"." + destino.filename().wstring() + L".")).wstring();
+
+    // A name of our own beside the target: CREATE_NEW fails rather than reuse
+    // a file that happens to exist, and the next name is tried.
+    HANDLE arquivo = INVALID_HANDLE_VALUE;
+    std::wstring caminho_temporario;
+    DWORD erro = ERROR_FILE_EXISTS;
+    for (unsigned tentativa = 0; tentativa < 100 && arquivo == INVALID_HANDLE_VALUE; ++tentativa) {
+        caminho_temporario = base + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                             std::to_wstring(::GetTickCount64()) + L"-" +
+                             std::to_wstring(tentativa) + L".tmp";
+        arquivo = ::CreateFileW(caminho_temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (arquivo == INVALID_HANDLE_VALUE) {
+            erro = ::GetLastError();
+            if (erro != ERROR_FILE_EXISTS && erro != ERROR_ALREADY_EXISTS)
+                break;
+        }
+    }
+    if (arquivo == INVALID_HANDLE_VALUE)
+        throw ErroArquivo(descrever("não foi possível criar o arquivo temporário em", pasta, erro));
+    Temporario temporario(arquivo, caminho_temporario);
+
+    const char* dados = conteudo.data();
+    std::size_t resta = conteudo.size();
+    while (resta > 0) {
+        DWORD pedaco = resta > 0x40000000u ? 0x40000000u : static_cast<DWORD>(resta);
+        DWORD escritos = 0;
+        if (!::WriteFile(temporario.handle(), dados, pedaco, &escritos, nullptr))
+            throw ErroArquivo(descrever("não foi possível gravar", destino, ::GetLastError()));
+        if (escritos == 0)
+            throw ErroArquivo(descrever("não foi possível gravar", destino, ERROR_WRITE_FAULT));
+        dados += escritos;
+        resta -= escritos;
+    }
+    if (!::FlushFileBuffers(temporario.handle()))
+        throw ErroArquivo(descrever("não foi possível gravar no disco", destino, ::GetLastError()));
+    if (!temporario.fechar())
+        throw ErroArquivo(descrever("não foi possível fechar", destino, ::GetLastError()));
+    if (!::MoveFileExW(temporario.caminho().c_str(), destino.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw ErroArquivo(descrever("não foi possível substituir", destino, ::GetLastError()));
+    temporario.entregar();
+}
+
+} // namespace np::plataforma
