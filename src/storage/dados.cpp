@@ -1,10 +1,96 @@
 #include "storage/dados.h"
 
+#include "platform/arquivo.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+
 namespace np::armazenamento {
 
-Registro carregar_dados(const std::filesystem::path&) noexcept { return Registro::object(); }
-std::string serializar(const Registro&) { return {}; }
-void salvar_dados(const std::filesystem::path&, const Registro&) {}
-std::string texto_de(const Registro&, std::string_view) { return {}; }
+namespace {
+
+// The program's own file holds twelve short texts; anything this large was not
+// written by it, and reading it whole would only cost memory at start-up.
+constexpr std::uintmax_t TAMANHO_MAXIMO = 16u * 1024u * 1024u;
+
+// The whole file, or nothing when it is not a readable regular file of a sane size.
+std::optional<std::string> ler_limitado(const std::filesystem::path& caminho) {
+    std::error_code erro;
+    // Only a regular file: a directory "opens" but can't be read, and a FIFO or a
+    // device would block or never end.
+    if (!std::filesystem::is_regular_file(caminho, erro) || erro)
+        return std::nullopt;
+    const auto tamanho = std::filesystem::file_size(caminho, erro);
+    if (erro || tamanho > TAMANHO_MAXIMO)
+        return std::nullopt;
+
+    std::ifstream entrada(caminho, std::ios::binary);
+    if (!entrada)
+        return std::nullopt;
+    // The file may grow after it was measured: read in pieces and give up one
+    // piece past the limit instead of trusting the size.
+    std::string conteudo;
+    conteudo.reserve(static_cast<std::size_t>(tamanho));
+    char pedaco[64 * 1024];
+    while (entrada.read(pedaco, sizeof pedaco) || entrada.gcount() > 0) {
+        conteudo.append(pedaco, static_cast<std::size_t>(entrada.gcount()));
+        if (conteudo.size() > TAMANHO_MAXIMO)
+            return std::nullopt;
+    }
+    if (entrada.bad())
+        return std::nullopt;
+    return conteudo;
+}
+
+} // namespace
+
+Registro carregar_dados(const std::filesystem::path& caminho) noexcept {
+    try {
+        auto conteudo = ler_limitado(caminho);
+        if (!conteudo)
+            return Registro::object();
+        // The parser checks the UTF-8 of every string and skips a leading byte-order
+        // mark (Notepad writes one). On a repeated key the last value wins and the
+        // member keeps the place where the key first stood.
+        Registro lido = Registro::parse(*conteudo, nullptr, /*allow_exceptions=*/false);
+        if (lido.is_discarded() || !lido.is_object())
+            return Registro::object();
+        return lido;
+    } catch (...) {
+        // Out of memory on a hostile file, or anything else: the form starts empty.
+        return Registro::object();
+    }
+}
+
+std::string serializar(const Registro& registro) {
+    // dump(4) puts "{" and "}" on lines of their own and each member of a flat
+    // object on one line indented by four blanks; ensure_ascii=false keeps accents
+    // as UTF-8. A value that is not valid UTF-8 (it can't come from the form, but a
+    // caller might build one) gets U+FFFD for the bad bytes instead of throwing and
+    // losing the whole save.
+    std::string texto =
+        registro.dump(4, ' ', /*ensure_ascii=*/false, Registro::error_handler_t::replace);
+    texto += '\n';
+    return texto;
+}
+
+void salvar_dados(const std::filesystem::path& caminho, const Registro& registro) {
+    plataforma::gravar_arquivo_inteiro(caminho, serializar(registro));
+}
+
+std::string texto_de(const Registro& registro, std::string_view chave) {
+    if (!registro.is_object())
+        return {};
+    const auto membro = registro.find(std::string(chave));
+    if (membro == registro.end())
+        return {};
+    if (membro->is_string())
+        return membro->get<std::string>();
+    if (membro->is_number() || membro->is_boolean())
+        return membro->dump();
+    return {};
+}
 
 } // namespace np::armazenamento
