@@ -1,13 +1,420 @@
 #include "app/nota_promissoria_app.h"
 
+#include "app/extenso.h"
+#include "app/mascaras.h"
+#include "document/nota_pdf.h"
+#include "output/acoes.h"
+#include "platform/dialogos.h"
+#include "platform/impressoras.h"
+#include "preview/preview.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QObject>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
 
 namespace np {
 
+namespace {
+
+constexpr int MARGEM = 25;
+const char* const ARQUIVO_PREVIEW = "preview_cache.pdf";
+
+QString qs(std::string_view texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+std::string utf8(const QString& texto) {
+    const QByteArray bytes = texto.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A failure that nothing handles ends the handler here: Qt cannot carry an
+// exception through its event loop, and the program must go on. One line each.
+void relatar(std::string_view onde, std::string_view descricao) {
+    std::string linha = std::string(onde) + ": " + std::string(descricao);
+    std::replace(linha.begin(), linha.end(), '\n', ' ');
+    std::replace(linha.begin(), linha.end(), '\r', ' ');
+    std::cerr << linha << std::endl;
+}
+
+template <class Acao> void protegido(std::string_view onde, Acao&& acao) noexcept {
+    try {
+        acao();
+    } catch (const std::exception& e) {
+        relatar(onde, e.what());
+    } catch (...) {
+        relatar(onde, "falha desconhecida");
+    }
+}
+
+void definir_cor_fundo(QWidget* widget, QPalette::ColorRole papel, const char* cor) {
+    QPalette paleta = widget->palette();
+    paleta.setColor(papel, QColor(cor));
+    widget->setPalette(paleta);
+}
+
+} // namespace
+
+// What the save and print actions see of this form.
+class NotaPromissoriaApp::Contexto : public saida::ContextoNota {
+  public:
+    explicit Contexto(NotaPromissoriaApp& app) : app_(app) {}
+    bool validar_datas() override { return app_.validar_datas(); }
+    void construir_pdf(const std::string& caminho) override { app_.construir_pdf(caminho); }
+    void salvar_dados() override { app_.salvar_dados(); }
+    std::string impressora_escolhida() override { return utf8(app_.combo_printers->currentText()); }
+
+  private:
+    NotaPromissoriaApp& app_;
+};
+
+// One filter serves every widget event the application listens to.
+class NotaPromissoriaApp::Filtro : public QObject {
+  public:
+    explicit Filtro(NotaPromissoriaApp& app) : app_(app) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::Resize:
+            if (objeto == app_.centro_)
+                app_.posicionar_paineis();
+            break;
+        case QEvent::Wheel:
+            // The form moves through its scroll bar only.
+            if (app_.canvas_form &&
+                (objeto == app_.canvas_form->viewport() || objeto == app_.scrollbar))
+                return true;
+            break;
+        case QEvent::MouseButtonPress:
+            // The selector's text box can't be typed into; a click opens the list.
+            if (app_.combo_printers && objeto == app_.combo_printers->lineEdit()) {
+                app_.combo_printers->showPopup();
+                return true;
+            }
+            break;
+        case QEvent::KeyRelease:
+            if (auto* entrada = campo(objeto)) {
+                if (entrada == app_.entrada_moeda_)
+                    protegido("Erro ao formatar o valor", [&] { app_.formatar_moeda(entrada); });
+                else if (std::find(app_.entradas_data_.begin(), app_.entradas_data_.end(),
+                                   entrada) != app_.entradas_data_.end())
+                    protegido("Erro ao formatar a data", [&] { app_.formatar_data(entrada); });
+            }
+            break;
+        case QEvent::FocusOut:
+            if (campo(objeto))
+                protegido("Erro ao atualizar a pré-visualização",
+                          [&] { app_.atualizar_preview(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    QLineEdit* campo(QObject* objeto) const {
+        for (const auto& [chave, entrada] : app_.entries) {
+            if (entrada == objeto)
+                return entrada;
+        }
+        return nullptr;
+    }
+
+    NotaPromissoriaApp& app_;
+};
+
 NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& impressoras,
                                        plataforma::Dialogos& dialogos)
-    : root(r), impressoras_(impressoras), dialogos_(dialogos) {}
+    : impressoras_(impressoras), dialogos_(dialogos) {
+    filtro_eventos_ = std::make_unique<Filtro>(*this);
+    contexto_ = std::make_unique<Contexto>(*this);
+
+    root = r;
+    root->setWindowTitle(QStringLiteral("Nota Promissória"));
+    dados_config = carregar_dados();
+    root->setWindowState(Qt::WindowMaximized);
+
+    // The panes are placed by hand, not by a layout, so that they split the
+    // window in halves whatever their contents ask for.
+    centro_ = new QWidget(root);
+    root->setCentralWidget(centro_);
+    left_frame = new QWidget(centro_);
+    right_frame = new QWidget(centro_);
+    right_frame->setAutoFillBackground(true);
+    definir_cor_fundo(right_frame, QPalette::Window, "#404040");
+    centro_->installEventFilter(filtro_eventos_.get());
+    posicionar_paineis();
+
+    canvas_form = new QScrollArea(left_frame);
+    canvas_form->setFrameShape(QFrame::NoFrame);
+    canvas_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    canvas_form->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollbar = canvas_form->verticalScrollBar();
+    scrollable_frame = new QWidget();
+    // Resizable: the form frame follows the viewport's width; its height is
+    // that of its rows, and the scroll range follows it.
+    canvas_form->setWidgetResizable(true);
+    canvas_form->setWidget(scrollable_frame);
+    canvas_form->viewport()->installEventFilter(filtro_eventos_.get());
+    scrollbar->installEventFilter(filtro_eventos_.get());
+    auto* disposicao_form = new QVBoxLayout(left_frame);
+    disposicao_form->setContentsMargins(0, 0, 0, 0);
+    disposicao_form->setSpacing(0);
+    disposicao_form->addWidget(canvas_form);
+
+    entries.clear();
+    labels.assign(CHAVES_CAMPOS.begin(), CHAVES_CAMPOS.end());
+    dados_anteriores = carregar_dados();
+    criar_interface();
+
+    try {
+        atualizar_preview();
+    } catch (const std::exception& e) {
+        relatar("Erro ao gerar a pré-visualização", e.what());
+    } catch (...) {
+        relatar("Erro ao gerar a pré-visualização", "falha desconhecida");
+    }
+}
 
 NotaPromissoriaApp::~NotaPromissoriaApp() = default;
+
+void NotaPromissoriaApp::posicionar_paineis() {
+    const int largura = centro_->width();
+    const int altura = centro_->height();
+    left_frame->setGeometry(0, 0, largura / 2, altura);
+    right_frame->setGeometry(largura / 2, 0, largura - largura / 2, altura);
+}
+
+armazenamento::Registro NotaPromissoriaApp::carregar_dados() {
+    return armazenamento::carregar_dados(armazenamento::CONFIG_FILE);
+}
+
+void NotaPromissoriaApp::salvar_dados() {
+    armazenamento::Registro dados_atuais = armazenamento::Registro::object();
+    for (const auto& chave : labels)
+        dados_atuais[chave] = utf8(entrada(chave)->text());
+    dados_atuais[armazenamento::CHAVE_LOGO] =
+        armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO);
+    dados_atuais[armazenamento::CHAVE_MARCA] =
+        armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA);
+    dados_config = dados_atuais;
+    armazenamento::salvar_dados(armazenamento::CONFIG_FILE, dados_config);
+}
+
+bool NotaPromissoriaApp::validar_datas() {
+    for (std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
+        const QString texto = entrada(chave)->text();
+        if (texto.isEmpty())
+            continue;
+        if (!data_valida(utf8(texto))) {
+            dialogos_.erro(QStringLiteral("Erro"),
+                           QStringLiteral("Data inválida: ") + qs(chave) +
+                               QStringLiteral("\nUse o formato DD/MM/AAAA"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void NotaPromissoriaApp::formatar_data(QLineEdit* campo) {
+    const QString novo = qs(mascara_data(utf8(campo->text())));
+    campo->setText(novo);
+    campo->setCursorPosition(static_cast<int>(novo.size()));
+}
+
+void NotaPromissoriaApp::formatar_moeda(QLineEdit* campo) {
+    const std::string texto = utf8(campo->text());
+    const std::optional<std::string> mascarado = mascara_moeda(texto);
+    if (!mascarado)
+        return;
+    const QString novo = qs(*mascarado);
+    campo->setText(novo);
+    campo->setCursorPosition(static_cast<int>(novo.size()));
+
+    // The words are a convenience: an amount that can't be spelled leaves the
+    // words field as the user has it, without a word about it.
+    try {
+        if (const auto palavras = valor_por_extenso(so_digitos(texto))) {
+            if (QLineEdit* extenso = entrada(CHAVE_EXTENSO))
+                extenso->setText(qs(*palavras));
+        }
+    } catch (...) {
+    }
+
+    atualizar_preview();
+}
+
+void NotaPromissoriaApp::criar_interface() {
+    auto* disposicao = new QVBoxLayout(scrollable_frame);
+    disposicao->setContentsMargins(MARGEM, 0, MARGEM, 0);
+    // Every gap is explicit: the spaces of neighbouring rows add up.
+    disposicao->setSpacing(0);
+
+    const QFont fonte_rotulo(QStringLiteral("Arial"), 12, QFont::Bold);
+    const QFont fonte_entrada(QStringLiteral("Arial"), 12);
+
+    for (const std::string& chave : labels) {
+        auto* rotulo = new QLabel(qs(chave), scrollable_frame);
+        rotulo->setFont(fonte_rotulo);
+        disposicao->addSpacing(12);
+        disposicao->addWidget(rotulo, 0, Qt::AlignLeft);
+
+        auto* campo = new QLineEdit(scrollable_frame);
+        campo->setFont(fonte_entrada);
+        definir_cor_fundo(campo, QPalette::Base, "#f9f9f9");
+        disposicao->addSpacing(2);
+        disposicao->addWidget(campo);
+        disposicao->addSpacing(2);
+
+        // Prefilled before any handler listens, so the stored text shows as stored.
+        if (dados_anteriores.is_object() && dados_anteriores.contains(chave))
+            campo->setText(qs(armazenamento::texto_de(dados_anteriores, chave)));
+
+        if (chave.find("DD/MM/AAAA") != std::string::npos)
+            entradas_data_.push_back(campo);
+        if (chave.find("Valor (R$):") != std::string::npos)
+            entrada_moeda_ = campo;
+        campo->installEventFilter(filtro_eventos_.get());
+
+        entries.emplace_back(chave, campo);
+    }
+
+    auto* rotulo_impressora =
+        new QLabel(QStringLiteral("Selecione a Impressora:"), scrollable_frame);
+    rotulo_impressora->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+    disposicao->addSpacing(25);
+    disposicao->addWidget(rotulo_impressora, 0, Qt::AlignLeft);
+
+    combo_printers = new QComboBox(scrollable_frame);
+    combo_printers->setFont(fonte_entrada);
+    // Editable only so that it can show a default printer missing from the
+    // list; its text box refuses typing.
+    combo_printers->setEditable(true);
+    combo_printers->setInsertPolicy(QComboBox::NoInsert);
+    combo_printers->lineEdit()->setReadOnly(true);
+    combo_printers->lineEdit()->installEventFilter(filtro_eventos_.get());
+    preencher_impressoras();
+    disposicao->addSpacing(5);
+    disposicao->addWidget(combo_printers);
+    disposicao->addSpacing(5);
+
+    QPushButton* imprimir = criar_botao(
+        QStringLiteral("\U0001F5A8\uFE0F Imprimir na impressora selecionada"), "#27ae60");
+    imprimir->setCursor(Qt::PointingHandCursor);
+    disposicao->addWidget(imprimir);
+
+    QPushButton* salvar = criar_botao(QStringLiteral("\U0001F4BE Salvar em PDF"), "#3498db");
+    salvar->setCursor(Qt::PointingHandCursor);
+    disposicao->addSpacing(15);
+    disposicao->addWidget(salvar);
+    disposicao->addSpacing(15);
+
+    QPushButton* configuracoes =
+        criar_botao(QStringLiteral("\u2699\uFE0F Configurações"), "#e67e22");
+    disposicao->addWidget(configuracoes);
+
+    // A form shorter than the pane stays at the top.
+    disposicao->addStretch(1);
+
+    QObject* contexto = filtro_eventos_.get();
+    QObject::connect(imprimir, &QPushButton::clicked, contexto,
+                     [this] { protegido("Erro ao imprimir", [this] { imprimir_direto(); }); });
+    QObject::connect(salvar, &QPushButton::clicked, contexto,
+                     [this] { protegido("Erro ao salvar", [this] { salvar_pdf_dialogo(); }); });
+    QObject::connect(configuracoes, &QPushButton::clicked, contexto, [this] {
+        protegido("Erro nas configurações", [this] { abrir_configuracoes(); });
+    });
+}
+
+void NotaPromissoriaApp::preencher_impressoras() {
+    std::vector<std::string> nomes;
+    try {
+        nomes = impressoras_.listar();
+    } catch (const std::exception& e) {
+        // The form still works without a list; a default printer may yet be known.
+        relatar("Erro ao listar as impressoras", e.what());
+    }
+    for (const auto& nome : nomes)
+        combo_printers->addItem(qs(nome));
+
+    combo_printers->setCurrentIndex(-1);
+    combo_printers->clearEditText();
+    try {
+        if (const auto padrao = impressoras_.padrao()) {
+            const QString nome = qs(*padrao);
+            combo_printers->setCurrentIndex(combo_printers->findText(nome, Qt::MatchExactly));
+            combo_printers->setEditText(nome);
+        }
+    } catch (...) {
+        // No default printer known: no selection, as if none were set.
+        combo_printers->setCurrentIndex(-1);
+        combo_printers->clearEditText();
+    }
+}
+
+QPushButton* NotaPromissoriaApp::criar_botao(const QString& texto, const char* cor_fundo) {
+    auto* botao = new QPushButton(texto, scrollable_frame);
+    botao->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; "
+                                        "border: none; padding: 4px; }")
+                             .arg(QLatin1String(cor_fundo)));
+    const QFont fonte(QStringLiteral("Arial"), 11, QFont::Bold);
+    botao->setFont(fonte);
+    // Two text lines high, plus the padding around the text.
+    botao->setFixedHeight(2 * QFontMetrics(fonte).lineSpacing() + 8);
+    return botao;
+}
+
+void NotaPromissoriaApp::construir_pdf(const std::string& caminho) {
+    documento::construir_pdf(caminho, valores_campos(),
+                             armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO),
+                             armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA));
+}
+
+void NotaPromissoriaApp::atualizar_preview() {
+    // A note that can't be composed ends the refresh here and goes to the caller;
+    // what goes wrong while showing it leaves the pane as it was.
+    construir_pdf(ARQUIVO_PREVIEW);
+    preview::mostrar_no_painel(right_frame, ARQUIVO_PREVIEW);
+}
+
+void NotaPromissoriaApp::salvar_pdf_dialogo() {
+    saida::salvar_pdf_dialogo(*contexto_, dialogos_);
+}
+
+void NotaPromissoriaApp::imprimir_direto() {
+    saida::imprimir_direto(*contexto_, dialogos_, impressoras_);
+}
+
+QLineEdit* NotaPromissoriaApp::entrada(std::string_view chave) const {
+    for (const auto& [nome, campo] : entries) {
+        if (nome == chave)
+            return campo;
+    }
+    return nullptr;
+}
+
+ValoresCampos NotaPromissoriaApp::valores_campos() const {
+    ValoresCampos valores;
+    for (const auto& [chave, campo] : entries)
+        valores[chave] = utf8(campo->text());
+    return valores;
+}
 
 } // namespace np

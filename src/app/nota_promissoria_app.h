@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QEvent;
 class QLineEdit;
 class QMainWindow;
 class QObject;
+class QPushButton;
 class QScrollArea;
 class QScrollBar;
 class QWidget;
@@ -22,6 +24,10 @@ namespace np::plataforma {
 class Dialogos;
 class Impressoras;
 } // namespace np::plataforma
+
+namespace np::saida {
+class ContextoNota;
+} // namespace np::saida
 
 namespace np {
 
@@ -39,6 +45,7 @@ class NotaPromissoriaApp {
     armazenamento::Registro carregar_dados();
     void salvar_dados();
     bool validar_datas();
+    // The masks take the entry in which the key was released.
     void formatar_data(QLineEdit* entrada);
     void formatar_moeda(QLineEdit* entrada);
     void criar_interface();
@@ -60,14 +67,29 @@ class NotaPromissoriaApp {
     QScrollArea* canvas_form = nullptr;
     QScrollBar* scrollbar = nullptr;
     QWidget* scrollable_frame = nullptr;
+    // Field key -> entry, in the order of `labels`.
     std::vector<std::pair<std::string, QLineEdit*>> entries;
     std::vector<std::string> labels;
     armazenamento::Registro dados_anteriores;
     QComboBox* combo_printers = nullptr;
 
   private:
+    class Filtro;
+    class Contexto;
+    friend class Filtro;
+
+    // Keeps the two panes at exact halves of the central widget.
+    void posicionar_paineis();
+    void preencher_impressoras();
+    QPushButton* criar_botao(const QString& texto, const char* cor_fundo);
+
     plataforma::Impressoras& impressoras_;
     plataforma::Dialogos& dialogos_;
+    QWidget* centro_ = nullptr;
+    std::vector<QLineEdit*> entradas_data_;
+    QLineEdit* entrada_moeda_ = nullptr;
+    std::unique_ptr<saida::ContextoNota> contexto_;
+    // Declared last so that it goes first: no event reaches a half-destroyed app.
     std::unique_ptr<QObject> filtro_eventos_;
 };
 

@@ -1,0 +1,677 @@
+// The main window as a person meets it: the form, the two panes, the printer
+// selector, typing into the fields and the buttons, on Qt's offscreen platform.
+#include "app/nota_promissoria_app.h"
+#include "document/campos.h"
+#include "platform/impressoras.h"
+#include "storage/dados.h"
+#include "support/dialogos_falsos.h"
+#include "support/support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using np::NotaPromissoriaApp;
+using np::teste::DialogosFalsos;
+using Caixa = DialogosFalsos::Caixa;
+using Tipo = DialogosFalsos::Tipo;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+QString qs(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+QString qs(std::string_view texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+// The window's text exactly as the person sees it, code point by code point.
+QString de_pontos(std::u32string_view pontos) {
+    return QString::fromUcs4(pontos.data(), static_cast<qsizetype>(pontos.size()));
+}
+
+const QString TEXTO_IMPRIMIR =
+    de_pontos(U"\U0001F5A8\U0000FE0F Imprimir na impressora selecionada");
+const QString TEXTO_SALVAR = de_pontos(U"\U0001F4BE Salvar em PDF");
+const QString TEXTO_CONFIGURACOES =
+    de_pontos(U"\U00002699\U0000FE0F Configura\U000000E7\U000000F5es");
+
+const std::string EXTENSO_1234_56 =
+    "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos";
+
+void processar_eventos() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+int rodape(const QWidget* w) {
+    return w->geometry().y() + w->geometry().height();
+}
+
+// Qt's own warnings would mix with the program's diagnostic lines on standard
+// error; while one test counts those lines, Qt's go nowhere.
+class SilenciarQt {
+  public:
+    SilenciarQt()
+        : anterior_(
+              qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {
+    }
+    ~SilenciarQt() { qInstallMessageHandler(anterior_); }
+
+  private:
+    QtMessageHandler anterior_;
+};
+
+int contar_linhas(const std::string& texto) {
+    return static_cast<int>(std::count(texto.begin(), texto.end(), '\n'));
+}
+
+class Janela : public ::testing::Test {
+  protected:
+    np::teste::PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
+    np::plataforma::ImpressorasFalsas impressoras;
+    DialogosFalsos dialogos;
+    QMainWindow root;
+    std::unique_ptr<NotaPromissoriaApp> app;
+
+    void iniciar() { app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos); }
+
+    void salvar_arquivo_dados(const std::string& json) {
+        np::teste::escrever_arquivo(pasta / "dados_salvos.json", json);
+    }
+
+    QLineEdit* campo(std::string_view chave) const {
+        QLineEdit* entrada = app->entrada(chave);
+        EXPECT_NE(entrada, nullptr) << chave;
+        return entrada;
+    }
+
+    QPushButton* botao(const QString& texto) const {
+        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>()) {
+            if (b->text() == texto)
+                return b;
+        }
+        ADD_FAILURE() << "no button " << texto.toStdString();
+        return nullptr;
+    }
+
+    int rotulos_no_painel() const {
+        return static_cast<int>(app->right_frame->findChildren<QLabel*>().size());
+    }
+
+    bool preview_existe() const { return fs::exists(pasta / "preview_cache.pdf"); }
+    void apagar_preview() const { fs::remove(pasta / "preview_cache.pdf"); }
+
+    np::armazenamento::Registro ler_dados() const {
+        return np::armazenamento::Registro::parse(
+            np::teste::ler_arquivo(pasta / "dados_salvos.json"));
+    }
+};
+
+// ---------------------------------------------------------------- the form
+
+TEST_F(Janela, startUp_opensMaximizedWithTitleAndTenEmptyFieldsInOrder) {
+    iniciar();
+    EXPECT_EQ(root.windowTitle(), QStringLiteral("Nota Promiss\u00F3ria"));
+    EXPECT_TRUE(root.windowState() & Qt::WindowMaximized);
+
+    ASSERT_EQ(app->entries.size(), 10u);
+    ASSERT_EQ(app->labels.size(), 10u);
+    std::vector<QString> rotulos;
+    for (auto* rotulo : app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        rotulos.push_back(rotulo->text());
+    ASSERT_EQ(rotulos.size(), 11u);
+    EXPECT_EQ(rotulos[10], QStringLiteral("Selecione a Impressora:"));
+
+    for (std::size_t i = 0; i < 10; ++i) {
+        const std::string_view chave = np::CHAVES_CAMPOS[i];
+        EXPECT_EQ(app->labels[i], chave);
+        EXPECT_EQ(app->entries[i].first, chave);
+        EXPECT_EQ(rotulos[i], qs(chave));
+        QLineEdit* entrada = app->entries[i].second;
+        EXPECT_EQ(entrada, app->entrada(chave));
+        EXPECT_TRUE(entrada->text().isEmpty()) << chave;
+        EXPECT_EQ(entrada->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(entrada->font().pointSize(), 12);
+        EXPECT_FALSE(entrada->font().bold());
+    }
+    for (std::size_t i = 0; i < 10; ++i) {
+        for (std::size_t j = i + 1; j < 10; ++j)
+            EXPECT_NE(app->entries[i].second, app->entries[j].second);
+    }
+    EXPECT_EQ(app->entrada("logo_path"), nullptr);
+}
+
+TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
+    iniciar();
+    root.show();
+    processar_eventos();
+
+    auto rotulos = app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rotulos.size(), 11);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(rotulos[i]->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(rotulos[i]->font().pointSize(), 12);
+        EXPECT_TRUE(rotulos[i]->font().bold());
+    }
+    EXPECT_EQ(rotulos[10]->font().pointSize(), 10);
+    EXPECT_TRUE(rotulos[10]->font().bold());
+
+    const int largura = app->scrollable_frame->width();
+    EXPECT_EQ(largura, app->canvas_form->viewport()->width());
+    EXPECT_EQ(rotulos[0]->y(), 12);
+    for (int i = 0; i < 10; ++i) {
+        QLineEdit* entrada = app->entries[static_cast<std::size_t>(i)].second;
+        SCOPED_TRACE(app->entries[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(rotulos[i]->x(), 25);
+        EXPECT_EQ(rotulos[i]->width(), rotulos[i]->sizeHint().width());
+        EXPECT_EQ(entrada->y() - rodape(rotulos[i]), 2);
+        EXPECT_EQ(entrada->x(), 25);
+        EXPECT_EQ(largura - (entrada->x() + entrada->width()), 25);
+        // The label, not the entry above it, ends the 14 (or 27) pixels.
+        EXPECT_EQ(rotulos[i + 1]->y() - rodape(entrada), i < 9 ? 14 : 27);
+    }
+
+    QComboBox* combo = app->combo_printers;
+    QPushButton* imprimir = botao(TEXTO_IMPRIMIR);
+    QPushButton* salvar = botao(TEXTO_SALVAR);
+    QPushButton* configuracoes = botao(TEXTO_CONFIGURACOES);
+    ASSERT_TRUE(imprimir && salvar && configuracoes);
+    EXPECT_EQ(combo->y() - rodape(rotulos[10]), 5);
+    EXPECT_EQ(imprimir->y() - rodape(combo), 5);
+    EXPECT_EQ(salvar->y() - rodape(imprimir), 15);
+    EXPECT_EQ(configuracoes->y() - rodape(salvar), 15);
+    EXPECT_EQ(combo->font().pointSize(), 12);
+    for (QWidget* w : {static_cast<QWidget*>(combo), static_cast<QWidget*>(imprimir),
+                       static_cast<QWidget*>(salvar), static_cast<QWidget*>(configuracoes)}) {
+        EXPECT_EQ(w->x(), 25);
+        EXPECT_EQ(largura - (w->x() + w->width()), 25);
+    }
+
+    // What the eye sees: the entries' light background and each button's colour.
+    const QImage entrada = app->entries[0].second->grab().toImage();
+    EXPECT_EQ(entrada.pixelColor(entrada.width() / 2, entrada.height() / 2), QColor("#f9f9f9"));
+    const std::vector<std::pair<QPushButton*, const char*>> cores = {
+        {imprimir, "#27ae60"}, {salvar, "#3498db"}, {configuracoes, "#e67e22"}};
+    for (const auto& [b, cor] : cores) {
+        SCOPED_TRACE(cor);
+        EXPECT_EQ(b->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(b->font().pointSize(), 11);
+        EXPECT_TRUE(b->font().bold());
+        const int linha = QFontMetrics(b->font()).lineSpacing();
+        EXPECT_GE(b->height(), 2 * linha);
+        EXPECT_LT(b->height(), 3 * linha);
+        const QImage imagem = b->grab().toImage();
+        EXPECT_EQ(imagem.pixelColor(2, 2), QColor(cor));
+        bool texto_branco = false;
+        for (int y = 0; y < imagem.height() && !texto_branco; ++y) {
+            for (int x = 0; x < imagem.width() && !texto_branco; ++x)
+                texto_branco = imagem.pixelColor(x, y) == QColor(Qt::white);
+        }
+        EXPECT_TRUE(texto_branco);
+    }
+}
+
+TEST_F(Janela, buttons_haveExactTextsAndCursors) {
+    iniciar();
+    const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
+    ASSERT_EQ(botoes.size(), 3);
+    EXPECT_EQ(botoes[0]->text().toUcs4(), TEXTO_IMPRIMIR.toUcs4());
+    EXPECT_EQ(botoes[1]->text().toUcs4(), TEXTO_SALVAR.toUcs4());
+    EXPECT_EQ(botoes[2]->text().toUcs4(), TEXTO_CONFIGURACOES.toUcs4());
+    EXPECT_EQ(botoes[0]->text().toUcs4().front(), 0x1F5A8u);
+    EXPECT_EQ(botoes[1]->text().toUcs4()[1], static_cast<uint>(' '));
+    EXPECT_EQ(botoes[0]->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(botoes[1]->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(botoes[2]->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Janela, savedFile_prefillsPresentKeysExactlyAndUnmasked) {
+    salvar_arquivo_dados(R"({
+    "Número:": "017",
+    "Valor (R$):": "1234",
+    "Vencimento (DD/MM/AAAA):": "2026-03-12",
+    "Cidade:": "  São Paulo ",
+    "cidade:": "outra",
+    "logo_path": "logo.png",
+    "watermark_path": "marca.png"
+})");
+    iniciar();
+    EXPECT_EQ(campo("Número:")->text(), QStringLiteral("017"));
+    EXPECT_EQ(campo("Valor (R$):")->text(), QStringLiteral("1234"));
+    EXPECT_EQ(campo("Vencimento (DD/MM/AAAA):")->text(), QStringLiteral("2026-03-12"));
+    EXPECT_EQ(campo("Cidade:")->text(), QStringLiteral("  S\u00E3o Paulo "));
+    // Prefilling runs no mask, so no words were written either.
+    EXPECT_TRUE(campo("Valor por Extenso:")->text().isEmpty());
+    for (const auto& [chave, entrada] : app->entries) {
+        if (chave != "Número:" && chave != "Valor (R$):" && chave != "Vencimento (DD/MM/AAAA):" &&
+            chave != "Cidade:")
+            EXPECT_TRUE(entrada->text().isEmpty()) << chave;
+        EXPECT_NE(entrada->text(), QStringLiteral("logo.png"));
+        EXPECT_NE(entrada->text(), QStringLiteral("marca.png"));
+    }
+    EXPECT_EQ(np::armazenamento::texto_de(app->dados_config, "logo_path"), "logo.png");
+}
+
+TEST_F(Janela, focusOutOfAnyField_refreshesThePreview) {
+    iniciar();
+    ASSERT_TRUE(preview_existe()) << "the first preview is composed at start-up";
+    EXPECT_EQ(rotulos_no_painel(), 1);
+    for (const auto& [chave, entrada] : app->entries) {
+        SCOPED_TRACE(chave);
+        apagar_preview();
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(entrada, &saida);
+        EXPECT_TRUE(preview_existe());
+        EXPECT_EQ(rotulos_no_painel(), 1);
+    }
+    // Nothing else refreshes on losing the focus.
+    apagar_preview();
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(app->combo_printers, &saida);
+    EXPECT_FALSE(preview_existe());
+}
+
+TEST_F(Janela, panes_stayExactHalvesWhateverTheSize) {
+    iniciar();
+    root.show();
+    root.setWindowState(Qt::WindowNoState);
+    const std::vector<QSize> tamanhos = {{1000, 700}, {1001, 600}, {333, 500},
+                                         {1601, 900}, {200, 150},  {798, 1200}};
+    for (const QSize& tamanho : tamanhos) {
+        SCOPED_TRACE(tamanho.width());
+        root.resize(tamanho);
+        processar_eventos();
+        const QWidget* centro = root.centralWidget();
+        const int w = centro->width();
+        const int h = centro->height();
+        EXPECT_EQ(w, tamanho.width());
+        EXPECT_EQ(app->left_frame->geometry(), QRect(0, 0, w / 2, h));
+        EXPECT_EQ(app->right_frame->geometry(), QRect(w / 2, 0, w - w / 2, h));
+    }
+}
+
+TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
+    iniciar();
+    root.show();
+    root.setWindowState(Qt::WindowNoState);
+    root.resize(900, 300);
+    processar_eventos();
+    EXPECT_EQ(app->canvas_form->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(app->scrollbar, app->canvas_form->verticalScrollBar());
+    EXPECT_EQ(app->scrollable_frame->width(), app->canvas_form->viewport()->width());
+    ASSERT_GT(app->scrollbar->maximum(), 0) << "a form taller than the pane scrolls";
+
+    QWidget* viewport = app->canvas_form->viewport();
+    const QPointF ponto(10, 10);
+    QWheelEvent roda(ponto, viewport->mapToGlobal(ponto), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &roda);
+    EXPECT_EQ(app->scrollbar->value(), 0);
+
+    app->scrollbar->setValue(app->scrollbar->maximum());
+    EXPECT_EQ(app->scrollable_frame->y(), -app->scrollbar->maximum());
+
+    root.resize(900, 3000);
+    processar_eventos();
+    EXPECT_EQ(app->scrollbar->maximum(), 0) << "a shorter form has nothing to scroll";
+    auto rotulos = app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(rotulos.front()->mapTo(app->canvas_form, QPoint(0, 0)).y(), 12);
+}
+
+// ------------------------------------------------------- printer selector
+
+struct CasoImpressoras {
+    const char* nome;
+    std::vector<std::string> nomes;
+    std::optional<std::string> padrao;
+    bool falhar_listagem;
+    bool falhar_padrao;
+    std::vector<std::string> lista_esperada;
+    std::string texto_esperado;
+};
+
+TEST_F(Janela, printerSelector_listsInstalledPrintersAndPreselectsTheDefault) {
+    const std::vector<CasoImpressoras> casos = {
+        {"default in list",
+         {"Laser", "Jato", "PDF"},
+         "Jato",
+         false,
+         false,
+         {"Laser", "Jato", "PDF"},
+         "Jato"},
+        {"default not in list",
+         {"Laser", "Jato"},
+         "Rede \u00C1guia",
+         false,
+         false,
+         {"Laser", "Jato"},
+         "Rede \u00C1guia"},
+        {"no default", {"Laser", "Jato"}, std::nullopt, false, false, {"Laser", "Jato"}, ""},
+        {"failing default lookup", {"Laser"}, "Laser", false, true, {"Laser"}, ""},
+        {"no printer, a default", {}, "PDF", false, false, {}, "PDF"},
+        {"no printer, no default", {}, std::nullopt, false, false, {}, ""},
+        {"failing enumeration", {"Laser"}, "Laser", true, false, {}, "Laser"},
+        {"failing enumeration and lookup", {"Laser"}, "Laser", true, true, {}, ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        impressoras.nomes = caso.nomes;
+        impressoras.nome_padrao = caso.padrao;
+        impressoras.falhar_listagem = caso.falhar_listagem;
+        impressoras.falhar_padrao = caso.falhar_padrao;
+        QMainWindow janela;
+        NotaPromissoriaApp nota(&janela, impressoras, dialogos);
+        QComboBox* combo = nota.combo_printers;
+        std::vector<std::string> lista;
+        for (int i = 0; i < combo->count(); ++i)
+            lista.push_back(combo->itemText(i).toStdString());
+        EXPECT_EQ(lista, caso.lista_esperada);
+        EXPECT_EQ(combo->currentText().toStdString(), caso.texto_esperado);
+
+        // Read-only: typing changes nothing.
+        QTest::keyClicks(combo, "xyz");
+        EXPECT_EQ(combo->currentText().toStdString(), caso.texto_esperado);
+    }
+}
+
+TEST_F(Janela, printerSelector_pickingFromTheListChangesTheName) {
+    impressoras.nomes = {"Laser", "Jato"};
+    impressoras.nome_padrao = "Rede";
+    iniciar();
+    app->combo_printers->setCurrentIndex(1);
+    EXPECT_EQ(app->combo_printers->currentText(), QStringLiteral("Jato"));
+}
+
+// ---------------------------------------------------------- failing start
+
+TEST_F(Janela, startUpWithWatermarkThatIsNoImage_opensWithEmptyPaneAndOneErrorLine) {
+    np::teste::escrever_arquivo(pasta / "marca.txt", "isto não é uma imagem\n");
+    salvar_arquivo_dados(R"({"Credor:": "Ana", "watermark_path": "marca.txt"})");
+    {
+        SilenciarQt silencio;
+        ::testing::internal::CaptureStderr();
+        iniciar();
+        const std::string erro = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(contar_linhas(erro), 1) << erro;
+    }
+    EXPECT_EQ(rotulos_no_painel(), 0);
+    EXPECT_EQ(campo("Credor:")->text(), QStringLiteral("Ana"));
+
+    root.show();
+    processar_eventos();
+    const QImage painel = app->right_frame->grab().toImage();
+    EXPECT_EQ(painel.pixelColor(painel.width() / 2, painel.height() / 2), QColor("#404040"));
+
+    // The form goes on working; each failing refresh writes its own line.
+    {
+        SilenciarQt silencio;
+        ::testing::internal::CaptureStderr();
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(campo("Credor:"), &saida);
+        QTest::keyClicks(campo("Valor (R$):"), "12");
+        const std::string erro = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(contar_linhas(erro), 3) << erro;
+    }
+    EXPECT_EQ(campo("Valor (R$):")->text(), QStringLiteral("0,12"));
+    EXPECT_EQ(rotulos_no_painel(), 0);
+}
+
+// ------------------------------------------------------------ input rules
+
+TEST_F(Janela, typingAnAmount_masksItWritesTheWordsAndRefreshes) {
+    iniciar();
+    QLineEdit* valor = campo("Valor (R$):");
+    apagar_preview();
+    const std::vector<QString> esperados = {"0,01", "0,12", "1,23", "12,34", "123,45", "1.234,56"};
+    const QString digitos = "123456";
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(valor, digitos[i].toLatin1());
+        EXPECT_EQ(valor->text(), esperados[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(valor->cursorPosition(), valor->text().size());
+    }
+    EXPECT_EQ(campo("Valor por Extenso:")->text().toStdString(), EXTENSO_1234_56);
+    EXPECT_TRUE(preview_existe());
+    EXPECT_EQ(rotulos_no_painel(), 1);
+
+    // Backspace at the end drops the last digit.
+    QTest::keyClick(valor, Qt::Key_Backspace);
+    EXPECT_EQ(valor->text(), QStringLiteral("123,45"));
+}
+
+TEST_F(Janela, keyReleaseLeavingNoDigit_changesAndRefreshesNothing) {
+    iniciar();
+    QLineEdit* valor = campo("Valor (R$):");
+    QLineEdit* extenso = campo("Valor por Extenso:");
+    extenso->setText(QStringLiteral("escrito à mão"));
+    apagar_preview();
+
+    QTest::keyClicks(valor, "abc");
+    EXPECT_EQ(valor->text(), QStringLiteral("abc"));
+    QTest::keyClick(valor, Qt::Key_Backspace);
+    EXPECT_EQ(valor->text(), QStringLiteral("ab"));
+    valor->clear();
+    QTest::keyClick(valor, Qt::Key_Backspace);
+    EXPECT_EQ(valor->text(), QString());
+    EXPECT_EQ(extenso->text(), QStringLiteral("escrito à mão"));
+    EXPECT_FALSE(preview_existe());
+    EXPECT_EQ(rotulos_no_painel(), 1) << "the pane keeps the start-up picture";
+
+    // The letters go as soon as a digit comes.
+    QTest::keyClicks(valor, "abc1");
+    EXPECT_EQ(valor->text(), QStringLiteral("0,01"));
+    EXPECT_TRUE(preview_existe());
+}
+
+TEST_F(Janela, anyKeyReleaseInTheAmount_overwritesWordsTypedByHand) {
+    salvar_arquivo_dados(R"({"Valor (R$):": "1234.56"})");
+    iniciar();
+    QLineEdit* valor = campo("Valor (R$):");
+    QLineEdit* extenso = campo("Valor por Extenso:");
+    EXPECT_EQ(valor->text(), QStringLiteral("1234.56"));
+
+    // A key that changes nothing still runs the whole rule.
+    for (auto tecla : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_End}) {
+        SCOPED_TRACE(tecla);
+        extenso->setText(QStringLiteral("Mil reais, escrito à mão"));
+        apagar_preview();
+        QTest::keyClick(valor, tecla);
+        EXPECT_EQ(valor->text(), QStringLiteral("1.234,56"));
+        EXPECT_EQ(extenso->text().toStdString(), EXTENSO_1234_56);
+        EXPECT_TRUE(preview_existe());
+    }
+}
+
+TEST_F(Janela, maskedFields_onlyDatesAndAmountReactToKeys) {
+    iniciar();
+    QTest::keyClicks(campo("Vencimento (DD/MM/AAAA):"), "12032026");
+    EXPECT_EQ(campo("Vencimento (DD/MM/AAAA):")->text(), QStringLiteral("12/03/2026"));
+    QTest::keyClicks(campo("Data Emissão (DD/MM/AAAA):"), "1a2/0");
+    EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/0"));
+    QTest::keyClick(campo("Data Emissão (DD/MM/AAAA):"), Qt::Key_Backspace);
+    EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/"));
+
+    // The words field has "Valor" in its key but no mask, nor has any other field.
+    apagar_preview();
+    for (const char* chave : {"Número:", "Valor por Extenso:", "Credor:", "CPF/CNPJ Credor:",
+                              "Cidade:", "Devedor:", "CPF/CNPJ Devedor:"}) {
+        QTest::keyClicks(campo(chave), "12,3a/");
+        EXPECT_EQ(campo(chave)->text(), QStringLiteral("12,3a/")) << chave;
+    }
+    EXPECT_FALSE(preview_existe()) << "typing elsewhere refreshes nothing";
+    EXPECT_TRUE(campo("Valor (R$):")->text().isEmpty());
+}
+
+struct CasoDatas {
+    const char* vencimento;
+    const char* emissao;
+    bool valido;
+    const char* campo_relatado; // null: no box
+};
+
+TEST_F(Janela, dateCheck_reportsTheFirstBadFieldInABox) {
+    iniciar();
+    const std::vector<CasoDatas> casos = {
+        {"", "", true, nullptr},
+        {"12/03/2026", "29/02/2024", true, nullptr},
+        {"31/04/2026", "", false, "Vencimento (DD/MM/AAAA):"},
+        {"", "29/02/2025", false, "Data Emissão (DD/MM/AAAA):"},
+        {"12/03/2026", "12/03/202", false, "Data Emissão (DD/MM/AAAA):"},
+        {"31/04/2026", "01/01/0000", false, "Vencimento (DD/MM/AAAA):"},
+        {"   ", "", false, "Vencimento (DD/MM/AAAA):"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.vencimento) + " | " + caso.emissao);
+        dialogos.caixas.clear();
+        campo("Vencimento (DD/MM/AAAA):")->setText(QString::fromUtf8(caso.vencimento));
+        campo("Data Emissão (DD/MM/AAAA):")->setText(QString::fromUtf8(caso.emissao));
+        EXPECT_EQ(app->validar_datas(), caso.valido);
+        if (caso.campo_relatado == nullptr) {
+            EXPECT_THAT(dialogos.caixas, IsEmpty());
+        } else {
+            EXPECT_THAT(dialogos.caixas,
+                        ElementsAre(Caixa{Tipo::erro, QStringLiteral("Erro"),
+                                          QStringLiteral("Data inválida: ") +
+                                              QString::fromUtf8(caso.campo_relatado) +
+                                              QStringLiteral("\nUse o formato DD/MM/AAAA")}));
+        }
+    }
+}
+
+// -------------------------------------------------------------- saved data
+
+TEST_F(Janela, saveData_writesTheTwelveMembersAndReplacesTheRecord) {
+    salvar_arquivo_dados(R"({"logo_path": "logo.png", "extra": 1, "Cidade:": "Recife"})");
+    iniciar();
+    const std::vector<std::string> textos = {
+        "017",    "12/03/2026", "1.234,56", "Mil reais",   "  Loja \"Boa\" ",
+        "12\\34", "São Paulo",  "",         "Zé\tNinguém", "000.000.000-00"};
+    for (std::size_t i = 0; i < 10; ++i)
+        app->entries[i].second->setText(qs(textos[i]));
+
+    app->salvar_dados();
+
+    const auto registro = ler_dados();
+    std::vector<std::string> chaves;
+    for (const auto& [chave, valor] : registro.items())
+        chaves.push_back(chave);
+    std::vector<std::string> esperadas(np::CHAVES_CAMPOS.begin(), np::CHAVES_CAMPOS.end());
+    esperadas.push_back("logo_path");
+    esperadas.push_back("watermark_path");
+    EXPECT_EQ(chaves, esperadas);
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(registro.at(esperadas[i]).get<std::string>(), textos[i]);
+    EXPECT_EQ(registro.at("logo_path"), "logo.png");
+    EXPECT_EQ(registro.at("watermark_path"), "");
+    EXPECT_EQ(app->dados_config, registro) << "the extra member is gone";
+
+    // The next start shows exactly what was saved.
+    QMainWindow outra;
+    NotaPromissoriaApp seguinte(&outra, impressoras, dialogos);
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(seguinte.entries[i].second->text().toStdString(), textos[i]);
+    EXPECT_EQ(np::armazenamento::texto_de(seguinte.dados_config, "logo_path"), "logo.png");
+}
+
+TEST_F(Janela, saveDataThatCannotBeWritten_throwsWithTheRecordAlreadyReplaced) {
+    iniciar();
+    fs::create_directory(pasta / "dados_salvos.json");
+    np::teste::escrever_arquivo(pasta / "dados_salvos.json" / "dentro", "x");
+    campo("Credor:")->setText(QStringLiteral("Ana"));
+    EXPECT_ANY_THROW(app->salvar_dados());
+    EXPECT_EQ(np::armazenamento::texto_de(app->dados_config, "Credor:"), "Ana");
+    EXPECT_EQ(app->dados_config.size(), 12u);
+}
+
+// ---------------------------------------------------------------- actions
+
+TEST_F(Janela, saveButton_writesTheNoteThenTheDataAndSaysSo) {
+    iniciar();
+    campo("Credor:")->setText(QStringLiteral("Ana"));
+    const fs::path destino = pasta / "nota.pdf";
+    dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
+    QPushButton* salvar = botao(TEXTO_SALVAR);
+    ASSERT_NE(salvar, nullptr);
+    salvar->click();
+
+    ASSERT_TRUE(fs::exists(destino));
+    EXPECT_EQ(np::teste::ler_arquivo(destino).substr(0, 5), "%PDF-");
+    EXPECT_EQ(ler_dados().at("Credor:"), "Ana");
+    EXPECT_THAT(dialogos.caixas, ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Sucesso"),
+                                                   QStringLiteral("Nota Promissória salva!")}));
+}
+
+TEST_F(Janela, printButton_printsOnTheSelectorsPrinterEvenOffTheList) {
+    impressoras.nomes = {"Laser"};
+    impressoras.nome_padrao = "Rede da Sala 2";
+    iniciar();
+    campo("Devedor:")->setText(QStringLiteral("Bia"));
+    QPushButton* imprimir = botao(TEXTO_IMPRIMIR);
+    ASSERT_NE(imprimir, nullptr);
+    imprimir->click();
+
+    const fs::path trabalho_impressao = fs::absolute(pasta / "print_job.pdf");
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    EXPECT_EQ(impressoras.impressos[0].caminho, trabalho_impressao.string());
+    EXPECT_EQ(impressoras.impressos[0].impressora, "Rede da Sala 2");
+    EXPECT_TRUE(fs::exists(trabalho_impressao));
+    EXPECT_EQ(ler_dados().at("Devedor:"), "Bia");
+    EXPECT_THAT(dialogos.caixas,
+                ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Impressão"),
+                                  QStringLiteral("Documento enviado para: Rede da Sala 2")}));
+}
+
+TEST_F(Janela, printButtonWithoutPrinter_warnsAndWritesNothing) {
+    impressoras.nomes = {"Laser"};
+    iniciar();
+    botao(TEXTO_IMPRIMIR)->click();
+    EXPECT_THAT(dialogos.caixas,
+                ElementsAre(Caixa{Tipo::aviso, QStringLiteral("Aviso"),
+                                  QStringLiteral("Selecione uma impressora na lista!")}));
+    EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
+    EXPECT_THAT(impressoras.impressos, IsEmpty());
+}
+
+TEST_F(Janela, actionsWithABadDate_showOnlyTheDateBox) {
+    impressoras.nome_padrao = "Laser";
+    iniciar();
+    campo("Data Emissão (DD/MM/AAAA):")->setText(QStringLiteral("31/04/2026"));
+    dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
+    botao(TEXTO_SALVAR)->click();
+    botao(TEXTO_IMPRIMIR)->click();
+    const Caixa caixa{Tipo::erro, QStringLiteral("Erro"),
+                      QStringLiteral("Data inválida: Data Emissão (DD/MM/AAAA):\nUse o formato "
+                                     "DD/MM/AAAA")};
+    EXPECT_THAT(dialogos.caixas, ElementsAre(caixa, caixa));
+    EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
+    EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
+    EXPECT_FALSE(fs::exists(pasta / "n.pdf"));
+    EXPECT_THAT(impressoras.impressos, IsEmpty());
+}
+
+} // namespace
