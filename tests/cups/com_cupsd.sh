@@ -66,7 +66,22 @@ command -v lpstat >/dev/null || nao_da "lpstat não encontrado (pacote cups-clie
 # cupsd must start as root to run cups-pdf (a 0700 backend) and to write the
 # cups-pdf configuration, whose folder is fixed at /etc/cups.
 [ "$(id -u)" -eq 0 ] || nao_da "é preciso ser root para iniciar um cupsd próprio"
-[ -d /etc/cups ] && [ -w /etc/cups ] || nao_da "/etc/cups não existe ou não aceita escrita"
+{ [ -d /etc/cups ] && [ -w /etc/cups ]; } || nao_da "/etc/cups não existe ou não aceita escrita"
+
+# A run killed outright (a test timeout sends SIGKILL) leaves its cups-pdf
+# configuration and folder behind; remove those whose harness is gone.
+for antigo in /etc/cups/cups-pdf-np-teste-*.conf; do
+    [ -e "$antigo" ] || continue
+    pid_antigo=${antigo#/etc/cups/cups-pdf-np-teste-}
+    pid_antigo=${pid_antigo%%-*}
+    if ! kill -0 "$pid_antigo" 2>/dev/null; then
+        pasta_antiga=$(sed -n 's|^Out \(.*\)/pdf$|\1|p' "$antigo")
+        case "$pasta_antiga" in
+        */np-cupsd.*) rm -rf "$pasta_antiga" ;;
+        esac
+        rm -f "$antigo"
+    fi
+done
 
 # Filters run as the unprivileged user "lp" and must reach the spool below, so
 # the folder is world-traversable (mktemp makes it 0700).
@@ -79,7 +94,12 @@ NOME_CONF_PDF="np-teste-$$-${RAIZ##*.}"
 CONF_PDF="/etc/cups/cups-pdf-${NOME_CONF_PDF}.conf"
 
 PID_CUPSD=""
+PID_COMANDO=""
 encerrar() {
+    if [ -n "$PID_COMANDO" ] && kill -0 "$PID_COMANDO" 2>/dev/null; then
+        kill -TERM "$PID_COMANDO" 2>/dev/null
+        wait "$PID_COMANDO" 2>/dev/null
+    fi
     if [ -n "$PID_CUPSD" ] && kill -0 "$PID_CUPSD" 2>/dev/null; then
         kill -TERM "$PID_CUPSD" 2>/dev/null
         for _ in $(seq 1 50); do
@@ -172,7 +192,7 @@ responde() {
 }
 
 PORTA=""
-for tentativa in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     p=$(porta_livre) || break
     escrever_cupsd_conf "$p"
     "$CUPSD" -f -c "$CONF/cupsd.conf" -s "$CONF/cups-files.conf" </dev/null \
@@ -248,7 +268,12 @@ else
 fi
 export NP_CUPS_LOG="$RAIZ/log/error_log"
 
-# Not exec: the trap must still stop the server and remove the folder.
-"$@"
+# Not exec: the trap must still stop the server and remove the folder. The
+# command runs in the background so that a TERM or INT reaches the trap at once
+# instead of after the command ends (its standard input is then /dev/null).
+"$@" &
+PID_COMANDO=$!
+wait "$PID_COMANDO"
 status=$?
+PID_COMANDO=""
 exit "$status"
