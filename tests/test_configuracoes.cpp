@@ -1,0 +1,449 @@
+// The settings dialog over a whole application: what opening, browsing,
+// confirming and closing it do to dados_config, the saved-data file, the
+// preview and the boxes shown.
+#include "app/nota_promissoria_app.h"
+#include "platform/impressoras.h"
+#include "storage/dados.h"
+#include "support/dialogos_falsos.h"
+#include "support/support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using np::NotaPromissoriaApp;
+using np::armazenamento::Registro;
+using np::teste::DialogosFalsos;
+using np::teste::escrever_arquivo;
+using np::teste::ler_arquivo;
+namespace fs = std::filesystem;
+
+const QString TITULO_ABRIR = QStringLiteral("Selecionar Imagem");
+const QString FILTRO_IMAGENS =
+    QStringLiteral("Arquivos de Imagem (*.png *.jpg *.jpeg *.bmp *.gif)");
+const QString PREFIXO_ERRO = QStringLiteral("Erro ao salvar as configurações: ");
+
+// Records boxes like DialogosFalsos and lets a test look at the window at the
+// moment a box comes up.
+class DialogosObservados : public DialogosFalsos {
+  public:
+    std::function<void()> ao_informar;
+    void informacao(const QString& titulo, const QString& texto) override {
+        if (ao_informar)
+            ao_informar();
+        DialogosFalsos::informacao(titulo, texto);
+    }
+};
+
+// The parts of the open dialog, found by their names.
+struct Aberto {
+    QPointer<QDialog> modal;
+    QLineEdit* ent_logo = nullptr;
+    QLineEdit* ent_water = nullptr;
+    QPushButton* botao_logo = nullptr;
+    QPushButton* botao_water = nullptr;
+    QPushButton* botao_salvar = nullptr;
+};
+
+void excluir_adiados() {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void teclar(QWidget* alvo, int tecla) {
+    QKeyEvent pressionada(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &pressionada);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &solta);
+}
+
+// A solid image of the given size and colour, saved in a format by suffix.
+fs::path criar_imagem(const fs::path& caminho, int largura, int altura, QColor cor) {
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    imagem.fill(cor);
+    if (!imagem.save(QString::fromStdString(caminho.string())))
+        throw std::runtime_error("could not write " + caminho.string());
+    return caminho;
+}
+
+// The preview picture, with helpers that read it in page centimetres (A4,
+// measured from the top left corner).
+struct Preview {
+    QLabel* rotulo = nullptr;
+    QImage imagem;
+
+    // Mean grey level of the rectangle [x0, x1] × [y0, y1] cm.
+    double cinza_medio(double x0, double y0, double x1, double y1) const {
+        const double px_cm_x = imagem.width() / 21.0;
+        const double px_cm_y = imagem.height() / 29.7;
+        double soma = 0;
+        int n = 0;
+        for (int y = int(y0 * px_cm_y); y <= int(y1 * px_cm_y); ++y)
+            for (int x = int(x0 * px_cm_x); x <= int(x1 * px_cm_x); ++x, ++n)
+                soma += qGray(imagem.pixel(x, y));
+        return n ? soma / n : -1;
+    }
+    // Inside the logo box, left of where the title starts.
+    double logo() const { return cinza_medio(1.9, 2.4, 3.8, 4.0); }
+    // Inside the watermark box, right of the body text and above the issue line.
+    double marca() const { return cinza_medio(12.0, 7.9, 18.0, 8.9); }
+};
+
+class Configuracoes : public ::testing::Test {
+  protected:
+    void iniciar() { app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos); }
+
+    Aberto abrir() {
+        excluir_adiados();
+        app->abrir_configuracoes();
+        Aberto a;
+        const auto dialogos_abertos = root.findChildren<QDialog*>(QStringLiteral("modal"));
+        if (dialogos_abertos.size() != 1) {
+            ADD_FAILURE() << dialogos_abertos.size() << " settings dialogs under root";
+            return a;
+        }
+        a.modal = dialogos_abertos.front();
+        a.ent_logo = a.modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"));
+        a.ent_water = a.modal->findChild<QLineEdit*>(QStringLiteral("ent_water"));
+        a.botao_logo = a.modal->findChild<QPushButton*>(QStringLiteral("botao_logo"));
+        a.botao_water = a.modal->findChild<QPushButton*>(QStringLiteral("botao_water"));
+        a.botao_salvar = a.modal->findChild<QPushButton*>(QStringLiteral("botao_salvar"));
+        EXPECT_TRUE(a.ent_logo && a.ent_water && a.botao_logo && a.botao_water && a.botao_salvar);
+        return a;
+    }
+
+    Preview preview() const {
+        Preview p;
+        p.rotulo = app->right_frame->findChild<QLabel*>();
+        if (p.rotulo)
+            p.imagem = p.rotulo->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        return p;
+    }
+
+    std::string caminho_no_config(const char* chave) const {
+        return np::armazenamento::texto_de(app->dados_config, chave);
+    }
+
+    Registro arquivo_salvo() const {
+        return Registro::parse(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE));
+    }
+
+    np::teste::PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
+    QMainWindow root;
+    np::plataforma::ImpressorasFalsas impressoras;
+    DialogosObservados dialogos;
+    std::unique_ptr<NotaPromissoriaApp> app;
+};
+
+TEST_F(Configuracoes, open_showsAModalDialogOverRootAndReturnsAtOnce) {
+    iniciar();
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    EXPECT_TRUE(a.modal->isVisible());
+    EXPECT_EQ(a.modal->parentWidget(), &root);
+    EXPECT_EQ(a.modal->windowTitle(), QStringLiteral("Configurações"));
+    EXPECT_EQ(a.modal->size(), QSize(700, 320));
+    EXPECT_EQ(a.modal->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), a.modal.data());
+    EXPECT_TRUE(dialogos.caixas.empty());
+    EXPECT_TRUE(dialogos.pedidos_abrir.empty());
+}
+
+TEST_F(Configuracoes, entries_startFromDadosConfig) {
+    struct Caso {
+        const char* nome;
+        std::string arquivo; // empty: no saved-data file
+        QString logo;
+        QString marca;
+    };
+    const Caso casos[] = {
+        {"no file", "", "", ""},
+        {"file without the image keys", R"({"Credor:": "Fulano"})", "", ""},
+        {"file with both paths",
+         R"({"logo_path": "/imagens/logo ç.png", "watermark_path": " marca.jpg "})",
+         QStringLiteral("/imagens/logo ç.png"), QStringLiteral(" marca.jpg ")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        np::teste::PastaTemporaria outra;
+        np::teste::DiretorioDeTrabalho aqui(outra.caminho());
+        if (!caso.arquivo.empty())
+            escrever_arquivo(outra / np::armazenamento::CONFIG_FILE, caso.arquivo);
+        QMainWindow janela;
+        NotaPromissoriaApp local(&janela, impressoras, dialogos);
+        local.abrir_configuracoes();
+        auto* modal = janela.findChild<QDialog*>(QStringLiteral("modal"));
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"))->text(), caso.logo);
+        EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("ent_water"))->text(), caso.marca);
+    }
+}
+
+TEST_F(Configuracoes, browse_pickReplacesTheWholeTextAndCancelKeepsIt) {
+    iniciar();
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    for (auto [botao, entrada, escolhido] :
+         {std::tuple{a.botao_logo, a.ent_logo, QStringLiteral("/imagens/logo.png")},
+          std::tuple{a.botao_water, a.ent_water, QStringLiteral("/imagens/marca d'água.jpg")}}) {
+        SCOPED_TRACE(entrada->objectName().toStdString());
+        dialogos.pedidos_abrir.clear();
+        entrada->setText(QStringLiteral("texto digitado antes"));
+
+        dialogos.respostas_abrir = {escolhido};
+        botao->click();
+        EXPECT_EQ(entrada->text(), escolhido);
+
+        // The queue is empty now: the user cancels, also after a pick.
+        botao->click();
+        EXPECT_EQ(entrada->text(), escolhido);
+
+        const DialogosFalsos::PedidoArquivo pedido{TITULO_ABRIR, FILTRO_IMAGENS};
+        EXPECT_EQ(dialogos.pedidos_abrir,
+                  (std::vector<DialogosFalsos::PedidoArquivo>{pedido, pedido}));
+    }
+    // Each button fills only its own row.
+    EXPECT_EQ(a.ent_logo->text(), QStringLiteral("/imagens/logo.png"));
+    // Browsing stores nothing.
+    EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
+    EXPECT_EQ(caminho_no_config("logo_path"), "");
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
+    struct Caso {
+        const char* nome;
+        QString logo;
+        QString marca;
+    };
+    const Caso casos[] = {
+        {"both empty", "", ""},
+        {"leading and trailing blanks kept", QStringLiteral("  /sem/logo.png "),
+         QStringLiteral("\tmarca inexistente.jpg  ")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        np::teste::PastaTemporaria outra;
+        np::teste::DiretorioDeTrabalho aqui(outra.caminho());
+        // Paths set before, so that confirming empty entries must clear them.
+        escrever_arquivo(outra / np::armazenamento::CONFIG_FILE,
+                         R"({"logo_path": "velho.png", "watermark_path": "velha.jpg", "x": 1})");
+        QMainWindow janela;
+        DialogosFalsos caixas;
+        NotaPromissoriaApp local(&janela, impressoras, caixas);
+        local.entrada("Credor:")->setText(QStringLiteral(" Loja Exemplo "));
+        local.abrir_configuracoes();
+        QPointer<QDialog> modal = janela.findChild<QDialog*>(QStringLiteral("modal"));
+        ASSERT_TRUE(modal);
+        modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"))->setText(caso.logo);
+        modal->findChild<QLineEdit*>(QStringLiteral("ent_water"))->setText(caso.marca);
+
+        modal->findChild<QPushButton*>(QStringLiteral("botao_salvar"))->click();
+
+        const auto salvo = Registro::parse(ler_arquivo(outra / np::armazenamento::CONFIG_FILE));
+        EXPECT_EQ(salvo.size(), 12u);
+        EXPECT_EQ(salvo.value("logo_path", "?"), caso.logo.toStdString());
+        EXPECT_EQ(salvo.value("watermark_path", "?"), caso.marca.toStdString());
+        EXPECT_EQ(salvo.value("Credor:", "?"), " Loja Exemplo ");
+        EXPECT_FALSE(salvo.contains("x"));
+        EXPECT_EQ(local.dados_config, salvo);
+        EXPECT_EQ(caixas.caixas,
+                  (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
+                                                       QStringLiteral("Configurações salva!")}}));
+        ASSERT_TRUE(modal); // deleted only once the handler has returned
+        EXPECT_FALSE(modal->isVisible());
+        excluir_adiados();
+        EXPECT_FALSE(modal);
+    }
+}
+
+TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTheBoxComesAfter) {
+    iniciar();
+    const Preview antes = preview();
+    ASSERT_FALSE(antes.imagem.isNull()) << "the first preview is missing";
+    EXPECT_GT(antes.logo(), 240);
+    EXPECT_GT(antes.marca(), 250);
+
+    const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);
+    const auto marca = criar_imagem(pasta / "marca.jpg", 150, 90, Qt::black);
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    dialogos.respostas_abrir = {QString::fromStdString(logo.string()),
+                                QString::fromStdString(marca.string())};
+    a.botao_logo->click();
+    a.botao_water->click();
+
+    bool dialogo_visivel_na_caixa = true;
+    Preview na_caixa;
+    dialogos.ao_informar = [&] {
+        dialogo_visivel_na_caixa = a.modal && a.modal->isVisible();
+        na_caixa = preview();
+    };
+    a.botao_salvar->click();
+
+    EXPECT_FALSE(dialogo_visivel_na_caixa);
+    EXPECT_LT(na_caixa.logo(), 60) << "the black logo fills its box";
+    // Black at 8 % over white.
+    EXPECT_GT(na_caixa.marca(), 215);
+    EXPECT_LT(na_caixa.marca(), 248);
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
+                                                   QStringLiteral("Configurações salva!")}}));
+    EXPECT_EQ(caminho_no_config("logo_path"), logo.string());
+    EXPECT_EQ(caminho_no_config("watermark_path"), marca.string());
+    EXPECT_EQ(arquivo_salvo().value("logo_path", ""), logo.string());
+    excluir_adiados();
+    EXPECT_FALSE(a.modal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The next opening shows the confirmed paths.
+    auto de_novo = abrir();
+    ASSERT_TRUE(de_novo.modal);
+    EXPECT_EQ(de_novo.ent_logo->text().toStdString(), logo.string());
+    EXPECT_EQ(de_novo.ent_water->text().toStdString(), marca.string());
+}
+
+TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths) {
+    escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE,
+                     R"({"logo_path": "velho.png", "watermark_path": ""})");
+    const std::string arquivo_antes = ler_arquivo(pasta / np::armazenamento::CONFIG_FILE);
+    iniciar();
+    const Registro config_antes = app->dados_config;
+    const QImage preview_antes = preview().imagem;
+
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    dialogos.respostas_abrir = {QStringLiteral("/novo/logo.png")};
+    a.botao_logo->click();
+    a.ent_water->setText(QStringLiteral("digitada.jpg"));
+    EXPECT_TRUE(a.modal->close());
+    excluir_adiados();
+    EXPECT_FALSE(a.modal);
+
+    EXPECT_EQ(app->dados_config, config_antes);
+    EXPECT_EQ(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE), arquivo_antes);
+    EXPECT_EQ(preview().imagem, preview_antes);
+    EXPECT_TRUE(dialogos.caixas.empty());
+
+    auto de_novo = abrir();
+    ASSERT_TRUE(de_novo.modal);
+    EXPECT_EQ(de_novo.ent_logo->text(), QStringLiteral("velho.png"));
+    EXPECT_EQ(de_novo.ent_water->text(), QString());
+}
+
+TEST_F(Configuracoes, enterAndEscape_doNothing) {
+    iniciar();
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    a.ent_logo->setText(QStringLiteral("digitado.png"));
+    for (QWidget* alvo :
+         std::initializer_list<QWidget*>{a.ent_logo, a.ent_water, a.botao_salvar, a.modal}) {
+        for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            teclar(alvo, tecla);
+    }
+    excluir_adiados();
+    ASSERT_TRUE(a.modal);
+    EXPECT_TRUE(a.modal->isVisible());
+    EXPECT_EQ(a.ent_logo->text(), QStringLiteral("digitado.png"));
+    EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
+    EXPECT_FALSE(app->dados_config.contains("logo_path"));
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndShowsTheError) {
+    iniciar();
+    const Preview antes = preview();
+    ASSERT_FALSE(antes.imagem.isNull());
+    escrever_arquivo(pasta / "marca.jpg", "isto não é uma imagem\n");
+
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    a.ent_logo->setText(QStringLiteral("sem_logo.png"));
+    a.ent_water->setText(QStringLiteral("marca.jpg"));
+    testing::internal::CaptureStderr();
+    a.botao_salvar->click();
+    const std::string erro_padrao = testing::internal::GetCapturedStderr();
+    excluir_adiados();
+
+    const auto salvo = arquivo_salvo();
+    EXPECT_EQ(salvo.value("logo_path", ""), "sem_logo.png");
+    EXPECT_EQ(salvo.value("watermark_path", ""), "marca.jpg");
+    EXPECT_EQ(caminho_no_config("watermark_path"), "marca.jpg");
+
+    ASSERT_TRUE(a.modal);
+    EXPECT_TRUE(a.modal->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), a.modal.data());
+    EXPECT_EQ(a.ent_logo->text(), QStringLiteral("sem_logo.png"));
+    EXPECT_EQ(a.ent_water->text(), QStringLiteral("marca.jpg"));
+
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::erro);
+    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(PREFIXO_ERRO));
+    EXPECT_GT(dialogos.caixas[0].texto.size(), PREFIXO_ERRO.size()) << "a description follows";
+
+    const Preview depois = preview();
+    EXPECT_EQ(depois.rotulo, antes.rotulo);
+    EXPECT_EQ(depois.imagem, antes.imagem);
+
+    std::istringstream linhas(erro_padrao);
+    int n = 0;
+    for (std::string linha; std::getline(linhas, linha);)
+        n += linha.empty() ? 0 : 1;
+    EXPECT_EQ(n, 1) << erro_padrao;
+}
+
+TEST_F(Configuracoes,
+       dataFileNotWritable_keepsTheDialogShowsTheErrorAndThePathsServeTheNextRefresh) {
+    // A non-empty directory where the file should be: the rename that
+    // replaces it fails, whoever runs the test.
+    fs::create_directory(pasta / np::armazenamento::CONFIG_FILE);
+    escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE / "ocupado", "x");
+    iniciar();
+    const Preview antes = preview();
+    ASSERT_FALSE(antes.imagem.isNull());
+    const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);
+
+    auto a = abrir();
+    ASSERT_TRUE(a.modal);
+    a.ent_logo->setText(QString::fromStdString(logo.string()));
+    testing::internal::CaptureStderr();
+    a.botao_salvar->click();
+    const std::string erro_padrao = testing::internal::GetCapturedStderr();
+    excluir_adiados();
+
+    ASSERT_TRUE(a.modal);
+    EXPECT_TRUE(a.modal->isVisible());
+    EXPECT_EQ(a.ent_logo->text().toStdString(), logo.string());
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::erro);
+    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(PREFIXO_ERRO));
+    EXPECT_NE(erro_padrao.find(PREFIXO_ERRO.toStdString()), std::string::npos) << erro_padrao;
+    EXPECT_TRUE(fs::is_directory(pasta / np::armazenamento::CONFIG_FILE));
+
+    // Not refreshed by the failed confirmation...
+    EXPECT_EQ(preview().imagem, antes.imagem);
+    // ...but the paths are in use from now on.
+    EXPECT_EQ(caminho_no_config("logo_path"), logo.string());
+    EXPECT_EQ(caminho_no_config("watermark_path"), "");
+    app->atualizar_preview();
+    EXPECT_LT(preview().logo(), 60);
+}
+
+} // namespace
