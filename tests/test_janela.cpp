@@ -7,6 +7,7 @@
 #include "support/dialogos_falsos.h"
 #include "support/support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -404,8 +405,15 @@ TEST_F(Janela, printerSelector_pickingFromTheListChangesTheName) {
     impressoras.nomes = {"Laser", "Jato"};
     impressoras.nome_padrao = "Rede";
     iniciar();
-    app->combo_printers->setCurrentIndex(1);
-    EXPECT_EQ(app->combo_printers->currentText(), QStringLiteral("Jato"));
+    root.show();
+    processar_eventos();
+    QComboBox* combo = app->combo_printers;
+    // A click on the text opens the list, as on any drop-down list.
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Jato"));
 }
 
 // ---------------------------------------------------------- failing start
