@@ -1,4 +1,203 @@
 #include "preview/preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+
 namespace np::preview {
-Raster reduzir_para_caber(const Raster& origem, int, int) { return origem; }
+
+namespace {
+
+// Fixed point: weights carry 14 fractional bits; the picture between the two
+// passes is kept as int16 with 6 fractional bits and without clamping, so the
+// ringing of the first pass reaches the second one intact (as a floating-point
+// resampler would have it) and only the final value is clamped to 0..255.
+constexpr int BITS_PESO = 14;
+constexpr int BITS_INTERMEDIO = 6;
+constexpr double LOBOS = 3.0;
+
+double lanczos3(double x) {
+    x = std::abs(x);
+    if (x < 1e-12)
+        return 1.0;
+    if (x >= LOBOS)
+        return 0.0;
+    const double px = std::numbers::pi * x;
+    return LOBOS * std::sin(px) * std::sin(px / LOBOS) / (px * px);
 }
+
+// For each output index: the first input index and the fixed-point weights of
+// the inputs from there on, all rows padded to the same number of taps.
+struct Pesos {
+    int taps = 0;
+    std::vector<int> inicio;
+    std::vector<std::int16_t> valores; // saida * taps
+};
+
+Pesos calcular_pesos(int entrada, int saida) {
+    const double escala = double(entrada) / double(saida);
+    // When shrinking, the kernel is stretched so that it covers every input
+    // pixel that falls under one output pixel.
+    const double alargamento = std::max(1.0, escala);
+    const double suporte = LOBOS * alargamento;
+
+    Pesos pesos;
+    pesos.taps = int(std::ceil(suporte)) * 2 + 1;
+    pesos.inicio.resize(std::size_t(saida));
+    pesos.valores.assign(std::size_t(saida) * std::size_t(pesos.taps), 0);
+    std::vector<double> reais(std::size_t(pesos.taps));
+
+    for (int x = 0; x < saida; ++x) {
+        // Pixel centres line up: output pixel x covers input [x, x+1) * escala.
+        const double centro = (x + 0.5) * escala;
+        const int primeiro = std::max(0, int(std::floor(centro - suporte + 0.5)));
+        const int fim = std::min(entrada, int(std::floor(centro + suporte + 0.5)));
+        const int quantos = std::min(fim - primeiro, pesos.taps);
+
+        // Taps that would fall outside the picture are dropped and the others
+        // renormalised, so that the edges keep their brightness.
+        double soma = 0.0;
+        for (int k = 0; k < quantos; ++k) {
+            reais[std::size_t(k)] = lanczos3((primeiro + k + 0.5 - centro) / alargamento);
+            soma += reais[std::size_t(k)];
+        }
+        if (!(soma > 0.0))
+            throw ErroPreview("pesos de reamostragem inválidos");
+
+        std::int16_t* linha = pesos.valores.data() + std::size_t(x) * std::size_t(pesos.taps);
+        int total = 0;
+        int maior = 0;
+        for (int k = 0; k < quantos; ++k) {
+            const long q = std::lround(reais[std::size_t(k)] / soma * (1 << BITS_PESO));
+            if (q > INT16_MAX || q < INT16_MIN)
+                throw ErroPreview("pesos de reamostragem fora do alcance");
+            linha[k] = std::int16_t(q);
+            total += int(q);
+            if (linha[k] > linha[maior])
+                maior = k;
+        }
+        // Rounded weights that add up to exactly one keep a flat area's sums
+        // exact, whatever the number of taps.
+        const int corrigido = linha[maior] + ((1 << BITS_PESO) - total);
+        if (corrigido > INT16_MAX || corrigido < INT16_MIN)
+            throw ErroPreview("pesos de reamostragem fora do alcance");
+        linha[maior] = std::int16_t(corrigido);
+        pesos.inicio[std::size_t(x)] = primeiro;
+    }
+    return pesos;
+}
+
+// From the accumulated sum to the stored sample. Input samples carry 0 (bytes)
+// or BITS_INTERMEDIO (int16) fractional bits; the output is either the
+// intermediate int16 or the final byte.
+template <typename Entrada, typename Saida> struct Conversao {
+    static constexpr int BITS_ENTRADA = sizeof(Entrada) == 1 ? 0 : BITS_INTERMEDIO;
+    static constexpr int BITS_SAIDA = sizeof(Saida) == 1 ? 0 : BITS_INTERMEDIO;
+    static constexpr int DESLOCAMENTO = BITS_PESO + BITS_ENTRADA - BITS_SAIDA;
+    static constexpr std::int32_t METADE = std::int32_t(1) << (DESLOCAMENTO - 1);
+
+    static Saida converter(std::int32_t soma) {
+        const std::int32_t v = (soma + METADE) >> DESLOCAMENTO;
+        if constexpr (sizeof(Saida) == 1)
+            return Saida(v < 0 ? 0 : (v > 255 ? 255 : v));
+        else
+            return Saida(v);
+    }
+};
+
+// Resamples down the columns of `altura_entrada` rows of `pixels_linha` RGB
+// pixels. The sums run over whole rows at a time, which the compiler
+// vectorises; the result is stored transposed (output row y becomes column y of
+// `destino`), so that a second call does the other direction the same way.
+// Output rows are transposed a few at a time, so that every store to the
+// column-major result writes a run of pixels rather than a lone one.
+template <typename Entrada, typename Saida>
+void reamostrar_e_transpor(const Entrada* origem, std::size_t pixels_linha, int altura_entrada,
+                           const Pesos& pesos, Saida* destino) {
+    using C = Conversao<Entrada, Saida>;
+    constexpr std::size_t FAIXA = 8;
+    const std::size_t elementos = pixels_linha * 3;
+    const std::size_t altura_saida = pesos.inicio.size();
+    std::vector<std::int32_t> soma(elementos);
+    std::vector<Saida> faixa(FAIXA * elementos);
+
+    for (std::size_t y0 = 0; y0 < altura_saida; y0 += FAIXA) {
+        const std::size_t linhas = std::min(FAIXA, altura_saida - y0);
+        for (std::size_t b = 0; b < linhas; ++b) {
+            const std::size_t y = y0 + b;
+            std::fill(soma.begin(), soma.end(), 0);
+            const std::int16_t* w = pesos.valores.data() + y * std::size_t(pesos.taps);
+            const int quantos = std::min(pesos.taps, altura_entrada - pesos.inicio[y]);
+            for (int k = 0; k < quantos; ++k) {
+                const std::int32_t peso = w[k];
+                if (peso == 0)
+                    continue;
+                const Entrada* __restrict linha =
+                    origem + (std::size_t(pesos.inicio[y]) + std::size_t(k)) * elementos;
+                std::int32_t* __restrict s = soma.data();
+                for (std::size_t i = 0; i < elementos; ++i)
+                    s[i] += peso * std::int32_t(linha[i]);
+            }
+            const std::int32_t* __restrict s = soma.data();
+            Saida* __restrict convertida = faixa.data() + b * elementos;
+            for (std::size_t i = 0; i < elementos; ++i)
+                convertida[i] = C::converter(s[i]);
+        }
+        for (std::size_t p = 0; p < pixels_linha; ++p) {
+            Saida* para = destino + (p * altura_saida + y0) * 3;
+            for (std::size_t b = 0; b < linhas; ++b) {
+                const Saida* de = faixa.data() + b * elementos + 3 * p;
+                para[3 * b] = de[0];
+                para[3 * b + 1] = de[1];
+                para[3 * b + 2] = de[2];
+            }
+        }
+    }
+}
+
+} // namespace
+
+Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max) {
+    if (largura_max <= 0 || altura_max <= 0)
+        throw ErroPreview("caixa de destino inválida");
+    if (origem.largura <= 0 || origem.altura <= 0 ||
+        origem.amostras.size() != std::size_t(origem.largura) * std::size_t(origem.altura) * 3)
+        throw ErroPreview("imagem inconsistente");
+    if (origem.largura <= largura_max && origem.altura <= altura_max)
+        return origem;
+
+    // The side that overflows the box the most sets the scale; the other side
+    // is rounded to the nearest pixel (integers only, so nothing drifts).
+    const std::int64_t w = origem.largura;
+    const std::int64_t h = origem.altura;
+    std::int64_t largura, altura;
+    if (w * altura_max >= h * largura_max) {
+        largura = largura_max;
+        altura = (2 * h * largura_max + w) / (2 * w);
+    } else {
+        altura = altura_max;
+        largura = (2 * w * altura_max + h) / (2 * h);
+    }
+    Raster destino;
+    destino.largura = int(std::clamp<std::int64_t>(largura, 1, largura_max));
+    destino.altura = int(std::clamp<std::int64_t>(altura, 1, altura_max));
+    destino.amostras.resize(std::size_t(destino.largura) * std::size_t(destino.altura) * 3);
+
+    const Pesos horizontal = calcular_pesos(origem.largura, destino.largura);
+    const Pesos vertical = calcular_pesos(origem.altura, destino.altura);
+
+    // Heights first, on the page's bytes, into int16 columns; then the widths,
+    // down those columns, back into rows.
+    const auto colunas = std::make_unique_for_overwrite<std::int16_t[]>(
+        std::size_t(origem.largura) * std::size_t(destino.altura) * 3);
+    reamostrar_e_transpor(origem.amostras.data(), std::size_t(origem.largura), origem.altura,
+                          vertical, colunas.get());
+    reamostrar_e_transpor(colunas.get(), std::size_t(destino.altura), origem.largura, horizontal,
+                          destino.amostras.data());
+    return destino;
+}
+
+} // namespace np::preview

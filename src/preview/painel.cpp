@@ -1,5 +1,86 @@
 #include "preview/preview.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QLayout>
+#include <QPalette>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstring>
+
 namespace np::preview {
-QImage para_qimage(const Raster&) { return {}; }
-bool mostrar_no_painel(QWidget*, const std::string&) { return false; }
+
+namespace {
+
+constexpr int LARGURA_PREVIEW = 800;
+constexpr int ALTURA_PREVIEW = 1000;
+constexpr float ZOOM_PREVIEW = 1.5f;
+const char* const COR_FUNDO = "#404040";
+
+QLayout* layout_do_painel(QWidget* painel) {
+    QLayout* layout = painel->layout();
+    if (layout == nullptr)
+        layout = new QVBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
 }
+
+void substituir_conteudo(QWidget* painel, const QPixmap& figura) {
+    for (QWidget* filho : painel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete filho;
+
+    auto* rotulo = new QLabel(painel);
+    QPalette paleta = rotulo->palette();
+    paleta.setColor(QPalette::Window, QColor(COR_FUNDO));
+    rotulo->setPalette(paleta);
+    rotulo->setAutoFillBackground(true);
+    rotulo->setAlignment(Qt::AlignCenter);
+    // The picture keeps its size whatever the pane's: a smaller pane shows its
+    // middle, and the label never asks the window for more room.
+    rotulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    rotulo->setMinimumSize(0, 0);
+    rotulo->setPixmap(figura);
+    layout_do_painel(painel)->addWidget(rotulo);
+    rotulo->show();
+}
+
+} // namespace
+
+QImage para_qimage(const Raster& raster) {
+    if (raster.largura <= 0 || raster.altura <= 0 ||
+        raster.amostras.size() != std::size_t(raster.largura) * std::size_t(raster.altura) * 3)
+        throw ErroPreview("imagem inconsistente");
+    QImage imagem(raster.largura, raster.altura, QImage::Format_RGB888);
+    if (imagem.isNull())
+        throw ErroPreview("sem memória para a imagem");
+    // QImage pads every row to four bytes, so the rows go one by one.
+    const std::size_t bytes_linha = std::size_t(raster.largura) * 3;
+    for (int y = 0; y < raster.altura; ++y)
+        std::memcpy(imagem.scanLine(y), raster.amostras.data() + bytes_linha * std::size_t(y),
+                    bytes_linha);
+    return imagem;
+}
+
+bool mostrar_no_painel(QWidget* painel, const std::string& caminho_pdf) {
+    if (painel == nullptr)
+        return false;
+    try {
+        // Everything that can fail on a bad file happens before the pane is
+        // touched, so that a failure leaves the previous picture in place.
+        const Raster pagina = renderizar_primeira_pagina(caminho_pdf, ZOOM_PREVIEW);
+        const QImage imagem =
+            para_qimage(reduzir_para_caber(pagina, LARGURA_PREVIEW, ALTURA_PREVIEW));
+        const QPixmap figura = QPixmap::fromImage(imagem);
+        if (figura.isNull())
+            return false;
+        substituir_conteudo(painel, figura);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace np::preview

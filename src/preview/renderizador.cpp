@@ -1,4 +1,143 @@
 #include "preview/preview.h"
+
+#include <mupdf/fitz.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
 namespace np::preview {
-Raster renderizar_primeira_pagina(const std::string&, float) { throw ErroPreview("TODO"); }
+
+namespace {
+
+// MuPDF reports failures with setjmp/longjmp. Every MuPDF call goes through
+// `chamar_protegido`, whose callable must be a plain sequence of C calls (no
+// object with a destructor in its frames): the jump then never skips C++
+// clean-up, and the C++ exception is thrown only once MuPDF's frame is gone.
+template <typename Chamada>
+void chamar_protegido(fz_context* ctx, const char* etapa, Chamada chamada) {
+    bool falhou = false;
+    char mensagem[512] = "";
+    fz_try(ctx) {
+        chamada();
+    }
+    fz_catch(ctx) {
+        falhou = true;
+        std::snprintf(mensagem, sizeof mensagem, "%s", fz_caught_message(ctx));
+    }
+    if (falhou)
+        throw ErroPreview(std::string(etapa) + ": " + mensagem);
 }
+
+// A failed preview is silent, so MuPDF must not print its own messages.
+void ignorar_mensagem(void*, const char*) {}
+
+class Contexto {
+  public:
+    Contexto() {
+        ctx_ = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        if (ctx_ == nullptr)
+            throw ErroPreview("MuPDF: não foi possível criar o contexto");
+        fz_set_error_callback(ctx_, ignorar_mensagem, nullptr);
+        fz_set_warning_callback(ctx_, ignorar_mensagem, nullptr);
+        try {
+            fz_context* ctx = ctx_;
+            chamar_protegido(ctx, "registrar os formatos",
+                             [ctx] { fz_register_document_handlers(ctx); });
+        } catch (...) {
+            fz_drop_context(ctx_);
+            throw;
+        }
+    }
+    ~Contexto() { fz_drop_context(ctx_); }
+    Contexto(const Contexto&) = delete;
+    Contexto& operator=(const Contexto&) = delete;
+    fz_context* get() const { return ctx_; }
+
+  private:
+    fz_context* ctx_ = nullptr;
+};
+
+// One context for the whole run, made on first use (the preview runs on the UI
+// thread only). A failed creation is tried again on the next call.
+fz_context* contexto() {
+    static Contexto unico;
+    return unico.get();
+}
+
+// Owns one MuPDF object; the drop functions accept null and never jump.
+template <typename T, void (*Soltar)(fz_context*, T*)> class Posse {
+  public:
+    explicit Posse(fz_context* ctx) : ctx_(ctx) {}
+    ~Posse() { Soltar(ctx_, ptr_); }
+    Posse(const Posse&) = delete;
+    Posse& operator=(const Posse&) = delete;
+    T*& ref() { return ptr_; }
+    T* get() const { return ptr_; }
+
+  private:
+    fz_context* ctx_;
+    T* ptr_ = nullptr;
+};
+
+using Documento = Posse<fz_document, fz_drop_document>;
+using Pagina = Posse<fz_page, fz_drop_page>;
+using Pixmap = Posse<fz_pixmap, fz_drop_pixmap>;
+
+} // namespace
+
+Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
+    if (!(zoom > 0.0f) || !std::isfinite(zoom))
+        throw ErroPreview("zoom inválido");
+    if (caminho_pdf.empty() || caminho_pdf.find('\0') != std::string::npos)
+        throw ErroPreview("caminho inválido");
+
+    fz_context* ctx = contexto();
+    // Declared before the pixmap so that they are dropped after it: the page
+    // and the document go in the reverse order of their creation.
+    Documento documento(ctx);
+    Pagina pagina(ctx);
+    Pixmap pixmap(ctx);
+
+    fz_document** doc = &documento.ref();
+    const char* caminho = caminho_pdf.c_str();
+    chamar_protegido(ctx, "abrir o PDF", [=] { *doc = fz_open_document(ctx, caminho); });
+
+    int paginas = 0;
+    fz_document* d = documento.get();
+    chamar_protegido(ctx, "contar as páginas", [=, &paginas] { paginas = fz_count_pages(ctx, d); });
+    if (paginas < 1)
+        throw ErroPreview("o PDF não tem páginas");
+
+    fz_page** pag = &pagina.ref();
+    chamar_protegido(ctx, "carregar a página", [=] { *pag = fz_load_page(ctx, d, 0); });
+
+    fz_pixmap** pix = &pixmap.ref();
+    fz_page* p = pagina.get();
+    chamar_protegido(ctx, "desenhar a página", [=] {
+        *pix = fz_new_pixmap_from_page(ctx, p, fz_scale(zoom, zoom), fz_device_rgb(ctx), 0);
+    });
+
+    fz_pixmap* px = pixmap.get();
+    const int largura = fz_pixmap_width(ctx, px);
+    const int altura = fz_pixmap_height(ctx, px);
+    const int componentes = fz_pixmap_components(ctx, px);
+    const std::ptrdiff_t passo = fz_pixmap_stride(ctx, px);
+    const unsigned char* amostras = fz_pixmap_samples(ctx, px);
+    if (largura <= 0 || altura <= 0 || componentes != 3 || fz_pixmap_alpha(ctx, px) != 0 ||
+        amostras == nullptr || passo < std::ptrdiff_t(largura) * 3)
+        throw ErroPreview("imagem da página inesperada");
+
+    Raster raster;
+    raster.largura = largura;
+    raster.altura = altura;
+    const std::size_t bytes_linha = std::size_t(largura) * 3;
+    raster.amostras.resize(bytes_linha * std::size_t(altura));
+    for (int y = 0; y < altura; ++y)
+        std::memcpy(raster.amostras.data() + bytes_linha * std::size_t(y),
+                    amostras + passo * std::ptrdiff_t(y), bytes_linha);
+    return raster;
+}
+
+} // namespace np::preview
