@@ -517,6 +517,7 @@ TEST_F(Janela, anyKeyReleaseInTheAmount_overwritesWordsTypedByHand) {
 
 TEST_F(Janela, maskedFields_onlyDatesAndAmountReactToKeys) {
     iniciar();
+    apagar_preview();
     QTest::keyClicks(campo("Vencimento (DD/MM/AAAA):"), "12032026");
     EXPECT_EQ(campo("Vencimento (DD/MM/AAAA):")->text(), QStringLiteral("12/03/2026"));
     QTest::keyClicks(campo("Data Emissão (DD/MM/AAAA):"), "1a2/0");
@@ -525,13 +526,12 @@ TEST_F(Janela, maskedFields_onlyDatesAndAmountReactToKeys) {
     EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/"));
 
     // The words field has "Valor" in its key but no mask, nor has any other field.
-    apagar_preview();
     for (const char* chave : {"Número:", "Valor por Extenso:", "Credor:", "CPF/CNPJ Credor:",
                               "Cidade:", "Devedor:", "CPF/CNPJ Devedor:"}) {
         QTest::keyClicks(campo(chave), "12,3a/");
         EXPECT_EQ(campo(chave)->text(), QStringLiteral("12,3a/")) << chave;
     }
-    EXPECT_FALSE(preview_existe()) << "typing elsewhere refreshes nothing";
+    EXPECT_FALSE(preview_existe()) << "only the amount refreshes on a key";
     EXPECT_TRUE(campo("Valor (R$):")->text().isEmpty());
 }
 
