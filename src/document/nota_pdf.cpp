@@ -1,21 +1,592 @@
 #include "document/nota_pdf.h"
 
+#include "platform/arquivo.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <hpdf.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <system_error>
 
 namespace np::documento {
+
+namespace {
+
+constexpr double CM = 72.0 / 2.54;
+
+// A line holds words while it stays below this many code points.
+constexpr std::size_t LIMITE_LINHA = 65;
+
+std::filesystem::path caminho_utf8(const std::string& texto) {
+    return std::filesystem::path(std::u8string(texto.begin(), texto.end()));
+}
+
+std::string entre_aspas(const std::string& caminho) {
+    return "\"" + caminho + "\"";
+}
+
+std::string_view valor(const ValoresCampos& valores, std::string_view chave) {
+    auto it = valores.find(chave);
+    return it == valores.end() ? std::string_view{} : std::string_view{it->second};
+}
+
+// ---------------------------------------------------------------------------
+// libharu reports errors through a C callback. Throwing through its C frames
+// would leave it in an undefined state, so the callback only records the first
+// error; the caller checks after each step and throws from C++ code.
+
+struct ErroHaru {
+    HPDF_STATUS codigo = HPDF_OK;
+    HPDF_STATUS detalhe = 0;
+};
+
+void registrar_erro_haru(HPDF_STATUS codigo, HPDF_STATUS detalhe, void* dados) noexcept {
+    auto* erro = static_cast<ErroHaru*>(dados);
+    if (erro->codigo == HPDF_OK) {
+        erro->codigo = codigo;
+        erro->detalhe = detalhe;
+    }
+}
+
+std::string descrever_erro_haru(const ErroHaru& erro) {
+    char codigo[48];
+    std::snprintf(codigo, sizeof codigo, "código 0x%04X, detalhe %u",
+                  static_cast<unsigned>(erro.codigo), static_cast<unsigned>(erro.detalhe));
+    std::string causa;
+    switch (erro.codigo) {
+    case HPDF_FAILD_TO_ALLOC_MEM:
+        causa = "memória insuficiente";
+        break;
+    case HPDF_UNSUPPORTED_JPEG_FORMAT:
+    case HPDF_INVALID_JPEG_DATA:
+        causa = "JPEG em formato não suportado";
+        break;
+    case HPDF_INVALID_IMAGE:
+        causa = "imagem inválida";
+        break;
+    default:
+        causa = "falha na biblioteca de PDF";
+        break;
+    }
+    return causa + " (" + codigo + ")";
+}
+
+class DocumentoHaru {
+  public:
+    DocumentoHaru() : doc_(HPDF_New(registrar_erro_haru, &erro_)) {
+        if (!doc_)
+            throw ErroComposicao("não foi possível iniciar o documento PDF: memória insuficiente");
+    }
+    ~DocumentoHaru() { HPDF_Free(doc_); }
+    DocumentoHaru(const DocumentoHaru&) = delete;
+    DocumentoHaru& operator=(const DocumentoHaru&) = delete;
+
+    HPDF_Doc get() const { return doc_; }
+
+    bool falhou() const { return erro_.codigo != HPDF_OK; }
+
+    // Throws if any libharu call since the last check went wrong.
+    void verificar(const std::string& o_que) const {
+        if (falhou())
+            throw ErroComposicao(o_que + ": " + descrever_erro_haru(erro_));
+    }
+
+    // Forgets a failure that the caller recovers from.
+    std::string esquecer_erro() {
+        std::string descricao = descrever_erro_haru(erro_);
+        erro_ = {};
+        HPDF_ResetError(doc_);
+        return descricao;
+    }
+
+  private:
+    ErroHaru erro_;
+    HPDF_Doc doc_;
+};
+
+// ---------------------------------------------------------------------------
+// Images
+
+struct ErroImagem : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string ler_bytes(const std::filesystem::path& caminho, const std::string& nome) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(caminho, ec))
+        throw ErroImagem(entre_aspas(nome) + " é uma pasta, não um arquivo de imagem");
+    std::ifstream entrada(caminho, std::ios::binary);
+    if (!entrada)
+        throw ErroImagem("não foi possível abrir " + entre_aspas(nome) + " para leitura");
+    std::ostringstream bytes;
+    bytes << entrada.rdbuf();
+    if (entrada.bad())
+        throw ErroImagem("não foi possível ler " + entre_aspas(nome));
+    return std::move(bytes).str();
+}
+
+// What the JPEG header says about whether its compressed data can go into the
+// PDF unchanged: PDF's DCTDecode takes baseline and progressive Huffman JPEGs
+// with 8-bit gray or colour samples. CMYK (often stored inverted by Adobe
+// software) and anything rarer is decoded and stored as samples instead.
+bool jpeg_embutivel(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    std::size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF)
+            return false;
+        const unsigned marcador = p[i + 1];
+        if (marcador == 0xFF) {
+            ++i;
+            continue;
+        }
+        const std::size_t tamanho = (std::size_t{p[i + 2]} << 8) | p[i + 3];
+        if (tamanho < 2 || i + 2 + tamanho > n)
+            return false;
+        if (marcador == 0xC0 || marcador == 0xC1 || marcador == 0xC2) {
+            if (tamanho < 8)
+                return false;
+            const unsigned precisao = p[i + 4];
+            const unsigned componentes = p[i + 9];
+            return precisao == 8 && (componentes == 1 || componentes == 3);
+        }
+        if ((marcador >= 0xC3 && marcador <= 0xCF && marcador != 0xC4 && marcador != 0xC8 &&
+             marcador != 0xCC) ||
+            marcador == 0xDA)
+            return false;
+        i += 2 + tamanho;
+    }
+    return false;
+}
+
+std::string descrever_erro_qt(QImageReader::ImageReaderError erro, const std::string& nome) {
+    switch (erro) {
+    case QImageReader::UnsupportedFormatError:
+        return entre_aspas(nome) + " não é uma imagem em formato suportado (PNG, JPEG, BMP ou GIF)";
+    case QImageReader::InvalidDataError:
+        return "a imagem " + entre_aspas(nome) + " está corrompida ou incompleta";
+    case QImageReader::DeviceError:
+        return "não foi possível ler " + entre_aspas(nome);
+    default:
+        return "não foi possível decodificar a imagem " + entre_aspas(nome);
+    }
+}
+
+// Soft masks came with PDF 1.4, but libharu raises the file's version only for
+// ExtGState objects.
+void exigir_pdf_14(HPDF_Doc pdf) {
+#ifndef HPDF_SHARED
+    if (pdf->pdf_version < HPDF_VER_14)
+        pdf->pdf_version = HPDF_VER_14;
+#else
+    // The document is opaque here; creating an ExtGState raises the version.
+    HPDF_CreateExtGState(pdf);
+#endif
+}
+
+HPDF_Image carregar_amostras(DocumentoHaru& doc, const QImage& imagem) {
+    const int largura = imagem.width();
+    const int altura = imagem.height();
+    const auto pixels = static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura);
+
+    if (imagem.hasAlphaChannel()) {
+        const QImage rgba = imagem.convertToFormat(QImage::Format_RGBA8888);
+        std::vector<std::uint8_t> cor(pixels * 3);
+        std::vector<std::uint8_t> alfa(pixels);
+        bool transparente = false;
+        std::size_t k = 0;
+        for (int y = 0; y < altura; ++y) {
+            const uchar* linha = rgba.constScanLine(y);
+            for (int x = 0; x < largura; ++x, ++k) {
+                cor[k * 3] = linha[x * 4];
+                cor[k * 3 + 1] = linha[x * 4 + 1];
+                cor[k * 3 + 2] = linha[x * 4 + 2];
+                alfa[k] = linha[x * 4 + 3];
+                transparente |= alfa[k] != 0xFF;
+            }
+        }
+        HPDF_Image resultado =
+            HPDF_LoadRawImageFromMem(doc.get(), cor.data(), largura, altura, HPDF_CS_DEVICE_RGB, 8);
+        if (resultado && transparente) {
+            HPDF_Image mascara = HPDF_LoadRawImageFromMem(doc.get(), alfa.data(), largura, altura,
+                                                          HPDF_CS_DEVICE_GRAY, 8);
+            if (mascara && HPDF_Image_AddSMask(resultado, mascara) == HPDF_OK)
+                exigir_pdf_14(doc.get());
+        }
+        return resultado;
+    }
+
+    const bool cinza = imagem.isGrayscale();
+    const QImage convertida =
+        imagem.convertToFormat(cinza ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const std::size_t por_linha = static_cast<std::size_t>(largura) * (cinza ? 1 : 3);
+    std::vector<std::uint8_t> amostras(por_linha * static_cast<std::size_t>(altura));
+    for (int y = 0; y < altura; ++y)
+        std::copy_n(convertida.constScanLine(y), por_linha,
+                    amostras.begin() + static_cast<std::ptrdiff_t>(por_linha * y));
+    return HPDF_LoadRawImageFromMem(doc.get(), amostras.data(), largura, altura,
+                                    cinza ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+}
+
+// Loads an image file into the document. Throws ErroImagem with a description
+// of why it can't be drawn; the document is left free of errors either way.
+HPDF_Image carregar_imagem(DocumentoHaru& doc, const std::string& nome) {
+    const std::string bytes = ler_bytes(caminho_utf8(nome), nome);
+
+    QByteArray dados = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buffer);
+    leitor.setAutoTransform(true);
+
+    // A JPEG goes in as it is, which spares decoding and recompressing it,
+    // unless its header asks for a rotation that PDF viewers would not apply.
+    if (jpeg_embutivel(bytes) && leitor.canRead() &&
+        leitor.transformation() == QImageIOHandler::TransformationNone) {
+        HPDF_Image imagem =
+            HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                      static_cast<HPDF_UINT>(bytes.size()));
+        if (imagem && !doc.falhou())
+            return imagem;
+        doc.esquecer_erro();
+        buffer.seek(0);
+        leitor.setDevice(nullptr);
+        leitor.setDevice(&buffer);
+    }
+
+    QImage imagem;
+    if (!leitor.read(&imagem) || imagem.isNull())
+        throw ErroImagem(descrever_erro_qt(leitor.error(), nome));
+
+    HPDF_Image resultado = carregar_amostras(doc, imagem);
+    if (!resultado || doc.falhou()) {
+        const std::string descricao = doc.esquecer_erro();
+        throw ErroImagem("não foi possível incluir a imagem " + entre_aspas(nome) +
+                         " no PDF: " + descricao);
+    }
+    return resultado;
+}
+
+enum class Posicao { CantoSuperiorEsquerdo, Centro };
+
+// Draws the image at the largest size that fits the box with its aspect ratio
+// unchanged; small images grow, large ones shrink.
+void desenhar_na_caixa(HPDF_Page pagina, HPDF_Image imagem, double x, double y, double largura,
+                       double altura, Posicao posicao) {
+    const double w = HPDF_Image_GetWidth(imagem);
+    const double h = HPDF_Image_GetHeight(imagem);
+    const double escala = std::min(largura / w, altura / h);
+    const double dw = w * escala;
+    const double dh = h * escala;
+    double px = x;
+    double py = y + altura - dh;
+    if (posicao == Posicao::Centro) {
+        px = x + (largura - dw) / 2;
+        py = y + (altura - dh) / 2;
+    }
+    HPDF_Page_DrawImage(pagina, imagem, static_cast<HPDF_REAL>(px), static_cast<HPDF_REAL>(py),
+                        static_cast<HPDF_REAL>(dw), static_cast<HPDF_REAL>(dh));
+}
+
+// Whether the path names something at all: a file or a directory both count.
+// Only a path that certainly leads nowhere is "nothing"; one that can't even
+// be inspected exists as far as the note is concerned, and fails to load.
+bool existe(const std::string& nome) {
+    if (nome.empty())
+        return false;
+    std::error_code ec;
+    const auto estado = std::filesystem::status(caminho_utf8(nome), ec);
+    return estado.type() != std::filesystem::file_type::not_found;
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+struct Texto {
+    HPDF_Page pagina;
+    HPDF_Font fonte;
+    float tamanho;
+
+    void esquerda(double x, double y, const std::string& utf8) const {
+        desenhar(x, y, para_win1252(utf8), 0.0);
+    }
+    void direita(double x, double y, const std::string& utf8) const {
+        desenhar(x, y, para_win1252(utf8), 1.0);
+    }
+    void centro(double x, double y, const std::string& utf8) const {
+        desenhar(x, y, para_win1252(utf8), 0.5);
+    }
+
+  private:
+    void desenhar(double x, double y, const std::string& win1252, double recuo) const {
+        HPDF_Page_BeginText(pagina);
+        HPDF_Page_SetFontAndSize(pagina, fonte, tamanho);
+        if (recuo != 0.0)
+            x -= recuo * HPDF_Page_TextWidth(pagina, win1252.c_str());
+        HPDF_Page_TextOut(pagina, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
+                          win1252.c_str());
+        HPDF_Page_EndText(pagina);
+    }
+};
+
+std::string ler_documento(DocumentoHaru& doc) {
+    HPDF_SaveToStream(doc.get());
+    doc.verificar("não foi possível montar o PDF");
+    std::string bytes(HPDF_GetStreamSize(doc.get()), '\0');
+    std::size_t lidos = 0;
+    while (lidos < bytes.size()) {
+        auto pedido = static_cast<HPDF_UINT32>(bytes.size() - lidos);
+        const HPDF_STATUS estado = HPDF_ReadFromStream(
+            doc.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data() + lidos), &pedido);
+        lidos += pedido;
+        if (estado == HPDF_STREAM_EOF || pedido == 0) {
+            doc.esquecer_erro();
+            break;
+        }
+        doc.verificar("não foi possível montar o PDF");
+    }
+    if (lidos != bytes.size())
+        throw ErroComposicao("não foi possível montar o PDF: o documento em memória está "
+                             "incompleto");
+    return bytes;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
                    const std::string& logo_path, const std::string& watermark_path) {
     construir_pdf(caminho, valores, logo_path, watermark_path, std::cout);
 }
 
-void construir_pdf(const std::string&, const ValoresCampos&, const std::string&,
-                   const std::string&, std::ostream&) {
-    throw ErroComposicao("TODO");
+void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
+                   const std::string& logo_path, const std::string& watermark_path,
+                   std::ostream& saida_logo) {
+    auto v = [&](std::string_view chave) { return std::string(valor(valores, chave)); };
+
+    DocumentoHaru doc;
+    HPDF_Doc pdf = doc.get();
+    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    HPDF_Page pagina = HPDF_AddPage(pdf);
+    HPDF_Page_SetSize(pagina, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+    HPDF_Font helvetica = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
+    HPDF_Font helvetica_negrito = HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding");
+    doc.verificar("não foi possível iniciar a página do PDF");
+    const double h = HPDF_Page_GetHeight(pagina);
+
+    if (existe(logo_path)) {
+        try {
+            HPDF_Image logo = carregar_imagem(doc, logo_path);
+            desenhar_na_caixa(pagina, logo, 1.7 * CM, h - 4.2 * CM, 4 * CM, 2 * CM,
+                              Posicao::CantoSuperiorEsquerdo);
+            doc.verificar("não foi possível desenhar o logo");
+        } catch (const std::exception& erro) {
+            doc.esquecer_erro();
+            saida_logo << "Erro ao carregar a imagem do logo: " << erro.what() << '\n'
+                       << std::flush;
+        }
+    }
+
+    if (existe(watermark_path)) {
+        HPDF_Image marca = nullptr;
+        try {
+            marca = carregar_imagem(doc, watermark_path);
+        } catch (const ErroImagem& erro) {
+            throw ErroComposicao(std::string("não foi possível carregar a marca d'água: ") +
+                                 erro.what());
+        } catch (const std::bad_alloc&) {
+            throw ErroComposicao("não foi possível carregar a marca d'água " +
+                                 entre_aspas(watermark_path) + ": memória insuficiente");
+        }
+        HPDF_Page_GSave(pagina);
+        HPDF_ExtGState transparencia = HPDF_CreateExtGState(pdf);
+        HPDF_ExtGState_SetAlphaFill(transparencia, 0.08f);
+        HPDF_Page_SetExtGState(pagina, transparencia);
+        desenhar_na_caixa(pagina, marca, 3 * CM, 18.3 * CM, 15 * CM, 9 * CM, Posicao::Centro);
+        HPDF_Page_GRestore(pagina);
+        doc.verificar("não foi possível desenhar a marca d'água");
+    }
+
+    HPDF_Page_SetLineWidth(pagina, 1.5f);
+    HPDF_Page_Rectangle(pagina, 1.5 * CM, h - 12 * CM, 18 * CM, 10 * CM);
+    HPDF_Page_Stroke(pagina);
+
+    const Texto titulo{pagina, helvetica_negrito, 14};
+    titulo.esquerda(4 * CM, h - 3.5 * CM, "NOTA PROMISSÓRIA Nº " + v(CHAVE_NUMERO));
+    titulo.direita(19 * CM, h - 3.5 * CM, "VENCIMENTO: " + v(CHAVE_VENCIMENTO));
+
+    const Texto destaque{pagina, helvetica_negrito, 12};
+    destaque.esquerda(4 * CM, h - 4.5 * CM, "VALOR: R$ " + v(CHAVE_VALOR));
+
+    HPDF_Page_BeginText(pagina);
+    HPDF_Page_SetFontAndSize(pagina, helvetica, 12);
+    HPDF_Page_SetTextLeading(pagina, 18);
+    HPDF_Page_MoveTextPos(pagina, 2 * CM, h - 6 * CM);
+    bool primeira = true;
+    for (const std::string& linha : quebrar_linhas(montar_corpo(valores))) {
+        const std::string bytes = para_win1252(linha);
+        if (primeira)
+            HPDF_Page_ShowText(pagina, bytes.c_str());
+        else
+            HPDF_Page_ShowTextNextLine(pagina, bytes.c_str());
+        primeira = false;
+    }
+    HPDF_Page_EndText(pagina);
+
+    const Texto corpo{pagina, helvetica, 12};
+    corpo.esquerda(2 * CM, h - 9.5 * CM, "Emissão: " + v(CHAVE_CIDADE) + ", " + v(CHAVE_EMISSAO));
+
+    HPDF_Page_MoveTo(pagina, 11 * CM, h - 10.5 * CM);
+    HPDF_Page_LineTo(pagina, 18.5 * CM, h - 10.5 * CM);
+    HPDF_Page_Stroke(pagina);
+
+    corpo.centro(14.75 * CM, h - 11 * CM, "Assinatura do Emitente (Devedor)");
+
+    const Texto rodape{pagina, helvetica, 9};
+    rodape.esquerda(11 * CM, h - 11.4 * CM, "Nome: " + v(CHAVE_DEVEDOR));
+    rodape.esquerda(11 * CM, h - 11.8 * CM, "CPF/CNPJ: " + v(CHAVE_CPF_DEVEDOR));
+    doc.verificar("não foi possível desenhar a página do PDF");
+
+    const std::string bytes = ler_documento(doc);
+    plataforma::gravar_arquivo_inteiro(caminho_utf8(caminho), bytes);
 }
 
-std::string montar_corpo(const ValoresCampos&) { return {}; }
-std::vector<std::string> quebrar_linhas(std::string_view) { return {}; }
-std::string para_win1252(std::string_view) { return {}; }
+std::string montar_corpo(const ValoresCampos& valores) {
+    std::string frase = "Aos ";
+    frase += valor(valores, CHAVE_VENCIMENTO);
+    frase += ", pagarei por esta única via de NOTA PROMISSÓRIA a ";
+    frase += valor(valores, CHAVE_CREDOR);
+    frase += ", CPF/CNPJ ";
+    frase += valor(valores, CHAVE_CPF_CREDOR);
+    frase += ", ou à sua ordem, a quantia de ";
+    frase += valor(valores, CHAVE_EXTENSO);
+    frase += " em moeda nacional, pagável em ";
+    frase += valor(valores, CHAVE_CIDADE);
+    frase += ".";
+    return frase;
+}
+
+std::vector<std::string> quebrar_linhas(std::string_view frase) {
+    struct Palavra {
+        std::string_view texto;
+        std::size_t tamanho; // code points
+    };
+    std::vector<Palavra> palavras;
+    const auto* s = reinterpret_cast<const uint8_t*>(frase.data());
+    const auto n = static_cast<int32_t>(frase.size());
+    int32_t i = 0;
+    int32_t inicio = -1;
+    std::size_t tamanho = 0;
+    while (i < n) {
+        const int32_t antes = i;
+        UChar32 c;
+        // An ill-formed sequence comes back as c < 0 and counts as one
+        // character, like the "?" it will print as.
+        U8_NEXT(s, i, n, c);
+        if (c >= 0 && u_isUWhiteSpace(c)) {
+            if (inicio >= 0)
+                palavras.push_back({frase.substr(inicio, antes - inicio), tamanho});
+            inicio = -1;
+        } else {
+            if (inicio < 0) {
+                inicio = antes;
+                tamanho = 0;
+            }
+            ++tamanho;
+        }
+    }
+    if (inicio >= 0)
+        palavras.push_back({frase.substr(inicio), tamanho});
+
+    std::vector<std::string> linhas;
+    std::string atual;
+    std::size_t tamanho_atual = 0;
+    for (const Palavra& palavra : palavras) {
+        // An empty line is never flushed, so a first word too long for any
+        // line stands alone on the first line rather than after a blank one.
+        if (tamanho_atual + palavra.tamanho >= LIMITE_LINHA && !atual.empty()) {
+            linhas.push_back(std::move(atual));
+            atual.clear();
+            tamanho_atual = 0;
+        }
+        atual.append(palavra.texto);
+        atual += ' ';
+        tamanho_atual += palavra.tamanho + 1;
+    }
+    if (!atual.empty())
+        linhas.push_back(std::move(atual));
+    return linhas;
+}
+
+std::string para_win1252(std::string_view utf8) {
+    UErrorCode erro = U_ZERO_ERROR;
+
+    // Every UTF-8 byte yields at most one UTF-16 unit. Ill-formed input becomes
+    // U+FFFD, which has no Windows-1252 byte and so prints as "?".
+    std::u16string utf16(utf8.size(), u'\0');
+    int32_t tamanho = 0;
+    u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &tamanho, utf8.data(),
+                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &erro);
+    if (U_FAILURE(erro))
+        throw ErroComposicao("não foi possível converter o texto para Windows-1252");
+    utf16.resize(static_cast<std::size_t>(tamanho));
+
+    // Decomposed letters ("e" followed by a combining acute) are composed first,
+    // so they print as the single letter the font has.
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&erro);
+    if (U_SUCCESS(erro) &&
+        !unorm2_isNormalized(nfc, utf16.data(), static_cast<int32_t>(utf16.size()), &erro) &&
+        U_SUCCESS(erro)) {
+        const int32_t necessario = unorm2_normalize(nfc, utf16.data(), tamanho, nullptr, 0, &erro);
+        if (erro == U_BUFFER_OVERFLOW_ERROR) {
+            erro = U_ZERO_ERROR;
+            std::u16string composto(static_cast<std::size_t>(necessario), u'\0');
+            unorm2_normalize(nfc, utf16.data(), tamanho, composto.data(), necessario, &erro);
+            if (U_SUCCESS(erro))
+                utf16 = std::move(composto);
+        }
+    }
+    erro = U_ZERO_ERROR;
+
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> conversor(ucnv_open("windows-1252", &erro),
+                                                                 &ucnv_close);
+    if (U_SUCCESS(erro))
+        ucnv_setSubstChars(conversor.get(), "?", 1, &erro);
+    if (U_FAILURE(erro))
+        throw ErroComposicao("o conversor de texto para Windows-1252 não está disponível");
+
+    std::string resultado(utf16.size(), '\0');
+    const int32_t bytes =
+        ucnv_fromUChars(conversor.get(), resultado.data(), static_cast<int32_t>(resultado.size()),
+                        utf16.data(), static_cast<int32_t>(utf16.size()), &erro);
+    if (U_FAILURE(erro) && erro != U_STRING_NOT_TERMINATED_WARNING)
+        throw ErroComposicao("não foi possível converter o texto para Windows-1252");
+    resultado.resize(static_cast<std::size_t>(bytes));
+    // The PDF writer takes C strings: a NUL would cut the text short.
+    for (char& c : resultado)
+        if (c == '\0')
+            c = '?';
+    return resultado;
+}
 
 } // namespace np::documento

@@ -1,0 +1,868 @@
+// The composed note read back from the written PDF: where each text and line
+// stands, how the images are placed and rendered, and what the failures leave.
+#include "document/nota_pdf.h"
+#include "platform/arquivo.h"
+#include "support/support.h"
+
+#include <QColor>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+#include <mupdf/fitz.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using np::documento::construir_pdf;
+using np::teste::ler_arquivo;
+using np::teste::PastaTemporaria;
+
+namespace {
+
+constexpr double CM = 72.0 / 2.54;
+constexpr double A4_ALTURA = 841.89;
+// Tolerance for positions read back: 0.01 cm.
+constexpr double TOLERANCIA = 0.01 * CM;
+
+// ---------------------------------------------------------------------------
+// Reading the page back with MuPDF. Coordinates are in points with MuPDF's y
+// axis pointing down from the top of the page.
+
+struct Trecho {
+    std::string texto; // UTF-8
+    std::string fonte;
+    float tamanho = 0;
+    float x = 0;   // origin of the first glyph
+    float fim = 0; // origin of the last glyph plus its advance
+    float y = 0;   // baseline, from the top
+};
+
+struct Traco {
+    float largura = 0;
+    std::vector<fz_point> pontos;
+};
+
+struct ImagemDesenhada {
+    fz_rect caixa; // from the top
+    float alfa = 1;
+};
+
+struct PaginaLida {
+    fz_rect limites{};
+    std::vector<Trecho> trechos;
+    std::vector<Traco> tracos;
+    std::vector<ImagemDesenhada> imagens;
+    int preenchimentos = 0;
+    std::string ordem; // one letter per drawing call: I image, S stroke, T text, F fill
+
+    const Trecho* achar(const std::string& texto) const {
+        for (const auto& t : trechos)
+            if (t.texto == texto)
+                return &t;
+        return nullptr;
+    }
+};
+
+struct Gravador {
+    fz_device super;
+    PaginaLida* pagina;
+};
+
+void acrescentar_utf8(std::string& s, int c) {
+    char buf[8];
+    int n = fz_runetochar(buf, c);
+    s.append(buf, static_cast<std::size_t>(n));
+}
+
+void ao_tracar(fz_context* ctx, fz_device* dev, const fz_path* caminho, const fz_stroke_state* st,
+               fz_matrix ctm, fz_colorspace*, const float*, float, fz_color_params) {
+    auto* g = reinterpret_cast<Gravador*>(dev);
+    Traco traco;
+    traco.largura = st->linewidth * fz_matrix_expansion(ctm);
+    struct Alvo {
+        Traco* traco;
+        fz_matrix ctm;
+    } alvo{&traco, ctm};
+    fz_path_walker andarilho{};
+    andarilho.moveto = [](fz_context*, void* a, float x, float y) {
+        auto* t = static_cast<Alvo*>(a);
+        t->traco->pontos.push_back(fz_transform_point_xy(x, y, t->ctm));
+    };
+    andarilho.lineto = andarilho.moveto;
+    andarilho.closepath = [](fz_context*, void*) {};
+    andarilho.rectto = [](fz_context*, void* a, float x0, float y0, float x1, float y1) {
+        auto* t = static_cast<Alvo*>(a);
+        for (auto [x, y] :
+             std::initializer_list<std::pair<float, float>>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+            t->traco->pontos.push_back(fz_transform_point_xy(x, y, t->ctm));
+    };
+    fz_walk_path(ctx, caminho, &andarilho, &alvo);
+    g->pagina->tracos.push_back(std::move(traco));
+    g->pagina->ordem += 'S';
+}
+
+void ao_preencher(fz_context*, fz_device* dev, const fz_path*, int, fz_matrix, fz_colorspace*,
+                  const float*, float, fz_color_params) {
+    auto* g = reinterpret_cast<Gravador*>(dev);
+    ++g->pagina->preenchimentos;
+    g->pagina->ordem += 'F';
+}
+
+void ao_escrever(fz_context*, fz_device* dev, const fz_text*, fz_matrix, fz_colorspace*,
+                 const float*, float, fz_color_params) {
+    auto* g = reinterpret_cast<Gravador*>(dev);
+    if (g->pagina->ordem.empty() || g->pagina->ordem.back() != 'T')
+        g->pagina->ordem += 'T';
+}
+
+void ao_desenhar_imagem(fz_context*, fz_device* dev, fz_image*, fz_matrix ctm, float alfa,
+                        fz_color_params) {
+    auto* g = reinterpret_cast<Gravador*>(dev);
+    g->pagina->imagens.push_back({fz_transform_rect(fz_unit_rect, ctm), alfa});
+    g->pagina->ordem += 'I';
+}
+
+// Groups the structured text's characters into runs that share font, size and
+// baseline and follow each other without a gap: one run per drawn string.
+void agrupar(fz_context* ctx, fz_stext_page* texto, PaginaLida& pagina) {
+    for (fz_stext_block* b = texto->first_block; b; b = b->next) {
+        if (b->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line* l = b->u.t.first_line; l; l = l->next) {
+            for (fz_stext_char* c = l->first_char; c; c = c->next) {
+                const std::string fonte = fz_font_name(ctx, c->font);
+                const float fim = std::max(c->quad.ur.x, c->quad.lr.x);
+                Trecho* atual = pagina.trechos.empty() ? nullptr : &pagina.trechos.back();
+                if (!atual || atual->fonte != fonte || atual->tamanho != c->size ||
+                    std::abs(atual->y - c->origin.y) > 0.01f ||
+                    std::abs(atual->fim - c->origin.x) > 0.5f) {
+                    pagina.trechos.push_back({"", fonte, c->size, c->origin.x, fim, c->origin.y});
+                    atual = &pagina.trechos.back();
+                }
+                acrescentar_utf8(atual->texto, c->c);
+                atual->fim = fim;
+            }
+        }
+    }
+}
+
+struct Raster {
+    int largura = 0;
+    int altura = 0;
+    float zoom = 1;
+    std::vector<unsigned char> rgb;
+
+    // Pixel at a point given in PDF points from the top left.
+    std::array<int, 3> em(double x, double y) const {
+        const int px = static_cast<int>(x * zoom);
+        const int py = static_cast<int>(y * zoom);
+        const auto i = (static_cast<std::size_t>(py) * largura + px) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // Darkest grey level inside a box given in points from the top left.
+    int mais_escuro(fz_rect caixa) const {
+        int minimo = 255;
+        for (int y = static_cast<int>(caixa.y0 * zoom); y < static_cast<int>(caixa.y1 * zoom); ++y)
+            for (int x = static_cast<int>(caixa.x0 * zoom); x < static_cast<int>(caixa.x1 * zoom);
+                 ++x) {
+                const auto i = (static_cast<std::size_t>(y) * largura + x) * 3;
+                minimo = std::min({minimo, int{rgb[i]}, int{rgb[i + 1]}, int{rgb[i + 2]}});
+            }
+        return minimo;
+    }
+};
+
+class LeitorPdf {
+  public:
+    LeitorPdf() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
+        if (!ctx_)
+            throw std::runtime_error("MuPDF não iniciou");
+        fz_register_document_handlers(ctx_);
+    }
+    ~LeitorPdf() { fz_drop_context(ctx_); }
+
+    PaginaLida ler(const fs::path& arquivo) {
+        PaginaLida pagina;
+        std::string erro;
+        fz_document* doc = nullptr;
+        fz_page* pag = nullptr;
+        fz_stext_page* texto = nullptr;
+        fz_device* dev = nullptr;
+        int paginas = 0;
+        fz_var(doc);
+        fz_var(pag);
+        fz_var(texto);
+        fz_var(dev);
+        fz_try(ctx_) {
+            doc = fz_open_document(ctx_, arquivo.c_str());
+            paginas = fz_count_pages(ctx_, doc);
+            pag = fz_load_page(ctx_, doc, 0);
+            pagina.limites = fz_bound_page(ctx_, pag);
+            fz_stext_options opcoes{};
+            opcoes.flags = FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_INHIBIT_SPACES;
+            texto = fz_new_stext_page_from_page(ctx_, pag, &opcoes);
+            agrupar(ctx_, texto, pagina);
+            auto* g = reinterpret_cast<Gravador*>(fz_new_device_of_size(ctx_, sizeof(Gravador)));
+            dev = &g->super;
+            g->pagina = &pagina;
+            g->super.stroke_path = ao_tracar;
+            g->super.fill_path = ao_preencher;
+            g->super.fill_text = ao_escrever;
+            g->super.fill_image = ao_desenhar_imagem;
+            fz_run_page(ctx_, pag, dev, fz_identity, nullptr);
+            fz_close_device(ctx_, dev);
+        }
+        fz_always(ctx_) {
+            fz_drop_device(ctx_, dev);
+            fz_drop_stext_page(ctx_, texto);
+            fz_drop_page(ctx_, pag);
+            fz_drop_document(ctx_, doc);
+        }
+        fz_catch(ctx_) {
+            erro = fz_caught_message(ctx_);
+        }
+        if (!erro.empty())
+            throw std::runtime_error("MuPDF: " + erro);
+        if (paginas != 1)
+            throw std::runtime_error("o PDF tem " + std::to_string(paginas) + " páginas");
+        return pagina;
+    }
+
+    Raster renderizar(const fs::path& arquivo, float zoom) {
+        Raster raster;
+        raster.zoom = zoom;
+        std::string erro;
+        fz_document* doc = nullptr;
+        fz_page* pag = nullptr;
+        fz_pixmap* pix = nullptr;
+        fz_var(doc);
+        fz_var(pag);
+        fz_var(pix);
+        fz_try(ctx_) {
+            doc = fz_open_document(ctx_, arquivo.c_str());
+            pag = fz_load_page(ctx_, doc, 0);
+            pix = fz_new_pixmap_from_page(ctx_, pag, fz_scale(zoom, zoom), fz_device_rgb(ctx_), 0);
+            raster.largura = fz_pixmap_width(ctx_, pix);
+            raster.altura = fz_pixmap_height(ctx_, pix);
+            raster.rgb.resize(static_cast<std::size_t>(raster.largura) * raster.altura * 3);
+            const unsigned char* amostras = fz_pixmap_samples(ctx_, pix);
+            const auto linha = static_cast<std::size_t>(raster.largura) * 3;
+            for (int y = 0; y < raster.altura; ++y)
+                std::copy_n(amostras + static_cast<std::size_t>(y) * fz_pixmap_stride(ctx_, pix),
+                            linha, raster.rgb.begin() + static_cast<std::ptrdiff_t>(y * linha));
+        }
+        fz_always(ctx_) {
+            fz_drop_pixmap(ctx_, pix);
+            fz_drop_page(ctx_, pag);
+            fz_drop_document(ctx_, doc);
+        }
+        fz_catch(ctx_) {
+            erro = fz_caught_message(ctx_);
+        }
+        if (!erro.empty())
+            throw std::runtime_error("MuPDF: " + erro);
+        return raster;
+    }
+
+  private:
+    fz_context* ctx_;
+};
+
+// ---------------------------------------------------------------------------
+// Test images
+
+// A GIF with a 4-colour palette whose entry `transparente` (or none, if -1) is
+// transparent. Qt reads GIF but can't write it, so the encoder is here: codes
+// stay 3 bits wide because the table is cleared every two pixels.
+void salvar_gif(const fs::path& arquivo, const std::vector<std::vector<int>>& indices,
+                const std::array<QRgb, 4>& paleta, int transparente) {
+    const int altura = static_cast<int>(indices.size());
+    const int largura = static_cast<int>(indices[0].size());
+    std::string s = "GIF89a";
+    auto u16 = [&](int v) {
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>(v >> 8);
+    };
+    u16(largura);
+    u16(altura);
+    s += static_cast<char>(0x81); // global table of 4 entries
+    s += '\0';
+    s += '\0';
+    for (QRgb cor : paleta) {
+        s += static_cast<char>(qRed(cor));
+        s += static_cast<char>(qGreen(cor));
+        s += static_cast<char>(qBlue(cor));
+    }
+    if (transparente >= 0) {
+        s += "\x21\xF9\x04";
+        s += '\x01';
+        s += std::string(2, '\0');
+        s += static_cast<char>(transparente);
+        s += '\0';
+    }
+    s += '\x2C';
+    u16(0);
+    u16(0);
+    u16(largura);
+    u16(altura);
+    s += '\0';
+    s += '\x02'; // minimum code size
+    std::string dados;
+    unsigned acumulado = 0;
+    int bits = 0;
+    auto emitir = [&](int codigo) {
+        acumulado |= static_cast<unsigned>(codigo) << bits;
+        bits += 3;
+        while (bits >= 8) {
+            dados += static_cast<char>(acumulado & 0xFF);
+            acumulado >>= 8;
+            bits -= 8;
+        }
+    };
+    int contador = 0;
+    emitir(4);
+    for (const auto& linha : indices)
+        for (int indice : linha) {
+            if (contador == 2) {
+                emitir(4);
+                contador = 0;
+            }
+            emitir(indice);
+            ++contador;
+        }
+    emitir(5);
+    if (bits > 0)
+        dados += static_cast<char>(acumulado & 0xFF);
+    for (std::size_t i = 0; i < dados.size(); i += 255) {
+        const std::string bloco = dados.substr(i, 255);
+        s += static_cast<char>(bloco.size());
+        s += bloco;
+    }
+    s += '\0';
+    s += '\x3B';
+    np::teste::escrever_arquivo(arquivo, s);
+}
+
+QImage imagem_solida(int largura, int altura, QColor cor) {
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    imagem.fill(cor);
+    return imagem;
+}
+
+// Saves `imagem` in the format named by the extension; GIF through the
+// encoder above (black stays black, anything else becomes the palette's red).
+fs::path salvar(const fs::path& arquivo, const QImage& imagem) {
+    if (arquivo.extension() == ".gif") {
+        std::vector<std::vector<int>> indices(static_cast<std::size_t>(imagem.height()),
+                                              std::vector<int>(imagem.width()));
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x)
+                indices[y][x] = qGray(imagem.pixel(x, y)) == 0 ? 0 : 1;
+        salvar_gif(arquivo, indices, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), 0}, -1);
+    } else {
+        QImageWriter escritor(QString::fromStdString(arquivo.string()));
+        if (!escritor.write(imagem))
+            throw std::runtime_error("não salvou " + arquivo.string() + ": " +
+                                     escritor.errorString().toStdString());
+    }
+    return arquivo;
+}
+
+// ---------------------------------------------------------------------------
+
+np::ValoresCampos amostra() {
+    return {
+        {"Número:", "017"},
+        {"Vencimento (DD/MM/AAAA):", "10/05/2026"},
+        {"Valor (R$):", "1.500,00"},
+        {"Valor por Extenso:", "Mil e quinhentos reais"},
+        {"Credor:", "Loja Modelo"},
+        {"CPF/CNPJ Credor:", "000.000.000-00"},
+        {"Cidade:", "Curitiba"},
+        {"Data Emissão (DD/MM/AAAA):", "15/04/2026"},
+        {"Devedor:", "Cliente Exemplo"},
+        {"CPF/CNPJ Devedor:", "123.456.789-09"},
+    };
+}
+
+// y of the PDF (from the bottom) as MuPDF reads it (from the top).
+double do_topo(double y_pdf) {
+    return A4_ALTURA - y_pdf;
+}
+
+class NotaPdf : public ::testing::Test {
+  protected:
+    PastaTemporaria pasta;
+    LeitorPdf leitor;
+    std::ostringstream saida;
+
+    fs::path compor(const np::ValoresCampos& valores, const std::string& logo = "",
+                    const std::string& marca = "", const std::string& nome = "nota.pdf") {
+        const fs::path destino = pasta / nome;
+        construir_pdf(destino.string(), valores, logo, marca, saida);
+        return destino;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+enum class Alinhamento { Esquerda, Direita, Centro };
+
+struct CasoTexto {
+    const char* nome;
+    std::string texto;
+    const char* fonte;
+    float tamanho;
+    double x_cm;
+    double y_pdf; // baseline in PDF coordinates
+    Alinhamento alinhamento;
+};
+
+const double H = A4_ALTURA;
+
+class TextosDaNota : public NotaPdf, public ::testing::WithParamInterface<CasoTexto> {};
+
+TEST_P(TextosDaNota, standsWhereTheLayoutPutsIt) {
+    const CasoTexto& caso = GetParam();
+    const PaginaLida pagina = leitor.ler(compor(amostra()));
+    const Trecho* t = pagina.achar(caso.texto);
+    ASSERT_NE(t, nullptr) << "não achei \"" << caso.texto << "\"";
+    EXPECT_EQ(t->fonte, caso.fonte);
+    EXPECT_NEAR(t->tamanho, caso.tamanho, 0.01);
+    double x = t->x;
+    if (caso.alinhamento == Alinhamento::Direita)
+        x = t->fim;
+    else if (caso.alinhamento == Alinhamento::Centro)
+        x = (t->x + t->fim) / 2;
+    EXPECT_NEAR(x, caso.x_cm * CM, TOLERANCIA);
+    EXPECT_NEAR(t->y, do_topo(caso.y_pdf), TOLERANCIA);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, TextosDaNota,
+    ::testing::Values(CasoTexto{"titulo", "NOTA PROMISSÓRIA Nº 017", "Helvetica-Bold", 14, 4,
+                                H - 3.5 * CM, Alinhamento::Esquerda},
+                      CasoTexto{"vencimento", "VENCIMENTO: 10/05/2026", "Helvetica-Bold", 14, 19,
+                                H - 3.5 * CM, Alinhamento::Direita},
+                      CasoTexto{"valor", "VALOR: R$ 1.500,00", "Helvetica-Bold", 12, 4,
+                                H - 4.5 * CM, Alinhamento::Esquerda},
+                      CasoTexto{"corpoLinha1",
+                                "Aos 10/05/2026, pagarei por esta única via de NOTA PROMISSÓRIA a ",
+                                "Helvetica", 12, 2, H - 6 * CM, Alinhamento::Esquerda},
+                      CasoTexto{"corpoLinha2",
+                                "Loja Modelo, CPF/CNPJ 000.000.000-00, ou à sua ordem, a quantia ",
+                                "Helvetica", 12, 2, H - 6 * CM - 18, Alinhamento::Esquerda},
+                      CasoTexto{"corpoLinha3",
+                                "de Mil e quinhentos reais em moeda nacional, pagável em ",
+                                "Helvetica", 12, 2, H - 6 * CM - 36, Alinhamento::Esquerda},
+                      CasoTexto{"corpoLinha4", "Curitiba. ", "Helvetica", 12, 2, H - 6 * CM - 54,
+                                Alinhamento::Esquerda},
+                      CasoTexto{"emissao", "Emissão: Curitiba, 15/04/2026", "Helvetica", 12, 2,
+                                H - 9.5 * CM, Alinhamento::Esquerda},
+                      CasoTexto{"assinatura", "Assinatura do Emitente (Devedor)", "Helvetica", 12,
+                                14.75, H - 11 * CM, Alinhamento::Centro},
+                      CasoTexto{"nome", "Nome: Cliente Exemplo", "Helvetica", 9, 11, H - 11.4 * CM,
+                                Alinhamento::Esquerda},
+                      CasoTexto{"cpfDevedor", "CPF/CNPJ: 123.456.789-09", "Helvetica", 9, 11,
+                                H - 11.8 * CM, Alinhamento::Esquerda}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(NotaPdf, page_isOneA4PortraitPageWithNothingElseWritten) {
+    const PaginaLida pagina = leitor.ler(compor(amostra()));
+    EXPECT_NEAR(pagina.limites.x1 - pagina.limites.x0, 21 * CM, 0.5);
+    EXPECT_NEAR(pagina.limites.y1 - pagina.limites.y0, 29.7 * CM, 0.5);
+    EXPECT_EQ(pagina.trechos.size(), 11u);
+    EXPECT_TRUE(saida.str().empty());
+}
+
+TEST_F(NotaPdf, frameAndSignatureLine_strokedAt1_5ptAndNothingFilled) {
+    const PaginaLida pagina = leitor.ler(compor(amostra()));
+    ASSERT_EQ(pagina.tracos.size(), 2u);
+    const Traco& moldura = pagina.tracos[0];
+    EXPECT_NEAR(moldura.largura, 1.5, 1e-3);
+    ASSERT_EQ(moldura.pontos.size(), 4u);
+    float x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const fz_point& p : moldura.pontos) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    EXPECT_NEAR(x0, 1.5 * CM, TOLERANCIA);
+    EXPECT_NEAR(x1, 19.5 * CM, TOLERANCIA);
+    EXPECT_NEAR(y0, 2 * CM, TOLERANCIA);
+    EXPECT_NEAR(y1, 12 * CM, TOLERANCIA);
+
+    const Traco& linha = pagina.tracos[1];
+    EXPECT_NEAR(linha.largura, 1.5, 1e-3);
+    ASSERT_EQ(linha.pontos.size(), 2u);
+    EXPECT_NEAR(linha.pontos[0].x, 11 * CM, TOLERANCIA);
+    EXPECT_NEAR(linha.pontos[1].x, 18.5 * CM, TOLERANCIA);
+    EXPECT_NEAR(linha.pontos[0].y, 10.5 * CM, TOLERANCIA);
+    EXPECT_NEAR(linha.pontos[1].y, 10.5 * CM, TOLERANCIA);
+
+    EXPECT_EQ(pagina.preenchimentos, 0);
+}
+
+TEST_F(NotaPdf, drawingOrder_logoWatermarkFrameTextsLineTexts) {
+    const auto logo = salvar(pasta / "logo.png", imagem_solida(40, 20, Qt::red)).string();
+    const auto marca = salvar(pasta / "marca.png", imagem_solida(30, 18, Qt::blue)).string();
+    const PaginaLida pagina = leitor.ler(compor(amostra(), logo, marca));
+    EXPECT_EQ(pagina.ordem, "IISTST");
+}
+
+TEST_F(NotaPdf, allFieldsEmpty_fixedTextsStillDrawnAndBodyInThreeLines) {
+    const PaginaLida pagina = leitor.ler(compor({}));
+    for (const char* texto : {"NOTA PROMISSÓRIA Nº ", "VENCIMENTO: ", "VALOR: R$ ", "Emissão: , ",
+                              "Assinatura do Emitente (Devedor)", "Nome: ", "CPF/CNPJ: "})
+        EXPECT_NE(pagina.achar(texto), nullptr) << texto;
+    const Trecho* primeira =
+        pagina.achar("Aos , pagarei por esta única via de NOTA PROMISSÓRIA a , ");
+    ASSERT_NE(primeira, nullptr);
+    EXPECT_NEAR(primeira->y, do_topo(H - 6 * CM), TOLERANCIA);
+    const Trecho* ultima = pagina.achar("pagável em . ");
+    ASSERT_NE(ultima, nullptr);
+    EXPECT_NEAR(ultima->y, do_topo(H - 6 * CM - 36), TOLERANCIA);
+}
+
+TEST_F(NotaPdf, longBody_baselinesEvery18ptPastTheIssueLineAndLongWordAlone) {
+    auto valores = amostra();
+    const std::string longa(70, 'W');
+    valores["Credor:"] = "Empresa de Nome Muito Comprido " + longa +
+                         " Comércio Importação Exportação e Representações Ltda";
+    valores["Valor por Extenso:"] =
+        "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta "
+        "e nove centavos";
+    const PaginaLida pagina = leitor.ler(compor(valores));
+    const auto linhas = np::documento::quebrar_linhas(np::documento::montar_corpo(valores));
+    ASSERT_GE(linhas.size(), 7u);
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(), longa + " "), linhas.end());
+    for (std::size_t k = 0; k < linhas.size(); ++k) {
+        const Trecho* t = pagina.achar(linhas[k]);
+        ASSERT_NE(t, nullptr) << linhas[k];
+        EXPECT_NEAR(t->x, 2 * CM, TOLERANCIA);
+        EXPECT_NEAR(t->y, do_topo(H - 6 * CM - 18.0 * static_cast<double>(k)), TOLERANCIA);
+    }
+    // The issue line stays where it always is.
+    const Trecho* emissao = pagina.achar("Emissão: Curitiba, 15/04/2026");
+    ASSERT_NE(emissao, nullptr);
+    EXPECT_NEAR(emissao->y, do_topo(H - 9.5 * CM), TOLERANCIA);
+}
+
+TEST_F(NotaPdf, valuesOutsideTheBody_printedAsTypedWithTheirBlanks) {
+    auto valores = amostra();
+    valores["Devedor:"] = "  Cliente   Exemplo ";
+    valores["Cidade:"] = "  Curitiba";
+    const PaginaLida pagina = leitor.ler(compor(valores));
+    EXPECT_NE(pagina.achar("Nome:   Cliente   Exemplo "), nullptr);
+    EXPECT_NE(pagina.achar("Emissão:   Curitiba, 15/04/2026"), nullptr);
+    EXPECT_NE(pagina.achar("de Mil e quinhentos reais em moeda nacional, pagável em "), nullptr);
+    EXPECT_NE(pagina.achar("Curitiba. "), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Text encoding
+
+struct CasoCodificacao {
+    const char* nome;
+    std::string digitado;
+    std::string impresso;
+};
+
+class CodificacaoDaNota : public NotaPdf, public ::testing::WithParamInterface<CasoCodificacao> {};
+
+TEST_P(CodificacaoDaNota, debtorNamePrintsAsExpected) {
+    auto valores = amostra();
+    valores["Devedor:"] = GetParam().digitado;
+    const PaginaLida pagina = leitor.ler(compor(valores));
+    EXPECT_NE(pagina.achar("Nome: " + GetParam().impresso), nullptr) << "trechos lidos: " << [&] {
+        std::string s;
+        for (const auto& t : pagina.trechos)
+            s += "[" + t.texto + "] ";
+        return s;
+    }();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letras, CodificacaoDaNota,
+    ::testing::Values(
+        CasoCodificacao{"minusculas", "çéêíóôõâüàáãú", "çéêíóôõâüàáãú"},
+        CasoCodificacao{"maiusculas", "ÇÉÊÍÓÔÕÂÜÀÁÃÚ", "ÇÉÊÍÓÔÕÂÜÀÁÃÚ"},
+        CasoCodificacao{"ordinaisESimbolos", "1º 2ª R$ 5€ “aspas” –", "1º 2ª R$ 5€ “aspas” –"},
+        CasoCodificacao{"decompostaViraUmaLetra", "Jose\u0301 Joa\u0303o", "José João"},
+        CasoCodificacao{"foraDoConjunto_interrogacao", "Ωmega 😀 日", "?mega ? ?"},
+        CasoCodificacao{"utf8Invalido_interrogacao",
+                        "a\xff"
+                        "b",
+                        "a?b"},
+        CasoCodificacao{"nulo_naoCortaOTexto", std::string("a\0b", 3), "a?b"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(ParaWin1252, mapsToTheCodePageBytes) {
+    using np::documento::para_win1252;
+    EXPECT_EQ(para_win1252("Ó º ú à á ã"), "\xD3 \xBA \xFA \xE0 \xE1 \xE3");
+    EXPECT_EQ(para_win1252("€"), "\x80");
+    EXPECT_EQ(para_win1252("Ω😀"), "??");
+    EXPECT_EQ(para_win1252(""), "");
+    EXPECT_EQ(para_win1252("\xC3"), "?");
+}
+
+// ---------------------------------------------------------------------------
+// Images
+
+void esperar_caixa(const ImagemDesenhada& imagem, double x0_cm, double topo_cm, double x1_cm,
+                   double base_cm) {
+    EXPECT_NEAR(imagem.caixa.x0, x0_cm * CM, TOLERANCIA);
+    EXPECT_NEAR(imagem.caixa.x1, x1_cm * CM, TOLERANCIA);
+    EXPECT_NEAR(imagem.caixa.y0, topo_cm * CM, TOLERANCIA);
+    EXPECT_NEAR(imagem.caixa.y1, base_cm * CM, TOLERANCIA);
+}
+
+struct CasoLogo {
+    const char* nome;
+    int largura, altura;
+    // Expected box, in cm from the left and from the top of the page.
+    double x0, topo, x1, base;
+};
+
+class LogoNaCaixa : public NotaPdf, public ::testing::WithParamInterface<CasoLogo> {};
+
+TEST_P(LogoNaCaixa, fittedAgainstTheTopLeftCorner) {
+    const CasoLogo& caso = GetParam();
+    const auto logo =
+        salvar(pasta / "logo.png", imagem_solida(caso.largura, caso.altura, Qt::red)).string();
+    const fs::path nota = compor(amostra(), logo);
+    const PaginaLida pagina = leitor.ler(nota);
+    ASSERT_EQ(pagina.imagens.size(), 1u);
+    esperar_caixa(pagina.imagens[0], caso.x0, caso.topo, caso.x1, caso.base);
+    EXPECT_EQ(pagina.imagens[0].alfa, 1.0f);
+
+    const Raster raster = leitor.renderizar(nota, 4);
+    const double xm = (caso.x0 + caso.x1) / 2 * CM, ym = (caso.topo + caso.base) / 2 * CM;
+    EXPECT_EQ(raster.em(xm, ym), (std::array<int, 3>{255, 0, 0}));
+    // The box's far corner, outside the image, stays white.
+    if (caso.x1 < 5.6)
+        EXPECT_EQ(raster.em(5.6 * CM, 2.3 * CM), (std::array<int, 3>{255, 255, 255}));
+    if (caso.base < 4.1)
+        EXPECT_EQ(raster.em(1.8 * CM, 4.1 * CM), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_TRUE(saida.str().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formatos, LogoNaCaixa,
+    ::testing::Values(CasoLogo{"largo_ocupaALarguraNoTopo", 400, 100, 1.7, 2.2, 5.7, 3.2},
+                      CasoLogo{"alto_ocupaAAlturaAEsquerda", 50, 100, 1.7, 2.2, 2.7, 4.2},
+                      CasoLogo{"pequeno_eAmpliado", 8, 4, 1.7, 2.2, 5.7, 4.2},
+                      CasoLogo{"grande_eReduzido", 1200, 300, 1.7, 2.2, 5.7, 3.2}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+class FormatoDeImagem : public NotaPdf, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FormatoDeImagem, logoInEachFormat_drawnWithItsColours) {
+    // Left half black, right half red: checks the samples' orientation too.
+    QImage imagem = imagem_solida(40, 20, Qt::red);
+    QPainter(&imagem).fillRect(0, 0, 20, 20, Qt::black);
+    const auto logo = salvar(pasta / (std::string("logo.") + GetParam()), imagem).string();
+    const fs::path nota = compor(amostra(), logo);
+    EXPECT_TRUE(saida.str().empty()) << saida.str();
+    const PaginaLida pagina = leitor.ler(nota);
+    ASSERT_EQ(pagina.imagens.size(), 1u);
+    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 5.7, 4.2);
+    const Raster raster = leitor.renderizar(nota, 4);
+    // Above the title, which is drawn over the logo's lower right part.
+    const auto esquerda = raster.em(2.2 * CM, 2.5 * CM);
+    const auto direita = raster.em(5.2 * CM, 2.5 * CM);
+    // JPEG is lossy: allow a little.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(esquerda[i], 0, 12) << i;
+    EXPECT_NEAR(direita[0], 254, 12);
+    EXPECT_NEAR(direita[1], 0, 12);
+    EXPECT_NEAR(direita[2], 0, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Todos, FormatoDeImagem, ::testing::Values("png", "jpg", "bmp", "gif"));
+
+TEST_F(NotaPdf, jpegLogo_embeddedAsItIs) {
+    const auto logo = salvar(pasta / "logo.jpg", imagem_solida(64, 32, Qt::blue)).string();
+    const std::string pdf = ler_arquivo(compor(amostra(), logo));
+    EXPECT_NE(pdf.find("/DCTDecode"), std::string::npos);
+    EXPECT_NE(pdf.find(ler_arquivo(logo)), std::string::npos);
+}
+
+TEST_F(NotaPdf, progressiveJpeg_drawn) {
+    QImageWriter escritor(QString::fromStdString((pasta / "logo.jpg").string()), "jpeg");
+    escritor.setProgressiveScanWrite(true);
+    ASSERT_TRUE(escritor.write(imagem_solida(64, 32, Qt::blue)));
+    const fs::path nota = compor(amostra(), (pasta / "logo.jpg").string());
+    EXPECT_TRUE(saida.str().empty()) << saida.str();
+    const auto cor = leitor.renderizar(nota, 2).em(3.7 * CM, 3.2 * CM);
+    EXPECT_NEAR(cor[0], 0, 12);
+    EXPECT_NEAR(cor[2], 254, 12);
+}
+
+TEST_F(NotaPdf, transparentPng_cornerStaysWhiteOpaquePartDrawn) {
+    QImage imagem(40, 20, QImage::Format_ARGB32);
+    imagem.fill(Qt::transparent);
+    QPainter(&imagem).fillRect(20, 0, 20, 20, QColor(0, 0, 255));
+    const auto logo = salvar(pasta / "logo.png", imagem).string();
+    const fs::path nota = compor(amostra(), logo);
+    const Raster raster = leitor.renderizar(nota, 4);
+    EXPECT_EQ(raster.em(1.9 * CM, 2.4 * CM), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(raster.em(5.2 * CM, 3.8 * CM), (std::array<int, 3>{0, 0, 255}));
+    // Soft masks need PDF 1.4.
+    EXPECT_EQ(ler_arquivo(nota).substr(0, 8), "%PDF-1.4");
+}
+
+TEST_F(NotaPdf, gifTransparentPaletteEntry_staysWhite) {
+    std::vector<std::vector<int>> indices(10, std::vector<int>(20, 2));
+    for (auto& linha : indices)
+        std::fill(linha.begin() + 10, linha.end(), 1);
+    salvar_gif(pasta / "logo.gif", indices, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), 0},
+               2);
+    const fs::path nota = compor(amostra(), (pasta / "logo.gif").string());
+    const Raster raster = leitor.renderizar(nota, 4);
+    EXPECT_EQ(raster.em(1.9 * CM, 2.4 * CM), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(raster.em(5.2 * CM, 3.8 * CM), (std::array<int, 3>{255, 0, 0}));
+}
+
+TEST_F(NotaPdf, watermark_faintCentredInItsBoxUnderOpaqueText) {
+    const auto marca =
+        salvar(pasta / "marca.png", imagem_solida(300, 90, Qt::black)).string(); // 10:3
+    const fs::path nota = compor(amostra(), "", marca);
+    const PaginaLida pagina = leitor.ler(nota);
+    ASSERT_EQ(pagina.imagens.size(), 1u);
+    EXPECT_NEAR(pagina.imagens[0].alfa, 0.08, 1e-3);
+    // 15 cm wide, 4.5 cm high, centred in the 9 cm height of the box.
+    esperar_caixa(pagina.imagens[0], 3, 2.4 + 2.25, 18, 2.4 + 2.25 + 4.5);
+
+    const Raster raster = leitor.renderizar(nota, 2);
+    // Inside the watermark where nothing else is drawn: about 8 % grey.
+    const auto fundo = raster.em(10 * CM, 8.6 * CM);
+    for (int canal : fundo)
+        EXPECT_NEAR(canal, 235, 3);
+    // Outside the watermark the page is white.
+    EXPECT_EQ(raster.em(10 * CM, 15 * CM), (std::array<int, 3>{255, 255, 255}));
+    // Text over it is black.
+    const Trecho* corpo =
+        pagina.achar("Loja Modelo, CPF/CNPJ 000.000.000-00, ou à sua ordem, a quantia ");
+    ASSERT_NE(corpo, nullptr);
+    EXPECT_LT(raster.mais_escuro({corpo->x, corpo->y - 8, corpo->fim, corpo->y}), 40);
+}
+
+TEST_F(NotaPdf, watermarkOverLogo_logoFadedOnlyWhereTheyMeet) {
+    // The logo box reaches down to 4.2 cm from the top, the watermark box
+    // starts at 2.4 cm; a full-box watermark lies over the logo's lower part.
+    const auto logo = salvar(pasta / "logo.png", imagem_solida(40, 20, Qt::red)).string();
+    const auto marca = salvar(pasta / "marca.png", imagem_solida(150, 90, Qt::black)).string();
+    const Raster raster = leitor.renderizar(compor(amostra(), logo, marca), 2);
+    const auto acima = raster.em(3.5 * CM, 2.3 * CM);
+    const auto abaixo = raster.em(3.5 * CM, 4.0 * CM);
+    EXPECT_EQ(acima, (std::array<int, 3>{255, 0, 0}));
+    EXPECT_NEAR(abaixo[0], 235, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+TEST_F(NotaPdf, logoMissingOrEmptyPath_noLogoNoMessage) {
+    for (const std::string logo : {std::string{}, (pasta / "apagado.png").string()}) {
+        const PaginaLida pagina = leitor.ler(compor(amostra(), logo));
+        EXPECT_TRUE(pagina.imagens.empty()) << logo;
+    }
+    EXPECT_EQ(saida.str(), "");
+}
+
+TEST_F(NotaPdf, logoThatCannotBeDrawn_oneLineAndPageWithoutLogo) {
+    np::teste::escrever_arquivo(pasta / "texto.png", "isto não é uma imagem\n");
+    np::teste::escrever_arquivo(
+        pasta / "truncado.png",
+        ler_arquivo(salvar(pasta / "bom.png", imagem_solida(9, 9, Qt::red))).substr(0, 40));
+    fs::create_directory(pasta / "pasta.png");
+    for (const char* nome : {"texto.png", "pasta.png", "truncado.png"}) {
+        saida.str("");
+        const fs::path nota = compor(amostra(), (pasta / nome).string());
+        const std::string linha = saida.str();
+        const std::string prefixo = "Erro ao carregar a imagem do logo: ";
+        EXPECT_EQ(linha.rfind(prefixo, 0), 0u) << linha;
+        EXPECT_GT(linha.size(), prefixo.size() + 1) << "sem descrição";
+        EXPECT_EQ(std::count(linha.begin(), linha.end(), '\n'), 1) << linha;
+        EXPECT_EQ(linha.back(), '\n');
+        const PaginaLida pagina = leitor.ler(nota);
+        EXPECT_TRUE(pagina.imagens.empty()) << nome;
+        EXPECT_NE(pagina.achar("NOTA PROMISSÓRIA Nº 017"), nullptr) << nome;
+    }
+}
+
+TEST_F(NotaPdf, watermarkThatCannotBeDrawn_throwsAndTargetUntouched) {
+    np::teste::escrever_arquivo(pasta / "marca.png", "não é imagem");
+    fs::create_directory(pasta / "marca_pasta");
+    for (const char* nome : {"marca.png", "marca_pasta"}) {
+        np::teste::escrever_arquivo(pasta / "nota.pdf", "conteúdo anterior");
+        EXPECT_THROW(compor(amostra(), "", (pasta / nome).string()), np::documento::ErroComposicao)
+            << nome;
+        EXPECT_EQ(ler_arquivo(pasta / "nota.pdf"), "conteúdo anterior");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(pasta.caminho()), fs::directory_iterator()), 3);
+}
+
+TEST_F(NotaPdf, watermarkMissing_noWatermarkNoMessage) {
+    const PaginaLida pagina = leitor.ler(compor(amostra(), "", (pasta / "sumiu.png").string()));
+    EXPECT_TRUE(pagina.imagens.empty());
+    EXPECT_EQ(saida.str(), "");
+}
+
+TEST_F(NotaPdf, targetThatCannotBeWritten_throwsAndCreatesNothing) {
+    EXPECT_THROW(compor(amostra(), "", "", "nao_existe/nota.pdf"), np::plataforma::ErroArquivo);
+    EXPECT_FALSE(fs::exists(pasta / "nao_existe"));
+
+    fs::create_directory(pasta / "ocupado");
+    np::teste::escrever_arquivo(pasta / "ocupado" / "dentro.txt", "x");
+    EXPECT_THROW(compor(amostra(), "", "", "ocupado"), np::plataforma::ErroArquivo);
+    EXPECT_EQ(ler_arquivo(pasta / "ocupado" / "dentro.txt"), "x");
+}
+
+TEST_F(NotaPdf, existingTarget_replacedWhole) {
+    np::teste::escrever_arquivo(pasta / "nota.pdf", std::string(200000, 'x'));
+    const fs::path nota = compor(amostra());
+    const std::string pdf = ler_arquivo(nota);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdf.find('x' + std::string(100, 'x')), std::string::npos);
+    EXPECT_NE(leitor.ler(nota).achar("NOTA PROMISSÓRIA Nº 017"), nullptr);
+}
+
+TEST_F(NotaPdf, nonAsciiAndRelativePaths_work) {
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    salvar(pasta / "logotipo ç.png", imagem_solida(40, 20, Qt::red));
+    construir_pdf("promissória ã.pdf", amostra(), "logotipo ç.png", "", saida);
+    EXPECT_EQ(saida.str(), "");
+    const PaginaLida pagina =
+        leitor.ler(pasta.caminho() / fs::path(std::u8string(u8"promissória ã.pdf")));
+    EXPECT_EQ(pagina.imagens.size(), 1u);
+}
+
+TEST_F(NotaPdf, composedNote_passesQpdfCheck) {
+    QImage transparente(40, 20, QImage::Format_ARGB32);
+    transparente.fill(QColor(0, 128, 0, 100));
+    const auto logo = salvar(pasta / "logo.png", transparente).string();
+    const auto marca = salvar(pasta / "marca.jpg", imagem_solida(300, 200, Qt::gray)).string();
+    auto valores = amostra();
+    valores["Credor:"] = "(Parênteses) \\barra\\ Ωmega";
+    const fs::path nota = compor(valores, logo, marca);
+    const std::string comando =
+        "qpdf --check '" + nota.string() + "' > '" + (pasta / "qpdf.txt").string() + "' 2>&1";
+    const int codigo = std::system(comando.c_str());
+    EXPECT_EQ(codigo, 0) << ler_arquivo(pasta / "qpdf.txt");
+}
+
+} // namespace

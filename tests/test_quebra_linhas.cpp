@@ -1,0 +1,132 @@
+// The body sentence and how it wraps into the lines of the text block.
+#include "document/nota_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using np::documento::montar_corpo;
+using np::documento::quebrar_linhas;
+
+namespace {
+
+np::ValoresCampos exemplo() {
+    return {
+        {"Vencimento (DD/MM/AAAA):", "10/05/2026"},
+        {"Credor:", "Loja Modelo"},
+        {"CPF/CNPJ Credor:", "000.000.000-00"},
+        {"Valor por Extenso:", "Mil e quinhentos reais"},
+        {"Cidade:", "Curitiba"},
+    };
+}
+
+std::size_t pontos_de_codigo(const std::string& texto) {
+    std::size_t n = 0;
+    for (unsigned char c : texto)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::vector<std::size_t> tamanhos(const std::vector<std::string>& linhas) {
+    std::vector<std::size_t> resultado;
+    for (const auto& linha : linhas)
+        resultado.push_back(pontos_de_codigo(linha));
+    return resultado;
+}
+
+} // namespace
+
+TEST(MontarCorpo, insertsTheFiveValuesIntoTheFixedSentence) {
+    const std::string corpo = montar_corpo(exemplo());
+    EXPECT_EQ(corpo, "Aos 10/05/2026, pagarei por esta única via de NOTA PROMISSÓRIA a Loja "
+                     "Modelo, CPF/CNPJ 000.000.000-00, ou à sua ordem, a quantia de Mil e "
+                     "quinhentos reais em moeda nacional, pagável em Curitiba.");
+    EXPECT_EQ(pontos_de_codigo(corpo), 194u);
+}
+
+TEST(MontarCorpo, keepsValuesUntrimmedAndMissingKeysEmpty) {
+    np::ValoresCampos valores{{"Credor:", "  A\tB  "}, {"Número:", "não entra"}};
+    EXPECT_EQ(montar_corpo(valores),
+              "Aos , pagarei por esta única via de NOTA PROMISSÓRIA a   A\tB  , CPF/CNPJ , ou à "
+              "sua ordem, a quantia de  em moeda nacional, pagável em .");
+}
+
+TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
+    const auto linhas = quebrar_linhas(montar_corpo(exemplo()));
+    const std::vector<std::string> esperadas = {
+        "Aos 10/05/2026, pagarei por esta única via de NOTA PROMISSÓRIA a ",
+        "Loja Modelo, CPF/CNPJ 000.000.000-00, ou à sua ordem, a quantia ",
+        "de Mil e quinhentos reais em moeda nacional, pagável em ",
+        "Curitiba. ",
+    };
+    EXPECT_EQ(linhas, esperadas);
+    EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{65, 64, 56, 10}));
+}
+
+TEST(QuebrarLinhas, allFieldsEmpty_threeLinesOf57_59_13) {
+    const auto linhas = quebrar_linhas(montar_corpo({}));
+    EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{57, 59, 13}));
+    ASSERT_FALSE(linhas.empty());
+    EXPECT_EQ(linhas[0].rfind("Aos , ", 0), 0u);
+}
+
+struct CasoQuebra {
+    const char* nome;
+    std::string frase;
+    std::vector<std::string> linhas;
+};
+
+class QuebrarLinhasCasos : public ::testing::TestWithParam<CasoQuebra> {};
+
+TEST_P(QuebrarLinhasCasos, wrapsAsTheRuleSays) {
+    EXPECT_EQ(quebrar_linhas(GetParam().frase), GetParam().linhas);
+}
+
+const std::string P70(70, 'x');
+const std::string P64(64, 'y');
+// 60 characters of which 20 are two-byte letters: still 60 code points.
+const std::string ACENTOS = std::string(40, 'a') + [] {
+    std::string s;
+    for (int i = 0; i < 20; ++i)
+        s += "ç";
+    return s;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuebrarLinhasCasos,
+    ::testing::Values(
+        CasoQuebra{"palavra70SozinhaNaLinha", "Aos " + P70 + " fim", {"Aos ", P70 + " ", "fim "}},
+        CasoQuebra{"palavra70Primeira_semLinhaVaziaAntes", P70 + " b", {P70 + " ", "b "}},
+        CasoQuebra{"espacosRepetidosViramUm", "  a    b  c   ", {"a b c "}},
+        CasoQuebra{"tabEQuebrasDeLinhaSeparam",
+                   "a\tb\nc\r\nd\x0b"
+                   "e\x0c"
+                   "f",
+                   {"a b c d e f "}},
+        CasoQuebra{"espacosUnicodeSeparam",
+                   "a\u00a0b\u2003c\u2009d\u3000e\u0085f\u2028g\u202fh",
+                   {"a b c d e f g h "}},
+        CasoQuebra{"espacoDeLarguraZeroNaoSepara", "a\u200bb", {"a\u200bb "}},
+        CasoQuebra{"linhaDe64MaisPalavraDe1Quebra", P64 + " z", {P64 + " ", "z "}},
+        CasoQuebra{
+            "somaExatamente64Cabe", std::string(62, 'k') + " z", {std::string(62, 'k') + " z "}},
+        CasoQuebra{"somaExatamente65Quebra",
+                   std::string(63, 'k') + " z",
+                   {std::string(63, 'k') + " ", "z "}},
+        CasoQuebra{"contaPontosDeCodigoNaoBytes", ACENTOS + " abc", {ACENTOS + " abc "}},
+        CasoQuebra{"soEspacos_nenhumaLinha", " \t\n ", {}},
+        CasoQuebra{"vazio_nenhumaLinha", "", {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(QuebrarLinhas, invalidUtf8_keptAsBytesAndCountedAsOneCharacterEach) {
+    const std::string frase = std::string("a\xff\xfe b\xc3") + " c";
+    EXPECT_EQ(quebrar_linhas(frase), (std::vector<std::string>{"a\xff\xfe b\xc3 c "}));
+}
+
+TEST(QuebrarLinhas, valuesWithLineBreaksInsideBody_separateWordsLikeBlanks) {
+    auto valores = exemplo();
+    valores["Credor:"] = "Loja\nModelo";
+    valores["Cidade:"] = "\r\n\tCuritiba";
+    EXPECT_EQ(quebrar_linhas(montar_corpo(valores)), quebrar_linhas(montar_corpo(exemplo())));
+}
