@@ -711,6 +711,25 @@ TEST_F(NotaPdf, progressiveJpeg_drawn) {
     EXPECT_NEAR(cor[2], 254, 12);
 }
 
+TEST_F(NotaPdf, jpegWithExifRotation_drawnUpright) {
+    // Stored 40 x 20 with a quarter turn (orientation 6) in an EXIF segment
+    // right after the start marker: shown 20 x 40, it fills the box's height
+    // along its left edge.
+    const std::string jpeg =
+        ler_arquivo(salvar(pasta / "deitado.jpg", imagem_solida(40, 20, Qt::blue)));
+    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08"
+                           "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                           "\0\0\0\0",
+                           32);
+    const std::string app1 =
+        std::string("\xFF\xE1") + static_cast<char>(0) + static_cast<char>(exif.size() + 2) + exif;
+    np::teste::escrever_arquivo(pasta / "logo.jpg", jpeg.substr(0, 2) + app1 + jpeg.substr(2));
+    const PaginaLida pagina = leitor.ler(compor(amostra(), (pasta / "logo.jpg").string()));
+    EXPECT_TRUE(saida.str().empty()) << saida.str();
+    ASSERT_EQ(pagina.imagens.size(), 1u);
+    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 2.7, 4.2);
+}
+
 TEST_F(NotaPdf, transparentPng_cornerStaysWhiteOpaquePartDrawn) {
     QImage imagem(40, 20, QImage::Format_ARGB32);
     imagem.fill(Qt::transparent);

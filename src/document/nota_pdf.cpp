@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -141,16 +142,48 @@ std::string ler_bytes(const std::filesystem::path& caminho, const std::string& n
     return std::move(bytes).str();
 }
 
-// What the JPEG header says about whether its compressed data can go into the
-// PDF unchanged: PDF's DCTDecode takes baseline and progressive Huffman JPEGs
-// with 8-bit gray or colour samples. CMYK (often stored inverted by Adobe
-// software) and anything rarer is decoded and stored as samples instead.
+// The EXIF orientation in an APP1 segment's payload, 1 (upright) when absent.
+unsigned orientacao_exif(const unsigned char* p, std::size_t n) {
+    if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0)
+        return 1;
+    p += 6;
+    n -= 6;
+    const bool intel = p[0] == 'I' && p[1] == 'I';
+    if (!intel && !(p[0] == 'M' && p[1] == 'M'))
+        return 1;
+    auto u16 = [&](std::size_t i) -> unsigned {
+        return intel ? p[i] | (p[i + 1] << 8) : (p[i] << 8) | p[i + 1];
+    };
+    auto u32 = [&](std::size_t i) -> std::size_t {
+        return intel ? std::size_t{u16(i)} | (std::size_t{u16(i + 2)} << 16)
+                     : (std::size_t{u16(i)} << 16) | u16(i + 2);
+    };
+    const std::size_t ifd = u32(4);
+    if (ifd + 2 > n)
+        return 1;
+    const unsigned entradas = u16(ifd);
+    for (unsigned k = 0; k < entradas; ++k) {
+        const std::size_t e = ifd + 2 + std::size_t{k} * 12;
+        if (e + 12 > n)
+            break;
+        if (u16(e) == 0x0112)
+            return u16(e + 8);
+    }
+    return 1;
+}
+
+// Whether the JPEG's compressed data can go into the PDF unchanged: PDF's
+// DCTDecode takes baseline and progressive Huffman JPEGs with 8-bit gray or
+// colour samples, and viewers ignore EXIF orientation. CMYK (often stored
+// inverted by Adobe software), rotated photos and anything rarer are decoded
+// and stored as samples instead.
 bool jpeg_embutivel(const std::string& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
         return false;
     std::size_t i = 2;
+    bool girada = false;
     while (i + 4 <= n) {
         if (p[i] != 0xFF)
             return false;
@@ -162,12 +195,14 @@ bool jpeg_embutivel(const std::string& bytes) {
         const std::size_t tamanho = (std::size_t{p[i + 2]} << 8) | p[i + 3];
         if (tamanho < 2 || i + 2 + tamanho > n)
             return false;
+        if (marcador == 0xE1)
+            girada |= orientacao_exif(p + i + 4, tamanho - 2) != 1;
         if (marcador == 0xC0 || marcador == 0xC1 || marcador == 0xC2) {
             if (tamanho < 8)
                 return false;
             const unsigned precisao = p[i + 4];
             const unsigned componentes = p[i + 9];
-            return precisao == 8 && (componentes == 1 || componentes == 3);
+            return !girada && precisao == 8 && (componentes == 1 || componentes == 3);
         }
         if ((marcador >= 0xC3 && marcador <= 0xCF && marcador != 0xC4 && marcador != 0xC8 &&
              marcador != 0xCC) ||
@@ -258,10 +293,8 @@ HPDF_Image carregar_imagem(DocumentoHaru& doc, const std::string& nome) {
     QImageReader leitor(&buffer);
     leitor.setAutoTransform(true);
 
-    // A JPEG goes in as it is, which spares decoding and recompressing it,
-    // unless its header asks for a rotation that PDF viewers would not apply.
-    if (jpeg_embutivel(bytes) && leitor.canRead() &&
-        leitor.transformation() == QImageIOHandler::TransformationNone) {
+    // A JPEG goes in as it is, which spares decoding and recompressing it.
+    if (jpeg_embutivel(bytes)) {
         HPDF_Image imagem =
             HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
                                       static_cast<HPDF_UINT>(bytes.size()));
