@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -300,10 +299,8 @@ HPDF_Image carregar_imagem(DocumentoHaru& doc, const std::string& nome) {
                                       static_cast<HPDF_UINT>(bytes.size()));
         if (imagem && !doc.falhou())
             return imagem;
+        // libharu's own header parser is stricter than libjpeg's: let Qt try.
         doc.esquecer_erro();
-        buffer.seek(0);
-        leitor.setDevice(nullptr);
-        leitor.setDevice(&buffer);
     }
 
     QImage imagem;
