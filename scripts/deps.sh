@@ -15,8 +15,8 @@ TEST_PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64
   qpdf cups cups-client cups-bsd printer-driver-cups-pdf
-  xvfb openbox xdotool imagemagick x11-apps
-  desktop-file-utils
+  xvfb openbox xdotool imagemagick x11-apps x11-utils
+  desktop-file-utils poppler-utils
 )
 
 want=("${BUILD_PKGS[@]}")

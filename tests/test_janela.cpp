@@ -515,6 +515,28 @@ TEST_F(Janela, anyKeyReleaseInTheAmount_overwritesWordsTypedByHand) {
     }
 }
 
+TEST_F(Janela, selectAllThenType_replacesAMaskedText) {
+    salvar_arquivo_dados(
+        R"({"Vencimento (DD/MM/AAAA):": "30/06/2026", "Valor (R$):": "1.234,56"})");
+    iniciar();
+    struct Caso {
+        const char* chave;
+        const char* digitos;
+        const char* esperado;
+    };
+    for (const Caso& caso : {Caso{"Vencimento (DD/MM/AAAA):", "31122026", "31/12/2026"},
+                             Caso{"Valor (R$):", "5", "0,05"}}) {
+        SCOPED_TRACE(caso.chave);
+        QLineEdit* entrada = campo(caso.chave);
+        // Ctrl+A's own release runs the mask; the selection must survive it.
+        QTest::keyClick(entrada, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(entrada->hasSelectedText());
+        QTest::keyClicks(entrada, caso.digitos);
+        EXPECT_EQ(entrada->text(), QString::fromUtf8(caso.esperado));
+        EXPECT_EQ(entrada->cursorPosition(), entrada->text().size());
+    }
+}
+
 TEST_F(Janela, maskedFields_onlyDatesAndAmountReactToKeys) {
     iniciar();
     apagar_preview();

@@ -233,10 +233,24 @@ bool NotaPromissoriaApp::validar_datas() {
     return true;
 }
 
-void NotaPromissoriaApp::formatar_data(QLineEdit* campo) {
-    const QString novo = qs(mascara_data(utf8(campo->text())));
+namespace {
+
+// The masks rebuild the whole text at every key release and serve typing at
+// the end, so the cursor goes to the end. A text that comes out unchanged
+// keeps its selection: otherwise the release of Ctrl+A (or of the Tab that
+// entered the field) would undo the select-all, and the user's next digit
+// would be appended instead of replacing the text.
+void substituir_texto(QLineEdit* campo, const QString& novo) {
+    if (campo->text() == novo && campo->hasSelectedText())
+        return;
     campo->setText(novo);
     campo->setCursorPosition(static_cast<int>(novo.size()));
+}
+
+} // namespace
+
+void NotaPromissoriaApp::formatar_data(QLineEdit* campo) {
+    substituir_texto(campo, qs(mascara_data(utf8(campo->text()))));
 }
 
 void NotaPromissoriaApp::formatar_moeda(QLineEdit* campo) {
@@ -244,9 +258,7 @@ void NotaPromissoriaApp::formatar_moeda(QLineEdit* campo) {
     const std::optional<std::string> mascarado = mascara_moeda(texto);
     if (!mascarado)
         return;
-    const QString novo = qs(*mascarado);
-    campo->setText(novo);
-    campo->setCursorPosition(static_cast<int>(novo.size()));
+    substituir_texto(campo, qs(*mascarado));
 
     // The words are a convenience: an amount that can't be spelled leaves the
     // words field as the user has it, without a word about it.

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Uses the built program as a person would: a real X server with a window
+# manager, real key presses and clicks, the real dialogs and message boxes, and
+# a real print spooler (the private cupsd that com_cupsd.sh starts around this
+# script). Results are read only from what the program leaves behind: its
+# files, the printed PDF and screenshots.
+#
+# Usage: com_cupsd.sh e2e.sh /path/to/nota-promissoria
+set -uo pipefail
+
+BIN="$(readlink -f "$1")"
+PULAR=77
+
+falhar() {
+    echo "FALHA: $*" >&2
+    # A picture of the screen at the failure, for whoever reads the log.
+    if [ -n "${DISPLAY:-}" ] && [ -n "${NP_E2E_TELA:-}" ]; then import -window root "$NP_E2E_TELA" 2>/dev/null; fi
+    exit 1
+}
+faltando() {
+    if [ "${CI:-}" = "true" ]; then falhar "$1 não encontrado"; fi
+    echo "$1 não encontrado: teste de ponta a ponta pulado"
+    exit $PULAR
+}
+for ferramenta in Xvfb openbox xdotool import convert pdftotext xprop; do
+    command -v "$ferramenta" >/dev/null || faltando "$ferramenta"
+done
+[ -n "${CUPS_SERVER:-}" ] && [ -n "${NP_CUPS_PDF_QUEUE:-}" ] && [ -n "${NP_CUPS_PDF_OUT:-}" ] \
+    || falhar "rode dentro de tests/cups/com_cupsd.sh (CUPS_SERVER e NP_CUPS_PDF_* ausentes)"
+
+TMP="$(mktemp -d)"
+PIDS=()
+APP_PID=""
+limpar() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$TMP"
+}
+trap limpar EXIT
+
+# esperar SEGUNDOS comando...: polls until the command succeeds.
+esperar() {
+    local limite=$(($(date +%s) + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$(date +%s)" -ge "$limite" ] && return 1
+        sleep 0.1
+    done
+}
+
+# --- X server and window manager --------------------------------------------
+LARGURA=1920
+ALTURA=1200
+for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_N=$n; break; }
+done
+export DISPLAY=":$DISPLAY_N"
+Xvfb "$DISPLAY" -screen 0 "${LARGURA}x${ALTURA}x24" -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
+PIDS+=($!)
+esperar 20 xdotool getdisplaygeometry || falhar "Xvfb não respondeu"
+openbox >"$TMP/openbox.log" 2>&1 &
+PIDS+=($!)
+esperar 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || falhar "openbox não respondeu"
+
+# The virtual PDF printer is the user's default, so the program preselects it.
+lpadmin -d "$NP_CUPS_PDF_QUEUE" || falhar "não foi possível tornar $NP_CUPS_PDF_QUEUE a impressora padrão"
+
+TRABALHO="$TMP/trabalho"
+mkdir -p "$TRABALHO"
+cd "$TRABALHO" || exit 1
+
+JANELA=""
+iniciar_programa() {
+    rm -f preview_cache.pdf
+    "$BIN" >>"$TMP/app.log" 2>&1 &
+    APP_PID=$!
+    esperar 30 xdotool search --onlyvisible --name '^Nota Promissória$' \
+        || { cat "$TMP/app.log"; falhar "a janela principal não apareceu"; }
+    JANELA="$(xdotool search --onlyvisible --name '^Nota Promissória$' | head -n1)"
+    esperar 20 test -s preview_cache.pdf || falhar "preview_cache.pdf não foi escrito na abertura"
+    xdotool windowactivate --sync "$JANELA" 2>/dev/null || true
+    sleep 0.5
+}
+encerrar_programa() {
+    kill "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+}
+
+texto_pdf() { pdftotext -layout "$1" - 2>/dev/null; }
+pdf_contem() { texto_pdf "$1" | grep -qF -- "$2"; }
+
+# pixel X Y: the colour of a screen pixel as "r,g,b".
+pixel() {
+    import -window root "$TMP/tela.png" 2>/dev/null
+    convert "$TMP/tela.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)],%[fx:int(255*p{'"$1,$2"'}.g)],%[fx:int(255*p{'"$1,$2"'}.b)]' info:
+}
+
+# clicar_campo N: clicks into the N-th entry (1 = "Número:") by tabbing from
+# the first one, which a click puts the focus in.
+clicar_primeiro_campo() {
+    xdotool mousemove --window "$JANELA" 200 48 click 1
+    sleep 0.2
+}
+teclas() { xdotool key --delay 60 "$@"; }
+digitar() { xdotool type --delay 60 "$1"; }
+tabs() { for ((k = 0; k < $1; k++)); do teclas Tab; done; }
+
+esperar_caixa() {
+    esperar 20 xdotool search --onlyvisible --name "^$1\$" || falhar "a caixa \"$1\" não apareceu"
+    local caixa
+    caixa="$(xdotool search --onlyvisible --name "^$1\$" | head -n1)"
+    xdotool windowactivate --sync "$caixa" 2>/dev/null || true
+    sleep 0.3
+}
+fechar_caixa() {
+    esperar_caixa "$1"
+    teclas Return
+    esperar 10 sh -c "! xdotool search --onlyvisible --name '^$1\$'" || falhar "a caixa \"$1\" não fechou"
+}
+
+APROVADOS=0
+caso() { echo "--- $1"; }
+ok() { APROVADOS=$((APROVADOS + 1)); echo "ok: $1"; }
+
+# --- 1. Start without saved data --------------------------------------------
+caso "abertura sem dados salvos"
+iniciar_programa
+eval "$(xdotool getwindowgeometry --shell "$JANELA")"
+[ "$WIDTH" -eq "$LARGURA" ] || falhar "janela não maximizada: largura $WIDTH"
+[ "$HEIGHT" -ge $((ALTURA - 60)) ] || falhar "janela não maximizada: altura $HEIGHT"
+# The right half is the preview pane: dark grey around a white page.
+meio_y=$((Y + HEIGHT / 2))
+[ "$(pixel $((LARGURA / 2 + 10)) "$meio_y")" = "64,64,64" ] || falhar "o painel da direita não é #404040: $(pixel $((LARGURA / 2 + 10)) "$meio_y")"
+[ "$(pixel $((LARGURA * 3 / 4)) "$meio_y")" = "255,255,255" ] || falhar "a página branca não aparece no meio do painel"
+[ "$(pixel $((LARGURA / 4)) $((Y + HEIGHT - 5)))" != "64,64,64" ] || falhar "o painel do formulário está cinza-escuro"
+pdf_contem preview_cache.pdf "NOTA PROMISSÓRIA" || falhar "preview_cache.pdf não tem a nota"
+ok "janela maximizada, página branca sobre #404040 na metade direita"
+
+# --- 2. Typing and printing on the virtual printer --------------------------
+caso "digitação e impressão"
+clicar_primeiro_campo
+digitar "017"
+teclas Tab
+for d in 3 0 0 6 2 0 2 6; do teclas "$d"; done
+teclas Tab
+for d in 1 2 3 4 5 6; do teclas "$d"; done
+esperar 10 pdf_contem preview_cache.pdf "1.234,56" || falhar "a prévia não mostrou 1.234,56"
+teclas Tab Tab
+digitar "Loja Exemplo Ltda"
+teclas Tab Tab
+digitar "Curitiba"
+teclas Tab
+for d in 1 5 0 4 2 0 2 6; do teclas "$d"; done
+teclas Tab
+digitar "Cliente Exemplo"
+# From "Devedor:": its CPF/CNPJ, the printer selector, then the print button.
+tabs 3
+teclas space
+fechar_caixa "Impressão"
+[ -s dados_salvos.json ] || falhar "dados_salvos.json não foi escrito"
+grep -qF '"Valor (R$):": "1.234,56"' dados_salvos.json || falhar "valor errado em dados_salvos.json: $(cat dados_salvos.json)"
+grep -qF '"Valor por Extenso:": "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos"' dados_salvos.json \
+    || falhar "extenso errado em dados_salvos.json"
+grep -qF '"Vencimento (DD/MM/AAAA):": "30/06/2026"' dados_salvos.json || falhar "data sem máscara em dados_salvos.json"
+[ -s print_job.pdf ] || falhar "print_job.pdf não foi escrito"
+impresso=""
+achar_impresso() { impresso="$(find "$NP_CUPS_PDF_OUT" -name '*.pdf' -size +0 | head -n1)"; [ -n "$impresso" ]; }
+esperar 60 achar_impresso || falhar "a impressora virtual não produziu o PDF"
+esperar 10 pdf_contem "$impresso" "NOTA PROMISSÓRIA Nº 017" || falhar "o PDF impresso não tem o título: $(texto_pdf "$impresso" | head -5)"
+pdf_contem "$impresso" "VALOR: R\$ 1.234,56" || falhar "o PDF impresso não tem o valor"
+pdf_contem "$impresso" "Curitiba" || falhar "o PDF impresso não tem a cidade"
+ok "dados salvos e nota impressa pela impressora virtual"
+
+# --- 3. Restart prefills what was saved ------------------------------------
+caso "reabertura"
+encerrar_programa
+iniciar_programa
+pdf_contem preview_cache.pdf "NOTA PROMISSÓRIA Nº 017" || falhar "a reabertura não trouxe o número"
+pdf_contem preview_cache.pdf "1.234,56" || falhar "a reabertura não trouxe o valor"
+pdf_contem preview_cache.pdf "Cliente Exemplo" || falhar "a reabertura não trouxe o devedor"
+ok "a reabertura mostra a nota salva"
+
+# --- 4. A bad date stops both actions --------------------------------------
+caso "data inválida"
+antes="$(sha256sum dados_salvos.json print_job.pdf)"
+clicar_primeiro_campo
+teclas Tab ctrl+a
+for d in 3 1 0 4 2 0 2 6; do teclas "$d"; done
+# From "Vencimento (DD/MM/AAAA):": eight more fields, the selector, then print.
+tabs 10
+teclas space
+fechar_caixa "Erro"
+[ "$(sha256sum dados_salvos.json print_job.pdf)" = "$antes" ] || falhar "uma data inválida escreveu arquivos"
+ok "a data 31/04/2026 dá a caixa Erro e nada é escrito"
+
+# --- 5. Saving through the real save dialog --------------------------------
+caso "salvar em PDF"
+clicar_primeiro_campo
+teclas Tab ctrl+a
+for d in 3 0 0 6 2 0 2 6; do teclas "$d"; done
+# Eight more fields, the selector, print, then save.
+tabs 11
+teclas space
+esperar 20 sh -c "xdotool search --onlyvisible --name . | while read w; do [ \"\$w\" != \"$JANELA\" ] && echo \$w; done | grep -q ." \
+    || falhar "o diálogo de salvar não apareceu"
+sleep 1
+digitar "minha-nota"
+teclas Return
+fechar_caixa "Sucesso"
+[ -s minha-nota.pdf ] || falhar "minha-nota.pdf não foi escrito: $(ls)"
+pdf_contem minha-nota.pdf "NOTA PROMISSÓRIA Nº 017" || falhar "minha-nota.pdf não tem a nota"
+ok "o nome digitado sem extensão ganha .pdf"
+
+encerrar_programa
+echo "$APROVADOS passed, 0 failed"
