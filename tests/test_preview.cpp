@@ -231,6 +231,12 @@ TEST(RenderizarPrimeiraPagina, unreadableFiles_throwWithoutPrinting) {
     }
 }
 
+TEST(RenderizarPrimeiraPagina, giantPage_throwsInsteadOfTakingGigabytes) {
+    PastaTemporaria pasta;
+    escrever_arquivo(pasta / "p.pdf", pdf_com_paginas({""}, 14400, 14400));
+    EXPECT_THROW(renderizar_primeira_pagina((pasta / "p.pdf").string()), ErroPreview);
+}
+
 TEST(RenderizarPrimeiraPagina, badZoom_throws) {
     PastaTemporaria pasta;
     escrever_arquivo(pasta / "p.pdf", pdf_com_paginas({""}));
@@ -301,6 +307,7 @@ TEST(ReduzirParaCaber, matchesFloatingPointLanczosWithinOneLevel) {
         {"slight shrink", raster_aleatorio(81, 100, 5), 80, 99},
         {"tall strip", raster_aleatorio(37, 500, 9), 100, 40},
         {"to a single column", raster_aleatorio(40, 7, 11), 1, 100},
+        {"wide, in many bands", raster_aleatorio(400, 300, 13), 300, 300},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -7,6 +7,13 @@
 #include <memory>
 #include <numbers>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define NP_SSE2 1
+#else
+#define NP_SSE2 0
+#endif
+
 namespace np::preview {
 
 namespace {
@@ -108,46 +115,113 @@ template <typename Entrada, typename Saida> struct Conversao {
     }
 };
 
+// soma[i] = the sum over k < quantas of pesos[k] * linhas[k][i], for i < n;
+// `quantas` is even (a caller with an odd count adds a row at weight zero).
+// With SSE2 (every x86-64) the rows go in pairs, their samples interleaved so
+// that one pmaddwd multiplies and adds two rows at once, and the sums of a
+// stretch of samples stay in registers over all the rows. The plain loop
+// serves other processors and rows shorter than 16 samples.
+template <typename Entrada>
+void somar_linhas(std::int32_t* __restrict soma, const Entrada* const* linhas,
+                  const std::int16_t* pesos, int quantas, std::size_t n) {
+    std::size_t i = 0;
+#if NP_SSE2
+    auto par_de_pesos = [pesos](int k) {
+        return _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(pesos[k + 1])) << 16 |
+                                           std::uint16_t(pesos[k])));
+    };
+    auto carregar = [](const Entrada* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    // A row whose length is not a multiple of 16 ends with a stretch that
+    // overlaps the one before; those sums are simply computed twice.
+    for (std::size_t proximo = 0; n >= 16 && proximo < n; proximo += 16) {
+        i = std::min(proximo, n - 16);
+        __m128i s0 = _mm_setzero_si128(), s1 = s0, s2 = s0, s3 = s0;
+        for (int k = 0; k < quantas; k += 2) {
+            const __m128i w = par_de_pesos(k);
+            const Entrada* a = linhas[k] + i;
+            const Entrada* b = linhas[k + 1] + i;
+            if constexpr (sizeof(Entrada) == 1) {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i va = carregar(a), vb = carregar(b);
+                const __m128i baixo = _mm_unpacklo_epi8(va, vb); // a0 b0 a1 b1 ... a7 b7
+                const __m128i alto = _mm_unpackhi_epi8(va, vb);
+                s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi8(baixo, zero), w));
+                s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi8(baixo, zero), w));
+                s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi8(alto, zero), w));
+                s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi8(alto, zero), w));
+            } else {
+                const __m128i va0 = carregar(a), vb0 = carregar(b);
+                const __m128i va1 = carregar(a + 8), vb1 = carregar(b + 8);
+                s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi16(va0, vb0), w));
+                s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi16(va0, vb0), w));
+                s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi16(va1, vb1), w));
+                s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi16(va1, vb1), w));
+            }
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(soma + i), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(soma + i + 4), s1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(soma + i + 8), s2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(soma + i + 12), s3);
+        i += 16;
+    }
+#endif
+    for (; i < n; ++i) {
+        std::int32_t total = 0;
+        for (int k = 0; k < quantas; ++k)
+            total += std::int32_t(pesos[k]) * std::int32_t(linhas[k][i]);
+        soma[i] = total;
+    }
+}
+
 // Resamples down the columns of `altura_entrada` rows of `pixels_linha` RGB
-// pixels. The sums run over whole rows at a time, which the compiler
-// vectorises; the result is stored transposed (output row y becomes column y of
-// `destino`), so that a second call does the other direction the same way.
-// Output rows are transposed a few at a time, so that every store to the
-// column-major result writes a run of pixels rather than a lone one.
+// pixels. The sums run along whole rows, as vector code; the result is stored
+// transposed (output row y becomes column y of `destino`), so that a second
+// call does the other direction the same way. Output rows are transposed a few
+// at a time, so that every store to the column-major result writes a run of
+// pixels rather than a lone one.
 template <typename Entrada, typename Saida>
-void reamostrar_e_transpor(const Entrada* origem, std::size_t pixels_linha, int altura_entrada,
-                           const Pesos& pesos, Saida* destino) {
+void reamostrar_e_transpor(const Entrada* origem, std::size_t passo_origem,
+                           std::size_t pixels_linha, int altura_entrada, const Pesos& pesos,
+                           Saida* destino, std::size_t passo_destino) {
     using C = Conversao<Entrada, Saida>;
     constexpr std::size_t FAIXA = 8;
     const std::size_t elementos = pixels_linha * 3;
     const std::size_t altura_saida = pesos.inicio.size();
     std::vector<std::int32_t> soma(elementos);
     std::vector<Saida> faixa(FAIXA * elementos);
+    std::vector<const Entrada*> linhas_usadas(std::size_t(pesos.taps) + 1);
+    std::vector<std::int16_t> pesos_usados(std::size_t(pesos.taps) + 1);
 
     for (std::size_t y0 = 0; y0 < altura_saida; y0 += FAIXA) {
         const std::size_t linhas = std::min(FAIXA, altura_saida - y0);
         for (std::size_t b = 0; b < linhas; ++b) {
             const std::size_t y = y0 + b;
-            std::fill(soma.begin(), soma.end(), 0);
             const std::int16_t* w = pesos.valores.data() + y * std::size_t(pesos.taps);
             const int quantos = std::min(pesos.taps, altura_entrada - pesos.inicio[y]);
+            int usados = 0;
             for (int k = 0; k < quantos; ++k) {
-                const std::int32_t peso = w[k];
-                if (peso == 0)
+                if (w[k] == 0)
                     continue;
-                const Entrada* __restrict linha =
-                    origem + (std::size_t(pesos.inicio[y]) + std::size_t(k)) * elementos;
-                std::int32_t* __restrict s = soma.data();
-                for (std::size_t i = 0; i < elementos; ++i)
-                    s[i] += peso * std::int32_t(linha[i]);
+                linhas_usadas[std::size_t(usados)] =
+                    origem + (std::size_t(pesos.inicio[y]) + std::size_t(k)) * passo_origem;
+                pesos_usados[std::size_t(usados)] = w[k];
+                ++usados;
             }
+            if (usados % 2 != 0) {
+                linhas_usadas[std::size_t(usados)] = linhas_usadas[0];
+                pesos_usados[std::size_t(usados)] = 0;
+                ++usados;
+            }
+            somar_linhas(soma.data(), linhas_usadas.data(), pesos_usados.data(), usados, elementos);
             const std::int32_t* __restrict s = soma.data();
             Saida* __restrict convertida = faixa.data() + b * elementos;
             for (std::size_t i = 0; i < elementos; ++i)
                 convertida[i] = C::converter(s[i]);
         }
         for (std::size_t p = 0; p < pixels_linha; ++p) {
-            Saida* para = destino + (p * altura_saida + y0) * 3;
+            Saida* para = destino + (p * passo_destino + y0) * 3;
             for (std::size_t b = 0; b < linhas; ++b) {
                 const Saida* de = faixa.data() + b * elementos + 3 * p;
                 para[3 * b] = de[0];
@@ -190,13 +264,36 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
     const Pesos vertical = calcular_pesos(origem.altura, destino.altura);
 
     // Heights first, on the page's bytes, into int16 columns; then the widths,
-    // down those columns, back into rows.
+    // down those columns, back into rows. The picture goes through in bands of
+    // output columns, each with the input columns its taps reach (a few are
+    // done twice, at the bands' borders), so that the intermediate columns stay
+    // small enough for the cache.
+    constexpr int BANDA = 64;
+    const std::size_t h_out = std::size_t(destino.altura);
+    const std::size_t w_in = std::size_t(origem.largura);
     const auto colunas = std::make_unique_for_overwrite<std::int16_t[]>(
-        std::size_t(origem.largura) * std::size_t(destino.altura) * 3);
-    reamostrar_e_transpor(origem.amostras.data(), std::size_t(origem.largura), origem.altura,
-                          vertical, colunas.get());
-    reamostrar_e_transpor(colunas.get(), std::size_t(destino.altura), origem.largura, horizontal,
-                          destino.amostras.data());
+        std::min<std::size_t>(w_in, std::size_t(BANDA + 1) * std::size_t(horizontal.taps)) * h_out *
+        3);
+    Pesos banda;
+    banda.taps = horizontal.taps;
+    for (int x0 = 0; x0 < destino.largura; x0 += BANDA) {
+        const int x1 = std::min(destino.largura, x0 + BANDA);
+        const int primeira = horizontal.inicio[std::size_t(x0)];
+        const int fim =
+            std::min(origem.largura, horizontal.inicio[std::size_t(x1 - 1)] + horizontal.taps);
+        banda.inicio.clear();
+        for (int x = x0; x < x1; ++x)
+            banda.inicio.push_back(horizontal.inicio[std::size_t(x)] - primeira);
+        banda.valores.assign(horizontal.valores.begin() + std::ptrdiff_t(x0) * horizontal.taps,
+                             horizontal.valores.begin() + std::ptrdiff_t(x1) * horizontal.taps);
+
+        reamostrar_e_transpor(origem.amostras.data() + std::size_t(primeira) * 3, w_in * 3,
+                              std::size_t(fim - primeira), origem.altura, vertical, colunas.get(),
+                              h_out);
+        reamostrar_e_transpor(colunas.get(), h_out * 3, h_out, fim - primeira, banda,
+                              destino.amostras.data() + std::size_t(x0) * 3,
+                              std::size_t(destino.largura));
+    }
     return destino;
 }
 

@@ -3,8 +3,8 @@
 #include <mupdf/fitz.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 namespace np::preview {
@@ -84,6 +84,11 @@ template <typename T, void (*Soltar)(fz_context*, T*)> class Posse {
 using Documento = Posse<fz_document, fz_drop_document>;
 using Pagina = Posse<fz_page, fz_drop_page>;
 using Pixmap = Posse<fz_pixmap, fz_drop_pixmap>;
+using Dispositivo = Posse<fz_device, fz_drop_device>;
+
+// Far beyond any real page at the preview's zoom (A4 is about 1.1 million);
+// a file that claims a giant page fails instead of taking gigabytes.
+constexpr std::int64_t PIXELS_MAXIMOS = 100'000'000;
 
 } // namespace
 
@@ -94,11 +99,14 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
         throw ErroPreview("caminho inválido");
 
     fz_context* ctx = contexto();
-    // Declared before the pixmap so that they are dropped after it: the page
-    // and the document go in the reverse order of their creation.
+    Raster raster;
+    // Declared after the raster and in the order of creation, so that the
+    // device goes first, then the pixmap that borrows the raster's samples, the
+    // page and the document.
     Documento documento(ctx);
     Pagina pagina(ctx);
     Pixmap pixmap(ctx);
+    Dispositivo dispositivo(ctx);
 
     fz_document** doc = &documento.ref();
     const char* caminho = caminho_pdf.c_str();
@@ -113,30 +121,36 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
     fz_page** pag = &pagina.ref();
     chamar_protegido(ctx, "carregar a página", [=] { *pag = fz_load_page(ctx, d, 0); });
 
-    fz_pixmap** pix = &pixmap.ref();
+    // What MuPDF's fz_new_pixmap_from_page does, but drawing straight into the
+    // raster's samples (rows of exactly three bytes a pixel): a page-sized
+    // buffer and a copy fewer on every refresh.
+    const fz_matrix escala = fz_scale(zoom, zoom);
     fz_page* p = pagina.get();
-    chamar_protegido(ctx, "desenhar a página", [=] {
-        *pix = fz_new_pixmap_from_page(ctx, p, fz_scale(zoom, zoom), fz_device_rgb(ctx), 0);
+    fz_irect caixa{};
+    chamar_protegido(ctx, "medir a página", [=, &caixa] {
+        caixa = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, p), escala));
     });
+    const std::int64_t largura = std::int64_t(caixa.x1) - caixa.x0;
+    const std::int64_t altura = std::int64_t(caixa.y1) - caixa.y0;
+    if (largura <= 0 || altura <= 0 || largura * altura > PIXELS_MAXIMOS)
+        throw ErroPreview("tamanho de página inválido");
+    raster.largura = int(largura);
+    raster.altura = int(altura);
+    raster.amostras.resize(std::size_t(largura) * std::size_t(altura) * 3);
 
-    fz_pixmap* px = pixmap.get();
-    const int largura = fz_pixmap_width(ctx, px);
-    const int altura = fz_pixmap_height(ctx, px);
-    const int componentes = fz_pixmap_components(ctx, px);
-    const std::ptrdiff_t passo = fz_pixmap_stride(ctx, px);
-    const unsigned char* amostras = fz_pixmap_samples(ctx, px);
-    if (largura <= 0 || altura <= 0 || componentes != 3 || fz_pixmap_alpha(ctx, px) != 0 ||
-        amostras == nullptr || passo < std::ptrdiff_t(largura) * 3)
+    fz_pixmap** pix = &pixmap.ref();
+    fz_device** dev = &dispositivo.ref();
+    unsigned char* amostras = raster.amostras.data();
+    chamar_protegido(ctx, "desenhar a página", [=] {
+        *pix =
+            fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), caixa, nullptr, 0, amostras);
+        fz_clear_pixmap_with_value(ctx, *pix, 0xff);
+        *dev = fz_new_draw_device(ctx, escala, *pix);
+        fz_run_page(ctx, p, *dev, fz_identity, nullptr);
+        fz_close_device(ctx, *dev);
+    });
+    if (fz_pixmap_stride(ctx, pixmap.get()) != std::ptrdiff_t(largura) * 3)
         throw ErroPreview("imagem da página inesperada");
-
-    Raster raster;
-    raster.largura = largura;
-    raster.altura = altura;
-    const std::size_t bytes_linha = std::size_t(largura) * 3;
-    raster.amostras.resize(bytes_linha * std::size_t(altura));
-    for (int y = 0; y < altura; ++y)
-        std::memcpy(raster.amostras.data() + bytes_linha * std::size_t(y),
-                    amostras + passo * std::ptrdiff_t(y), bytes_linha);
     return raster;
 }
 
