@@ -318,6 +318,21 @@ TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTh
     EXPECT_EQ(de_novo.ent_water->text().toStdString(), marca.string());
 }
 
+TEST_F(Configuracoes, startUpWithStoredImages_firstPreviewDrawsThem) {
+    const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);
+    const auto marca = criar_imagem(pasta / "marca.jpg", 150, 90, Qt::black);
+    escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE,
+                     R"({"logo_path": "logo.png", "watermark_path": ")" + marca.string() +
+                         R"("})");
+    iniciar();
+
+    const Preview inicial = preview();
+    ASSERT_FALSE(inicial.imagem.isNull()) << "the first preview is missing";
+    EXPECT_LT(inicial.logo(), 60) << "a relative logo path is taken from the working directory";
+    EXPECT_GT(inicial.marca(), 215);
+    EXPECT_LT(inicial.marca(), 248);
+}
+
 TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths) {
     escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE,
                      R"({"logo_path": "velho.png", "watermark_path": ""})");
