@@ -322,8 +322,7 @@ TEST_F(Configuracoes, startUpWithStoredImages_firstPreviewDrawsThem) {
     const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);
     const auto marca = criar_imagem(pasta / "marca.jpg", 150, 90, Qt::black);
     escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE,
-                     R"({"logo_path": "logo.png", "watermark_path": ")" + marca.string() +
-                         R"("})");
+                     R"({"logo_path": "logo.png", "watermark_path": ")" + marca.string() + R"("})");
     iniciar();
 
     const Preview inicial = preview();

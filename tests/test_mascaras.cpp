@@ -132,7 +132,7 @@ TEST(MascaraMoeda, typingDigitsOneByOne_entersAtCentavosAndShiftsLeft) {
 
 TEST(MascaraMoeda, backspaceAtEnd_dropsTheLastDigit) {
     const std::vector<Caso> casos = {
-        {"1.234,56", "123,45"}, {"0,01", "0,00"}, {"0,00", "0,00"},
+        {"1.234,56", "123,45"}, {"0,01", "0,00"},  {"0,00", "0,00"},
         {"1.000,00", "100,00"}, {"12,34", "1,23"},
     };
     for (const auto& c : casos) {
