@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -149,6 +150,12 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
     root = r;
     root->setWindowTitle(QStringLiteral("Nota Promissória"));
     dados_config = carregar_dados();
+    // Restoring from maximized (or a desktop that ignores the request) gets a
+    // usable size, not the few pixels a window with hand-placed panes asks for.
+    if (const QScreen* tela = root->screen()) {
+        const QRect area = tela->availableGeometry();
+        root->resize(std::max(640, area.width() * 3 / 4), std::max(480, area.height() * 3 / 4));
+    }
     root->setWindowState(Qt::WindowMaximized);
 
     // The panes are placed by hand, not by a layout, so that they split the
