@@ -1,13 +1,31 @@
-// One live-preview refresh of a note without images, and each of its stages.
+// One live-preview refresh and each of its stages, for the sample note without
+// images and with a transparent PNG logo and a photo JPEG watermark.
+//
+// The refreshes write "preview_cache.pdf" into a fresh folder under the
+// working directory, as the program does: on a disk, the cost of writing the
+// file (and of flushing it, for the durable writes) is part of what is
+// measured, which a tmpfs folder would hide. NP_BENCH_PASTA names another
+// parent folder; the context printed at start says where the file went and on
+// which kind of file system.
 #include "document/nota_pdf.h"
 #include "preview/preview.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPixmap>
+#include <QRadialGradient>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -37,27 +55,145 @@ const np::ValoresCampos& nota_de_exemplo() {
 // Where the refreshes write "preview_cache.pdf"; removed at exit.
 const fs::path& pasta() {
     static const fs::path caminho = [] {
-        auto p = fs::temp_directory_path() /
-                 ("np-bench-preview-" + std::to_string(std::random_device{}()));
+        const char* base = std::getenv("NP_BENCH_PASTA");
+        auto p =
+            fs::absolute(base != nullptr && *base != '\0' ? fs::path(base) : fs::current_path()) /
+            ("np-bench-preview-" + std::to_string(std::random_device{}()));
         fs::create_directories(p);
         return p;
     }();
     return caminho;
 }
 
+std::string tipo_do_sistema_de_arquivos(const fs::path& caminho) {
+    struct statfs info {};
+    if (::statfs(caminho.c_str(), &info) != 0)
+        return "desconhecido";
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x01021994UL:
+        return "tmpfs (memória: a gravação parece mais rápida que num disco)";
+    case 0x858458f6UL:
+        return "ramfs (memória: a gravação parece mais rápida que num disco)";
+    case 0xEF53UL:
+        return "ext2/3/4 (disco)";
+    case 0x58465342UL:
+        return "xfs (disco)";
+    case 0x9123683EUL:
+        return "btrfs (disco)";
+    case 0x794c7630UL:
+        return "overlayfs";
+    default: {
+        char texto[40];
+        std::snprintf(texto, sizeof texto, "f_type 0x%lx", static_cast<unsigned long>(info.f_type));
+        return texto;
+    }
+    }
+}
+
 std::string arquivo_preview() {
     return (pasta() / "preview_cache.pdf").string();
 }
 
-void compor(const std::string& caminho) {
-    np::documento::construir_pdf(caminho, nota_de_exemplo(), "", "");
+// A photo-like picture: smooth gradients, soft shapes and sensor-like noise,
+// so that its JPEG has the size of a real photo's rather than of a flat area.
+QImage foto(int largura, int altura) {
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    QPainter pintor(&imagem);
+    QLinearGradient ceu(0, 0, 0, altura);
+    ceu.setColorAt(0, QColor(70, 130, 200));
+    ceu.setColorAt(0.55, QColor(200, 220, 235));
+    ceu.setColorAt(0.56, QColor(90, 120, 60));
+    ceu.setColorAt(1, QColor(40, 70, 30));
+    pintor.fillRect(imagem.rect(), ceu);
+    std::mt19937 gerador(7);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 40; ++i) {
+        const int x = int(gerador() % unsigned(largura));
+        const int y = int(gerador() % unsigned(altura));
+        const int r = 30 + int(gerador() % 200u);
+        QRadialGradient bola(x, y, r);
+        bola.setColorAt(
+            0, QColor(int(gerador() % 256u), int(gerador() % 256u), int(gerador() % 256u), 200));
+        bola.setColorAt(1, QColor(0, 0, 0, 0));
+        pintor.setBrush(bola);
+        pintor.setPen(Qt::NoPen);
+        pintor.drawEllipse(QPoint(x, y), r, r);
+    }
+    pintor.end();
+    std::normal_distribution<float> ruido(0.0f, 6.0f);
+    for (int y = 0; y < altura; ++y) {
+        auto* linha = reinterpret_cast<QRgb*>(imagem.scanLine(y));
+        for (int x = 0; x < largura; ++x) {
+            auto canal = [&](int v) { return std::clamp(int(float(v) + ruido(gerador)), 0, 255); };
+            linha[x] = qRgb(canal(qRed(linha[x])), canal(qGreen(linha[x])), canal(qBlue(linha[x])));
+        }
+    }
+    return imagem;
 }
 
-// The page the render stages work on: the composed note when the composer is
-// there, otherwise nothing to measure.
+// A logo: a shaded badge and lettering on a transparent background, with soft
+// edges (partial alpha) where the antialiasing falls.
+QImage logotipo(int largura, int altura) {
+    QImage imagem(largura, altura, QImage::Format_ARGB32);
+    imagem.fill(Qt::transparent);
+    QPainter pintor(&imagem);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tinta(0, 0, largura, altura);
+    tinta.setColorAt(0, QColor(0, 90, 170));
+    tinta.setColorAt(1, QColor(0, 170, 120));
+    pintor.setBrush(tinta);
+    pintor.setPen(QPen(QColor(20, 40, 80), 6));
+    pintor.drawEllipse(QRectF(10, 10, altura - 20, altura - 20));
+    pintor.drawRoundedRect(QRectF(altura, altura * 0.25, largura - altura - 10, altura * 0.5), 40,
+                           40);
+    QFont fonte;
+    fonte.setPixelSize(altura / 5);
+    fonte.setBold(true);
+    pintor.setFont(fonte);
+    pintor.setPen(Qt::white);
+    pintor.drawText(QRectF(altura, altura * 0.25, largura - altura - 10, altura * 0.5),
+                    Qt::AlignCenter, QStringLiteral("LOJA MODELO"));
+    return imagem;
+}
+
+struct Imagens {
+    std::string logo;
+    std::string marca;
+};
+
+const Imagens& imagens() {
+    static const Imagens caminhos = [] {
+        Imagens c{(pasta() / "logo.png").string(), (pasta() / "marca.jpg").string()};
+        QImageWriter png(QString::fromStdString(c.logo), "png");
+        QImageWriter jpeg(QString::fromStdString(c.marca), "jpeg");
+        jpeg.setQuality(90);
+        if (!png.write(logotipo(800, 400)) || !jpeg.write(foto(1920, 1080)))
+            throw std::runtime_error("não foi possível gravar as imagens de teste");
+        return c;
+    }();
+    return caminhos;
+}
+
+// state.range(0): 0 the note without images, 1 with the logo and the watermark.
+// The preview writes its file without the flush to disk, as the window does.
+void compor(const benchmark::State& state, np::plataforma::Durabilidade durabilidade =
+                                               np::plataforma::Durabilidade::SemSincronizar) {
+    if (state.range(0) == 0)
+        np::documento::construir_pdf(arquivo_preview(), nota_de_exemplo(), "", "", durabilidade);
+    else
+        np::documento::construir_pdf(arquivo_preview(), nota_de_exemplo(), imagens().logo,
+                                     imagens().marca, durabilidade);
+}
+
+void rotular(benchmark::State& state) {
+    state.SetLabel(state.range(0) == 0 ? "sem imagens" : "logo PNG + marca JPEG");
+}
+
+// The page the later stages work on.
 bool preparar_pdf(benchmark::State& state) {
+    rotular(state);
     try {
-        compor(arquivo_preview());
+        compor(state);
         return true;
     } catch (const std::exception& e) {
         state.SkipWithError((std::string("composer failed: ") + e.what()).c_str());
@@ -65,17 +201,49 @@ bool preparar_pdf(benchmark::State& state) {
     }
 }
 
+long faltas_de_pagina() {
+    struct rusage uso {};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_minflt + uso.ru_majflt;
+}
+
+// Page faults per iteration: in this kind of virtual machine a fault on a fresh
+// page costs microseconds, so the fresh multi-megabyte buffers of a refresh
+// show in its time.
+class ContadorDeFaltas {
+  public:
+    explicit ContadorDeFaltas(benchmark::State& state)
+        : state_(state), inicio_(faltas_de_pagina()) {}
+    ~ContadorDeFaltas() {
+        if (state_.iterations() > 0)
+            state_.counters["faltas"] =
+                double(faltas_de_pagina() - inicio_) / double(state_.iterations());
+    }
+
+  private:
+    benchmark::State& state_;
+    long inicio_;
+};
+
+void com_e_sem_imagens(benchmark::internal::Benchmark* b) {
+    b->ArgName("imagens")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Compose, write, render, shrink and convert to the Qt picture that the pane
+// shows, as mostrar_no_painel does it.
 void BM_RefreshCompleto(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
+    ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        compor(arquivo_preview());
-        QImage imagem = para_qimage(
-            reduzir_para_caber(renderizar_primeira_pagina(arquivo_preview()), 800, 1000));
-        benchmark::DoNotOptimize(imagem.constBits());
+        compor(state);
+        QImage imagem =
+            reduzir_para_qimage(renderizar_primeira_pagina(arquivo_preview()), 800, 1000);
+        QPixmap figura = QPixmap::fromImage(std::move(imagem));
+        benchmark::DoNotOptimize(figura.cacheKey());
     }
 }
-BENCHMARK(BM_RefreshCompleto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshCompleto)->Apply(com_e_sem_imagens);
 
 // Also replacing the label in a pane, as the window does it.
 void BM_RefreshNoPainel(benchmark::State& state) {
@@ -84,8 +252,9 @@ void BM_RefreshNoPainel(benchmark::State& state) {
     QWidget painel;
     painel.resize(900, 1100);
     painel.show();
+    ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        compor(arquivo_preview());
+        compor(state);
         if (!mostrar_no_painel(&painel, arquivo_preview())) {
             state.SkipWithError("refresh failed");
             return;
@@ -93,71 +262,90 @@ void BM_RefreshNoPainel(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_RefreshNoPainel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshNoPainel)->Apply(com_e_sem_imagens);
 
-void BM_Compor(benchmark::State& state) {
+void BM_ComporEGravar(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
+    ContadorDeFaltas faltas(state);
     for (auto _ : state)
-        compor(arquivo_preview());
+        compor(state);
+    state.counters["bytes_pdf"] = double(fs::file_size(arquivo_preview()));
 }
-BENCHMARK(BM_Compor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComporEGravar)->Apply(com_e_sem_imagens);
+
+// The same page written as a saved note is: flushed to the disk before the
+// rename. The difference to the one above is what the preview saves.
+void BM_ComporEGravarDuravel(benchmark::State& state) {
+    if (!preparar_pdf(state))
+        return;
+    ContadorDeFaltas faltas(state);
+    for (auto _ : state)
+        compor(state, np::plataforma::Durabilidade::Duravel);
+}
+BENCHMARK(BM_ComporEGravarDuravel)->Apply(com_e_sem_imagens);
 
 void BM_Renderizar(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
+    ContadorDeFaltas faltas(state);
     for (auto _ : state) {
         Raster r = renderizar_primeira_pagina(arquivo_preview());
         benchmark::DoNotOptimize(r.amostras.data());
     }
 }
-BENCHMARK(BM_Renderizar)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Renderizar)->Apply(com_e_sem_imagens);
 
-// The shrink and the conversion work on a page-sized picture: the rendered note
-// when the composer works, else noise of the same size (the resampler does the
-// same arithmetic whatever the content).
-Raster pagina_renderizada() {
-    try {
-        compor(arquivo_preview());
-        return renderizar_primeira_pagina(arquivo_preview());
-    } catch (const std::exception&) {
-        Raster r{893, 1263, {}};
-        r.amostras.resize(893u * 1263u * 3u);
-        std::mt19937 gerador(1);
-        for (auto& a : r.amostras)
-            a = std::uint8_t(gerador());
-        return r;
-    }
+Raster pagina_renderizada(benchmark::State& state) {
+    if (!preparar_pdf(state))
+        return {};
+    return renderizar_primeira_pagina(arquivo_preview());
 }
 
+// The shrink as the refresh does it: straight into the pane's picture format.
 void BM_Reduzir(benchmark::State& state) {
-    const Raster pagina = pagina_renderizada();
+    const Raster pagina = pagina_renderizada(state);
+    if (pagina.largura == 0)
+        return;
+    ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        Raster r = reduzir_para_caber(pagina, 800, 1000);
-        benchmark::DoNotOptimize(r.amostras.data());
-    }
-    state.SetLabel(std::to_string(pagina.largura) + "x" + std::to_string(pagina.altura) +
-                   " -> 800x1000 box");
-}
-BENCHMARK(BM_Reduzir)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ParaQImage(benchmark::State& state) {
-    const Raster figura = reduzir_para_caber(pagina_renderizada(), 800, 1000);
-    for (auto _ : state) {
-        QImage imagem = para_qimage(figura);
+        QImage imagem = reduzir_para_qimage(pagina, 800, 1000);
         benchmark::DoNotOptimize(imagem.constBits());
     }
 }
-BENCHMARK(BM_ParaQImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Reduzir)->Apply(com_e_sem_imagens);
 
-void BM_ParaQPixmap(benchmark::State& state) {
-    const QImage imagem = para_qimage(reduzir_para_caber(pagina_renderizada(), 800, 1000));
+// The shrink into a packed RGB raster and its copy into a QImage, the way the
+// refresh did it before writing the pane's format directly.
+void BM_ReduzirRasterEParaQImage(benchmark::State& state) {
+    const Raster pagina = pagina_renderizada(state);
+    if (pagina.largura == 0)
+        return;
+    ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        QPixmap figura = QPixmap::fromImage(imagem);
+        QImage imagem = para_qimage(reduzir_para_caber(pagina, 800, 1000));
+        benchmark::DoNotOptimize(imagem.constBits());
+    }
+}
+BENCHMARK(BM_ReduzirRasterEParaQImage)->Apply(com_e_sem_imagens);
+
+// The shrunk picture into the Qt picture the label shows; the shrink writes the
+// pixmap's own format, so this takes the image's memory as it is.
+void BM_ParaQPixmap(benchmark::State& state) {
+    const Raster pagina = pagina_renderizada(state);
+    if (pagina.largura == 0)
+        return;
+    const QImage reduzida = reduzir_para_qimage(pagina, 800, 1000);
+    ContadorDeFaltas faltas(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage imagem = reduzida.copy();
+        state.ResumeTiming();
+        QPixmap figura = QPixmap::fromImage(std::move(imagem));
         benchmark::DoNotOptimize(figura.cacheKey());
     }
 }
-BENCHMARK(BM_ParaQPixmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParaQPixmap)->Apply(com_e_sem_imagens);
 
 } // namespace
 
@@ -169,6 +357,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchmark::AddCustomContext("pasta_preview", pasta().string());
+    benchmark::AddCustomContext("sistema_de_arquivos", tipo_do_sistema_de_arquivos(pasta()));
+    benchmark::AddCustomContext("logo_png_bytes", std::to_string(fs::file_size(imagens().logo)));
+    benchmark::AddCustomContext("marca_jpeg_bytes", std::to_string(fs::file_size(imagens().marca)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignorado;

@@ -23,6 +23,7 @@ using np::preview::mostrar_no_painel;
 using np::preview::para_qimage;
 using np::preview::Raster;
 using np::preview::reduzir_para_caber;
+using np::preview::reduzir_para_qimage;
 using np::preview::renderizar_primeira_pagina;
 using np::teste::escrever_arquivo;
 using np::teste::PastaTemporaria;
@@ -319,6 +320,92 @@ TEST(ReduzirParaCaber, matchesFloatingPointLanczosWithinOneLevel) {
             maior = std::max(maior, std::abs(int(r.amostras[i]) - int(ref.amostras[i])));
         EXPECT_LE(maior, 1);
     }
+}
+
+// A page-like picture: white paper with a band of noise near the top, a lone
+// dark pixel and a dark line further down, and white gaps of several lengths
+// between them (the resampler takes shortcuts over white rows).
+Raster pagina_com_marcas(int largura, int altura) {
+    Raster r{largura, altura,
+             std::vector<std::uint8_t>(std::size_t(largura) * std::size_t(altura) * 3, 255)};
+    const Raster ruido = raster_aleatorio(largura, altura, 17);
+    auto copiar_linha = [&](int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(largura) * 3;
+        std::copy_n(ruido.amostras.begin() + std::ptrdiff_t(i), largura * 3,
+                    r.amostras.begin() + std::ptrdiff_t(i));
+    };
+    for (int y = altura / 10; y < altura / 4; ++y)
+        copiar_linha(y);
+    copiar_linha(altura / 4 + 5); // a gap of a few rows, then one row of noise
+    const std::size_t ponto =
+        (std::size_t(altura * 6 / 10) * std::size_t(largura) + std::size_t(largura / 3)) * 3;
+    r.amostras[ponto] = r.amostras[ponto + 1] = r.amostras[ponto + 2] = 0;
+    const std::size_t linha = std::size_t(altura - 3) * std::size_t(largura) * 3;
+    std::fill_n(r.amostras.begin() + std::ptrdiff_t(linha), largura * 3, std::uint8_t(20));
+    return r;
+}
+
+TEST(ReduzirParaCaber, whitePageWithMarks_matchesReferenceAndStaysWhiteWhereBlank) {
+    struct Caso {
+        const char* nome;
+        int largura, altura, largura_max, altura_max;
+    };
+    const Caso casos[] = {
+        {"A4-like", 179, 253, 142, 200}, // the preview's 1.263 ratio
+        {"wide, in many bands", 400, 300, 300, 300},
+        {"strong shrink", 300, 400, 60, 80},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Raster origem = pagina_com_marcas(caso.largura, caso.altura);
+        const Raster r = reduzir_para_caber(origem, caso.largura_max, caso.altura_max);
+        const Raster ref = lanczos_referencia(origem, r.largura, r.altura);
+        ASSERT_EQ(r.amostras.size(), ref.amostras.size());
+        int maior = 0;
+        for (std::size_t i = 0; i < r.amostras.size(); ++i)
+            maior = std::max(maior, std::abs(int(r.amostras[i]) - int(ref.amostras[i])));
+        EXPECT_LE(maior, 1);
+        // The lone dark pixel still shows, and the paper far from every mark
+        // is exactly white.
+        const int x = (caso.largura / 3) * r.largura / caso.largura;
+        const int y = (caso.altura * 6 / 10) * r.altura / caso.altura;
+        int mais_escuro = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                mais_escuro = std::min(mais_escuro, pixel(r, x + dx, y + dy)[0]);
+        EXPECT_LT(mais_escuro, 250);
+        EXPECT_EQ(pixel(r, r.largura - 2, r.altura * 8 / 10), (std::array<int, 3>{255, 255, 255}));
+    }
+}
+
+TEST(ReduzirParaQImage, samePixelsAsTheRasterShrinkInThePixmapFormat) {
+    struct Caso {
+        const char* nome;
+        Raster origem;
+        int largura_max, altura_max;
+    };
+    const Caso casos[] = {
+        {"page with marks", pagina_com_marcas(179, 253), 142, 200},
+        {"noise, many bands", raster_aleatorio(400, 300, 13), 300, 300},
+        {"odd width", raster_aleatorio(83, 40, 5), 41, 40},
+        {"already fits", raster_aleatorio(7, 5, 2), 800, 1000},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Raster r = reduzir_para_caber(caso.origem, caso.largura_max, caso.altura_max);
+        const QImage imagem = reduzir_para_qimage(caso.origem, caso.largura_max, caso.altura_max);
+        ASSERT_EQ(imagem.format(), QImage::Format_RGB32);
+        ASSERT_EQ(imagem.size(), QSize(r.largura, r.altura));
+        int diferentes = 0;
+        for (int y = 0; y < r.altura; ++y)
+            for (int x = 0; x < r.largura; ++x) {
+                const auto [vr, vg, vb] = pixel(r, x, y);
+                diferentes += imagem.pixel(x, y) != qRgb(vr, vg, vb);
+            }
+        EXPECT_EQ(diferentes, 0);
+    }
+    EXPECT_THROW(reduzir_para_qimage(Raster{}, 5, 5), ErroPreview);
+    EXPECT_THROW(reduzir_para_qimage(raster_aleatorio(10, 10, 1), 0, 5), ErroPreview);
 }
 
 TEST(ReduzirParaCaber, badInput_throws) {

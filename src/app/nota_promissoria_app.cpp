@@ -400,16 +400,30 @@ QPushButton* NotaPromissoriaApp::criar_botao(const QString& texto, const char* c
     return botao;
 }
 
+namespace {
+
+// The note as the form and the settings hold it now, composed into `caminho`.
+void compor_nota(const NotaPromissoriaApp& app, const std::string& caminho,
+                 plataforma::Durabilidade durabilidade) {
+    documento::construir_pdf(caminho, app.valores_campos(),
+                             armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_LOGO),
+                             armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_MARCA),
+                             durabilidade);
+}
+
+} // namespace
+
 void NotaPromissoriaApp::construir_pdf(const std::string& caminho) {
-    documento::construir_pdf(caminho, valores_campos(),
-                             armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO),
-                             armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA));
+    // The saved note and the print job are written durably.
+    compor_nota(*this, caminho, plataforma::Durabilidade::Duravel);
 }
 
 void NotaPromissoriaApp::atualizar_preview() {
     // A note that can't be composed ends the refresh here and goes to the caller;
-    // what goes wrong while showing it leaves the pane as it was.
-    construir_pdf(ARQUIVO_PREVIEW);
+    // what goes wrong while showing it leaves the pane as it was. The preview
+    // file is rebuilt at every refresh, so it skips the flush to disk that the
+    // saved note gets: the same page, replaced whole, without the wait.
+    compor_nota(*this, ARQUIVO_PREVIEW, plataforma::Durabilidade::SemSincronizar);
     preview::mostrar_no_painel(right_frame, ARQUIVO_PREVIEW);
 }
 

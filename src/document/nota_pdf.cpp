@@ -13,6 +13,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -237,32 +238,91 @@ void exigir_pdf_14(HPDF_Doc pdf) {
 #endif
 }
 
+// Decoded samples are Flate-compressed here at zlib's fastest level rather
+// than by libharu at the default one: on a photo-sized or logo-sized picture
+// that is several times faster (the preview recomposes the page at every
+// refresh) for a file a little larger, and the samples stay exactly the same.
+std::vector<std::uint8_t> comprimir(const std::vector<std::uint8_t>& amostras) {
+    uLongf tamanho = compressBound(static_cast<uLong>(amostras.size()));
+    std::vector<std::uint8_t> comprimidas(tamanho);
+    if (compress2(comprimidas.data(), &tamanho, amostras.data(),
+                  static_cast<uLong>(amostras.size()), Z_BEST_SPEED) != Z_OK)
+        throw std::bad_alloc();
+    comprimidas.resize(tamanho);
+    return comprimidas;
+}
+
+#ifndef HPDF_SHARED
+// libharu writes a stream's Filter entry only for filters it applies itself;
+// for data that is already compressed the entry is added while the dictionary
+// is written.
+HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
+    return HPDF_Stream_WriteStr(destino, "/Filter /FlateDecode\012");
+}
+#endif
+
+// An image XObject of 8-bit samples, stored Flate-compressed.
+HPDF_Image carregar_cru(DocumentoHaru& doc, const std::vector<std::uint8_t>& amostras, int largura,
+                        int altura, bool cinza) {
+    HPDF_Doc pdf = doc.get();
+#ifndef HPDF_SHARED
+    const std::vector<std::uint8_t> comprimidas = comprimir(amostras);
+    HPDF_Dict imagem = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    if (!imagem)
+        return nullptr;
+    imagem->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    HPDF_STATUS estado = HPDF_Dict_AddName(imagem, "Type", "XObject");
+    estado += HPDF_Dict_AddName(imagem, "Subtype", "Image");
+    estado += HPDF_Dict_AddNumber(imagem, "Width", static_cast<HPDF_UINT>(largura));
+    estado += HPDF_Dict_AddNumber(imagem, "Height", static_cast<HPDF_UINT>(altura));
+    estado += HPDF_Dict_AddName(imagem, "ColorSpace", cinza ? "DeviceGray" : "DeviceRGB");
+    estado += HPDF_Dict_AddNumber(imagem, "BitsPerComponent", 8);
+    if (estado != HPDF_OK)
+        return nullptr;
+    if (HPDF_Stream_Write(imagem->stream, comprimidas.data(),
+                          static_cast<HPDF_UINT>(comprimidas.size())) != HPDF_OK)
+        return nullptr;
+    imagem->filter = HPDF_STREAM_FILTER_NONE;
+    imagem->write_fn = declarar_flate;
+    return imagem;
+#else
+    return HPDF_LoadRawImageFromMem(pdf, amostras.data(), largura, altura,
+                                    cinza ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+#endif
+}
+
 HPDF_Image carregar_amostras(DocumentoHaru& doc, const QImage& imagem) {
     const int largura = imagem.width();
     const int altura = imagem.height();
     const auto pixels = static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura);
 
     if (imagem.hasAlphaChannel()) {
-        const QImage rgba = imagem.convertToFormat(QImage::Format_RGBA8888);
+        // Straight (not premultiplied) alpha, as a soft mask expects; a PNG
+        // with alpha usually decodes to this format already.
+        const QImage argb = imagem.convertToFormat(QImage::Format_ARGB32);
         std::vector<std::uint8_t> cor(pixels * 3);
         std::vector<std::uint8_t> alfa(pixels);
         bool transparente = false;
         std::size_t k = 0;
         for (int y = 0; y < altura; ++y) {
-            const uchar* linha = rgba.constScanLine(y);
-            for (int x = 0; x < largura; ++x, ++k) {
-                cor[k * 3] = linha[x * 4];
-                cor[k * 3 + 1] = linha[x * 4 + 1];
-                cor[k * 3 + 2] = linha[x * 4 + 2];
-                alfa[k] = linha[x * 4 + 3];
-                transparente |= alfa[k] != 0xFF;
+            const auto* linha = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            std::uint8_t* c = cor.data() + k * 3;
+            std::uint8_t* a = alfa.data() + k;
+            unsigned opaco = 0xFF;
+            for (int x = 0; x < largura; ++x) {
+                const QRgb p = linha[x];
+                c[x * 3] = static_cast<std::uint8_t>(qRed(p));
+                c[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(p));
+                c[x * 3 + 2] = static_cast<std::uint8_t>(qBlue(p));
+                a[x] = static_cast<std::uint8_t>(qAlpha(p));
+                opaco &= a[x];
             }
+            transparente |= opaco != 0xFF;
+            k += static_cast<std::size_t>(largura);
         }
-        HPDF_Image resultado =
-            HPDF_LoadRawImageFromMem(doc.get(), cor.data(), largura, altura, HPDF_CS_DEVICE_RGB, 8);
+        HPDF_Image resultado = carregar_cru(doc, cor, largura, altura, false);
         if (resultado && transparente) {
-            HPDF_Image mascara = HPDF_LoadRawImageFromMem(doc.get(), alfa.data(), largura, altura,
-                                                          HPDF_CS_DEVICE_GRAY, 8);
+            HPDF_Image mascara = carregar_cru(doc, alfa, largura, altura, true);
             if (mascara && HPDF_Image_AddSMask(resultado, mascara) == HPDF_OK)
                 exigir_pdf_14(doc.get());
         }
@@ -277,8 +337,7 @@ HPDF_Image carregar_amostras(DocumentoHaru& doc, const QImage& imagem) {
     for (int y = 0; y < altura; ++y)
         std::copy_n(convertida.constScanLine(y), por_linha,
                     amostras.begin() + static_cast<std::ptrdiff_t>(por_linha * y));
-    return HPDF_LoadRawImageFromMem(doc.get(), amostras.data(), largura, altura,
-                                    cinza ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+    return carregar_cru(doc, amostras, largura, altura, cinza);
 }
 
 // Loads an image file into the document. Throws ErroImagem with a description
@@ -405,13 +464,14 @@ std::string ler_documento(DocumentoHaru& doc) {
 // ---------------------------------------------------------------------------
 
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
-                   const std::string& logo_path, const std::string& watermark_path) {
-    construir_pdf(caminho, valores, logo_path, watermark_path, std::cout);
+                   const std::string& logo_path, const std::string& watermark_path,
+                   plataforma::Durabilidade durabilidade) {
+    construir_pdf(caminho, valores, logo_path, watermark_path, std::cout, durabilidade);
 }
 
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
                    const std::string& logo_path, const std::string& watermark_path,
-                   std::ostream& saida_logo) {
+                   std::ostream& saida_logo, plataforma::Durabilidade durabilidade) {
     auto v = [&](std::string_view chave) { return std::string(valor(valores, chave)); };
 
     DocumentoHaru doc;
@@ -498,7 +558,7 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
     doc.verificar("não foi possível desenhar a página do PDF");
 
     const std::string bytes = ler_documento(doc);
-    plataforma::gravar_arquivo_inteiro(caminho_utf8(caminho), bytes);
+    plataforma::gravar_arquivo_inteiro(caminho_utf8(caminho), bytes, durabilidade);
 }
 
 std::string montar_corpo(const ValoresCampos& valores) {

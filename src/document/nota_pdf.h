@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/campos.h"
+#include "platform/arquivo.h"
 
 #include <iosfwd>
 #include <stdexcept>
@@ -19,11 +20,17 @@ struct ErroComposicao : std::runtime_error {
 // plataforma::ErroArquivo for the final write) and then leaves `caminho` as it
 // was. A logo that exists but can't be drawn is not a failure: one line goes to
 // `saida_logo` and the page is composed without it.
-void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
-                   const std::string& logo_path, const std::string& watermark_path);
+//
+// The file is written durably unless `durabilidade` says otherwise: only the
+// preview, whose file is thrown away at the next refresh, skips the flush to
+// disk. Either way the target is replaced whole, never seen half-written.
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
                    const std::string& logo_path, const std::string& watermark_path,
-                   std::ostream& saida_logo);
+                   plataforma::Durabilidade durabilidade = plataforma::Durabilidade::Duravel);
+void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
+                   const std::string& logo_path, const std::string& watermark_path,
+                   std::ostream& saida_logo,
+                   plataforma::Durabilidade durabilidade = plataforma::Durabilidade::Duravel);
 
 // The body sentence with its five values inserted.
 std::string montar_corpo(const ValoresCampos& valores);

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace np::plataforma {
@@ -17,14 +17,16 @@ std::string descrever(const std::string& o_que, const std::filesystem::path& cam
 
 } // namespace
 
-void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_view conteudo) {
+void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_view conteudo,
+                            Durabilidade durabilidade) {
     std::filesystem::path pasta = destino.parent_path();
     if (pasta.empty())
         pasta = ".";
     std::string modelo = (pasta / ("." + destino.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(modelo.data());
     if (fd < 0)
-        throw ErroArquivo(descrever("não foi possível criar o arquivo temporário em", pasta, errno));
+        throw ErroArquivo(
+            descrever("não foi possível criar o arquivo temporário em", pasta, errno));
     const std::filesystem::path temporario = modelo;
 
     auto desistir = [&](const std::string& o_que, int erro) {
@@ -51,7 +53,7 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
         dados += n;
         resta -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0)
+    if (durabilidade == Durabilidade::Duravel && ::fsync(fd) != 0)
         desistir("não foi possível gravar no disco", errno);
     if (::close(fd) != 0) {
         int erro = errno;

@@ -78,7 +78,8 @@ class Temporario {
 
 } // namespace
 
-void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_view conteudo) {
+void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_view conteudo,
+                            Durabilidade durabilidade) {
     std::filesystem::path pasta = destino.parent_path();
     if (pasta.empty())
         pasta = L".";
@@ -117,12 +118,13 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
         dados += escritos;
         resta -= escritos;
     }
-    if (!::FlushFileBuffers(temporario.handle()))
+    const bool duravel = durabilidade == Durabilidade::Duravel;
+    if (duravel && !::FlushFileBuffers(temporario.handle()))
         throw ErroArquivo(descrever("não foi possível gravar no disco", destino, ::GetLastError()));
     if (!temporario.fechar())
         throw ErroArquivo(descrever("não foi possível fechar", destino, ::GetLastError()));
     if (!::MoveFileExW(temporario.caminho().c_str(), destino.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                       MOVEFILE_REPLACE_EXISTING | (duravel ? MOVEFILE_WRITE_THROUGH : DWORD{0})))
         throw ErroArquivo(descrever("não foi possível substituir", destino, ::GetLastError()));
     temporario.entregar();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -33,7 +34,10 @@ double lanczos3(double x) {
     if (x >= LOBOS)
         return 0.0;
     const double px = std::numbers::pi * x;
-    return LOBOS * std::sin(px) * std::sin(px / LOBOS) / (px * px);
+    // sin(3t) = sin(t) (3 - 4 sin²(t)): one sine instead of two, for the
+    // thousands of weights computed at every shrink.
+    const double s = std::sin(px / LOBOS);
+    return LOBOS * (s * (3.0 - 4.0 * s * s)) * s / (px * px);
 }
 
 // For each output index: the first input index and the fixed-point weights of
@@ -115,16 +119,17 @@ template <typename Entrada, typename Saida> struct Conversao {
     }
 };
 
-// soma[i] = the sum over k < quantas of pesos[k] * linhas[k][i], for i < n;
-// `quantas` is even (a caller with an odd count adds a row at weight zero).
+// soma[i] = the sum over k < quantas of pesos[k] * linhas[k][i], for inicio <=
+// i < fim; `quantas` is even (a caller with an odd count adds a row at weight
+// zero).
 // With SSE2 (every x86-64) the rows go in pairs, their samples interleaved so
 // that one pmaddwd multiplies and adds two rows at once, and the sums of a
 // stretch of samples stay in registers over all the rows. The plain loop
 // serves other processors and rows shorter than 16 samples.
 template <typename Entrada>
 void somar_linhas(std::int32_t* __restrict soma, const Entrada* const* linhas,
-                  const std::int16_t* pesos, int quantas, std::size_t n) {
-    std::size_t i = 0;
+                  const std::int16_t* pesos, int quantas, std::size_t inicio, std::size_t fim) {
+    std::size_t i = inicio;
 #if NP_SSE2
     auto par_de_pesos = [pesos](int k) {
         return _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(pesos[k + 1])) << 16 |
@@ -135,8 +140,8 @@ void somar_linhas(std::int32_t* __restrict soma, const Entrada* const* linhas,
     };
     // A row whose length is not a multiple of 16 ends with a stretch that
     // overlaps the one before; those sums are simply computed twice.
-    for (std::size_t proximo = 0; n >= 16 && proximo < n; proximo += 16) {
-        i = std::min(proximo, n - 16);
+    for (std::size_t proximo = inicio; fim - inicio >= 16 && proximo < fim; proximo += 16) {
+        i = std::min(proximo, fim - 16);
         __m128i s0 = _mm_setzero_si128(), s1 = s0, s2 = s0, s3 = s0;
         for (int k = 0; k < quantas; k += 2) {
             const __m128i w = par_de_pesos(k);
@@ -167,7 +172,7 @@ void somar_linhas(std::int32_t* __restrict soma, const Entrada* const* linhas,
         i += 16;
     }
 #endif
-    for (; i < n; ++i) {
+    for (; i < fim; ++i) {
         std::int32_t total = 0;
         for (int k = 0; k < quantas; ++k)
             total += std::int32_t(pesos[k]) * std::int32_t(linhas[k][i]);
@@ -175,73 +180,124 @@ void somar_linhas(std::int32_t* __restrict soma, const Entrada* const* linhas,
     }
 }
 
+// A stretch [inicio, fim) of pixels along a row.
+struct Trecho {
+    std::size_t inicio, fim;
+};
+
 // Resamples down the columns of `altura_entrada` rows of `pixels_linha` RGB
-// pixels. The sums run along whole rows, as vector code; the result is stored
-// transposed (output row y becomes column y of `destino`), so that a second
+// pixels. The sums run along whole rows, as vector code; output row y, pixel p
+// goes to gravar(p, y, samples), which stores it transposed, so that a second
 // call does the other direction the same way. Output rows are transposed a few
 // at a time, so that every store to the column-major result writes a run of
 // pixels rather than a lone one.
-template <typename Entrada, typename Saida>
+//
+// White paper is cheap. Only the output rows in `saidas` are made (all when
+// null), and of each only the stretches in `ao_longo` (all when null); an
+// output row marked in `linha_branca` (all of its input rows white) is white
+// without summing anything. Weights that add up to exactly one make that the
+// very value the sums would give.
+template <typename Entrada, typename Saida, typename Gravar>
 void reamostrar_e_transpor(const Entrada* origem, std::size_t passo_origem,
                            std::size_t pixels_linha, int altura_entrada, const Pesos& pesos,
-                           Saida* destino, std::size_t passo_destino) {
+                           const std::vector<Trecho>* saidas, const std::vector<Trecho>* ao_longo,
+                           const std::uint8_t* linha_branca, const Gravar& gravar) {
     using C = Conversao<Entrada, Saida>;
     constexpr std::size_t FAIXA = 8;
+    constexpr std::int32_t BRANCO_ENTRADA = sizeof(Entrada) == 1 ? 255 : 255 << BITS_INTERMEDIO;
+    const Saida branco = C::converter(BRANCO_ENTRADA << BITS_PESO);
     const std::size_t elementos = pixels_linha * 3;
-    const std::size_t altura_saida = pesos.inicio.size();
     std::vector<std::int32_t> soma(elementos);
     std::vector<Saida> faixa(FAIXA * elementos);
     std::vector<const Entrada*> linhas_usadas(std::size_t(pesos.taps) + 1);
     std::vector<std::int16_t> pesos_usados(std::size_t(pesos.taps) + 1);
+    const std::vector<Trecho> todas{{0, pesos.inicio.size()}};
+    const std::vector<Trecho> tudo{{0, pixels_linha}};
+    const std::vector<Trecho>& trechos_saida = saidas != nullptr ? *saidas : todas;
+    const std::vector<Trecho>& somados = ao_longo != nullptr ? *ao_longo : tudo;
 
-    for (std::size_t y0 = 0; y0 < altura_saida; y0 += FAIXA) {
-        const std::size_t linhas = std::min(FAIXA, altura_saida - y0);
-        for (std::size_t b = 0; b < linhas; ++b) {
-            const std::size_t y = y0 + b;
-            const std::int16_t* w = pesos.valores.data() + y * std::size_t(pesos.taps);
-            const int quantos = std::min(pesos.taps, altura_entrada - pesos.inicio[y]);
-            int usados = 0;
-            for (int k = 0; k < quantos; ++k) {
-                if (w[k] == 0)
-                    continue;
-                linhas_usadas[std::size_t(usados)] =
-                    origem + (std::size_t(pesos.inicio[y]) + std::size_t(k)) * passo_origem;
-                pesos_usados[std::size_t(usados)] = w[k];
-                ++usados;
+    std::size_t ys[FAIXA];
+    std::size_t linhas = 0;
+    auto gravar_faixa = [&] {
+        for (const Trecho& t : somados)
+            for (std::size_t p = t.inicio; p < t.fim; ++p)
+                for (std::size_t b = 0; b < linhas; ++b)
+                    gravar(p, ys[b], faixa.data() + b * elementos + 3 * p);
+        linhas = 0;
+    };
+
+    for (const Trecho& saida : trechos_saida)
+        for (std::size_t y = saida.inicio; y < saida.fim; ++y) {
+            Saida* __restrict convertida = faixa.data() + linhas * elementos;
+            ys[linhas++] = y;
+            if (linha_branca != nullptr && linha_branca[y]) {
+                std::fill_n(convertida, elementos, branco);
+            } else {
+                const std::int16_t* w = pesos.valores.data() + y * std::size_t(pesos.taps);
+                const int quantos = std::min(pesos.taps, altura_entrada - pesos.inicio[y]);
+                int usados = 0;
+                for (int k = 0; k < quantos; ++k) {
+                    if (w[k] == 0)
+                        continue;
+                    linhas_usadas[std::size_t(usados)] =
+                        origem + (std::size_t(pesos.inicio[y]) + std::size_t(k)) * passo_origem;
+                    pesos_usados[std::size_t(usados)] = w[k];
+                    ++usados;
+                }
+                if (usados % 2 != 0) {
+                    linhas_usadas[std::size_t(usados)] = linhas_usadas[0];
+                    pesos_usados[std::size_t(usados)] = 0;
+                    ++usados;
+                }
+                const std::int32_t* __restrict s = soma.data();
+                for (const Trecho& t : somados) {
+                    // Bounds in locals: the byte stores below could alias them,
+                    // which would keep the loop from becoming vector code.
+                    const std::size_t inicio = t.inicio * 3;
+                    const std::size_t fim = t.fim * 3;
+                    somar_linhas(soma.data(), linhas_usadas.data(), pesos_usados.data(), usados,
+                                 inicio, fim);
+                    for (std::size_t i = inicio; i < fim; ++i)
+                        convertida[i] = C::converter(s[i]);
+                }
             }
-            if (usados % 2 != 0) {
-                linhas_usadas[std::size_t(usados)] = linhas_usadas[0];
-                pesos_usados[std::size_t(usados)] = 0;
-                ++usados;
-            }
-            somar_linhas(soma.data(), linhas_usadas.data(), pesos_usados.data(), usados, elementos);
-            const std::int32_t* __restrict s = soma.data();
-            Saida* __restrict convertida = faixa.data() + b * elementos;
-            for (std::size_t i = 0; i < elementos; ++i)
-                convertida[i] = C::converter(s[i]);
+            if (linhas == FAIXA)
+                gravar_faixa();
         }
-        for (std::size_t p = 0; p < pixels_linha; ++p) {
-            Saida* para = destino + (p * passo_destino + y0) * 3;
-            for (std::size_t b = 0; b < linhas; ++b) {
-                const Saida* de = faixa.data() + b * elementos + 3 * p;
-                para[3 * b] = de[0];
-                para[3 * b + 1] = de[1];
-                para[3 * b + 2] = de[2];
-            }
-        }
-    }
+    if (linhas > 0)
+        gravar_faixa();
 }
 
-} // namespace
+bool linha_toda_branca(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    // Blocks of a fixed size, so that the AND becomes vector code.
+    for (; i + 64 <= n; i += 64) {
+        std::uint8_t e = 0xFF;
+        for (std::size_t k = 0; k < 64; ++k)
+            e &= p[i + k];
+        if (e != 0xFF)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != 0xFF)
+            return false;
+    return true;
+}
 
-Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max) {
+struct Tamanho {
+    int largura = 0, altura = 0;
+};
+
+// The size that fits the box, checking the arguments; the raster's own size
+// when it already fits.
+Tamanho tamanho_que_cabe(const Raster& origem, int largura_max, int altura_max) {
     if (largura_max <= 0 || altura_max <= 0)
         throw ErroPreview("caixa de destino inválida");
     if (origem.largura <= 0 || origem.altura <= 0 ||
         origem.amostras.size() != std::size_t(origem.largura) * std::size_t(origem.altura) * 3)
         throw ErroPreview("imagem inconsistente");
     if (origem.largura <= largura_max && origem.altura <= altura_max)
-        return origem;
+        return {origem.largura, origem.altura};
 
     // The side that overflows the box the most sets the scale; the other side
     // is rounded to the nearest pixel (integers only, so nothing drifts).
@@ -255,13 +311,62 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
         altura = altura_max;
         largura = (2 * w * altura_max + h) / (2 * h);
     }
-    Raster destino;
-    destino.largura = int(std::clamp<std::int64_t>(largura, 1, largura_max));
-    destino.altura = int(std::clamp<std::int64_t>(altura, 1, altura_max));
-    destino.amostras.resize(std::size_t(destino.largura) * std::size_t(destino.altura) * 3);
+    return {int(std::clamp<std::int64_t>(largura, 1, largura_max)),
+            int(std::clamp<std::int64_t>(altura, 1, altura_max))};
+}
 
+// Shrinks `origem` to `destino`: every output pixel goes to gravar(row, column,
+// rgb) exactly once, except the rows that come out all white, which go to
+// branca(row) whole.
+template <typename Gravar, typename Branca>
+void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, const Branca& branca) {
     const Pesos horizontal = calcular_pesos(origem.largura, destino.largura);
     const Pesos vertical = calcular_pesos(origem.altura, destino.altura);
+
+    // Output rows whose taps all fall on white input rows (the page's empty
+    // lower part, most of it) are white whatever the columns.
+    const std::size_t w_in = std::size_t(origem.largura);
+    const std::size_t h_out = std::size_t(destino.altura);
+    std::vector<std::uint8_t> entrada_branca(std::size_t(origem.altura));
+    for (std::size_t y = 0; y < entrada_branca.size(); ++y)
+        entrada_branca[y] = linha_toda_branca(origem.amostras.data() + y * w_in * 3, w_in * 3);
+    std::vector<std::uint8_t> saida_branca(h_out);
+    for (std::size_t y = 0; y < h_out; ++y) {
+        const std::int16_t* w = vertical.valores.data() + y * std::size_t(vertical.taps);
+        const int quantos = std::min(vertical.taps, origem.altura - vertical.inicio[y]);
+        bool branca = true;
+        for (int k = 0; k < quantos && branca; ++k)
+            branca = w[k] == 0 || entrada_branca[std::size_t(vertical.inicio[y] + k)];
+        saida_branca[y] = branca;
+    }
+    // Only the stretches of rows that are not white go through the two passes;
+    // short white gaps go along, so that the stretches stay long enough for
+    // vector code. The rest is white paper.
+    std::vector<Trecho> trechos;
+    for (std::size_t y = 0; y < h_out;) {
+        if (saida_branca[y]) {
+            ++y;
+            continue;
+        }
+        std::size_t fim = y;
+        while (fim < h_out && !saida_branca[fim])
+            ++fim;
+        if (!trechos.empty() && y - trechos.back().fim <= 8)
+            trechos.back().fim = fim;
+        else
+            trechos.push_back({y, fim});
+        y = fim;
+    }
+    std::size_t feita = 0;
+    for (const Trecho& t : trechos) {
+        for (std::size_t y = feita; y < t.inicio; ++y)
+            branca(y);
+        feita = t.fim;
+    }
+    for (std::size_t y = feita; y < h_out; ++y)
+        branca(y);
+    if (trechos.empty())
+        return;
 
     // Heights first, on the page's bytes, into int16 columns; then the widths,
     // down those columns, back into rows. The picture goes through in bands of
@@ -269,8 +374,6 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
     // done twice, at the bands' borders), so that the intermediate columns stay
     // small enough for the cache.
     constexpr int BANDA = 64;
-    const std::size_t h_out = std::size_t(destino.altura);
-    const std::size_t w_in = std::size_t(origem.largura);
     const auto colunas = std::make_unique_for_overwrite<std::int16_t[]>(
         std::min<std::size_t>(w_in, std::size_t(BANDA + 1) * std::size_t(horizontal.taps)) * h_out *
         3);
@@ -287,14 +390,73 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
         banda.valores.assign(horizontal.valores.begin() + std::ptrdiff_t(x0) * horizontal.taps,
                              horizontal.valores.begin() + std::ptrdiff_t(x1) * horizontal.taps);
 
-        reamostrar_e_transpor(origem.amostras.data() + std::size_t(primeira) * 3, w_in * 3,
-                              std::size_t(fim - primeira), origem.altura, vertical, colunas.get(),
-                              h_out);
-        reamostrar_e_transpor(colunas.get(), h_out * 3, h_out, fim - primeira, banda,
-                              destino.amostras.data() + std::size_t(x0) * 3,
-                              std::size_t(destino.largura));
+        std::int16_t* const intermedio = colunas.get();
+        reamostrar_e_transpor<std::uint8_t, std::int16_t>(
+            origem.amostras.data() + std::size_t(primeira) * 3, w_in * 3,
+            std::size_t(fim - primeira), origem.altura, vertical, &trechos, nullptr,
+            saida_branca.data(),
+            [intermedio, h_out](std::size_t p, std::size_t y, const std::int16_t* rgb) {
+                std::int16_t* para = intermedio + (p * h_out + y) * 3;
+                para[0] = rgb[0];
+                para[1] = rgb[1];
+                para[2] = rgb[2];
+            });
+        const std::size_t coluna0 = std::size_t(x0);
+        reamostrar_e_transpor<std::int16_t, std::uint8_t>(
+            intermedio, h_out * 3, h_out, fim - primeira, banda, nullptr, &trechos, nullptr,
+            [&gravar, coluna0](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
+                gravar(y, coluna0 + x, rgb);
+            });
     }
+}
+
+} // namespace
+
+Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max) {
+    const Tamanho tamanho = tamanho_que_cabe(origem, largura_max, altura_max);
+    if (tamanho.largura == origem.largura && tamanho.altura == origem.altura)
+        return origem;
+    Raster destino;
+    destino.largura = tamanho.largura;
+    destino.altura = tamanho.altura;
+    destino.amostras.resize(std::size_t(destino.largura) * std::size_t(destino.altura) * 3);
+    std::uint8_t* const base = destino.amostras.data();
+    const std::size_t passo = std::size_t(destino.largura) * 3;
+    reamostrar(
+        origem, tamanho,
+        [base, passo](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
+            std::uint8_t* para = base + y * passo + x * 3;
+            para[0] = rgb[0];
+            para[1] = rgb[1];
+            para[2] = rgb[2];
+        },
+        [base, passo](std::size_t y) { std::fill_n(base + y * passo, passo, std::uint8_t(255)); });
     return destino;
+}
+
+QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max) {
+    const Tamanho tamanho = tamanho_que_cabe(origem, largura_max, altura_max);
+    QImage imagem(tamanho.largura, tamanho.altura, QImage::Format_RGB32);
+    if (imagem.isNull())
+        throw ErroPreview("sem memória para a imagem");
+    uchar* const base = imagem.bits();
+    const auto passo = std::size_t(imagem.bytesPerLine());
+    auto gravar = [base, passo](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
+        reinterpret_cast<QRgb*>(base + y * passo)[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+    };
+    if (tamanho.largura == origem.largura && tamanho.altura == origem.altura) {
+        const std::uint8_t* de = origem.amostras.data();
+        for (std::size_t y = 0; y < std::size_t(tamanho.altura); ++y)
+            for (std::size_t x = 0; x < std::size_t(tamanho.largura); ++x, de += 3)
+                gravar(y, x, de);
+    } else {
+        const QRgb branco = qRgb(255, 255, 255);
+        const auto largura = std::size_t(tamanho.largura);
+        reamostrar(origem, tamanho, gravar, [base, passo, largura, branco](std::size_t y) {
+            std::fill_n(reinterpret_cast<QRgb*>(base + y * passo), largura, branco);
+        });
+    }
+    return imagem;
 }
 
 } // namespace np::preview

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <utility>
 
 namespace np::preview {
 
@@ -71,9 +72,10 @@ bool mostrar_no_painel(QWidget* painel, const std::string& caminho_pdf) {
         // Everything that can fail on a bad file happens before the pane is
         // touched, so that a failure leaves the previous picture in place.
         const Raster pagina = renderizar_primeira_pagina(caminho_pdf, ZOOM_PREVIEW);
-        const QImage imagem =
-            para_qimage(reduzir_para_caber(pagina, LARGURA_PREVIEW, ALTURA_PREVIEW));
-        const QPixmap figura = QPixmap::fromImage(imagem);
+        // The shrink writes the pixmap's own format, so the pixmap takes the
+        // image's memory as it is.
+        QImage imagem = reduzir_para_qimage(pagina, LARGURA_PREVIEW, ALTURA_PREVIEW);
+        const QPixmap figura = QPixmap::fromImage(std::move(imagem));
         if (figura.isNull())
             return false;
         substituir_conteudo(painel, figura);

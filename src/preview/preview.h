@@ -28,6 +28,11 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = 1
 // kept; a raster that already fits comes back unchanged (never enlarged).
 Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max);
 
+// The same shrink written straight into a QImage in the 32-bit format that
+// QPixmap keeps (Format_RGB32), so that the picture for the pane needs neither a
+// further copy nor a conversion; a raster that already fits is only converted.
+QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max);
+
 // Deep copy into a QImage (Format_RGB888).
 QImage para_qimage(const Raster& raster);
 

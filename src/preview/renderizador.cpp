@@ -81,6 +81,22 @@ template <typename T, void (*Soltar)(fz_context*, T*)> class Posse {
     T* ptr_ = nullptr;
 };
 
+// Empties MuPDF's store when a render ends. The store keeps decoded images
+// keyed by the document's objects; each refresh opens a new document, so
+// nothing kept would ever be used again, and left alone the store fills up to
+// its limit (hundreds of megabytes) with pictures of old refreshes, taking
+// fresh memory at every refresh. Emptied, the next refresh reuses that memory.
+class EsvaziarArmazem {
+  public:
+    explicit EsvaziarArmazem(fz_context* ctx) : ctx_(ctx) {}
+    ~EsvaziarArmazem() { fz_empty_store(ctx_); }
+    EsvaziarArmazem(const EsvaziarArmazem&) = delete;
+    EsvaziarArmazem& operator=(const EsvaziarArmazem&) = delete;
+
+  private:
+    fz_context* ctx_;
+};
+
 using Documento = Posse<fz_document, fz_drop_document>;
 using Pagina = Posse<fz_page, fz_drop_page>;
 using Pixmap = Posse<fz_pixmap, fz_drop_pixmap>;
@@ -99,6 +115,8 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
         throw ErroPreview("caminho inválido");
 
     fz_context* ctx = contexto();
+    // Runs last, once the document and everything drawn from it are dropped.
+    EsvaziarArmazem esvaziar(ctx);
     Raster raster;
     // Declared after the raster and in the order of creation, so that the
     // device goes first, then the pixmap that borrows the raster's samples, the
@@ -136,7 +154,8 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
         throw ErroPreview("tamanho de página inválido");
     raster.largura = int(largura);
     raster.altura = int(altura);
-    raster.amostras.resize(std::size_t(largura) * std::size_t(altura) * 3);
+    // Blank paper from the start, which spares MuPDF's own clearing pass.
+    raster.amostras.assign(std::size_t(largura) * std::size_t(altura) * 3, 0xFF);
 
     fz_pixmap** pix = &pixmap.ref();
     fz_device** dev = &dispositivo.ref();
@@ -144,7 +163,6 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
     chamar_protegido(ctx, "desenhar a página", [=] {
         *pix =
             fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), caixa, nullptr, 0, amostras);
-        fz_clear_pixmap_with_value(ctx, *pix, 0xff);
         *dev = fz_new_draw_device(ctx, escala, *pix);
         fz_run_page(ctx, p, *dev, fz_identity, nullptr);
         fz_close_device(ctx, *dev);
