@@ -26,6 +26,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -702,6 +705,66 @@ TEST_F(Janela, actionsWithABadDate_showOnlyTheDateBox) {
     EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
     EXPECT_FALSE(fs::exists(pasta / "n.pdf"));
     EXPECT_THAT(impressoras.impressos, IsEmpty());
+}
+
+} // namespace
+
+// ------------------------------------------------------------ durability
+// fsync is intercepted here (this executable's definition wins over the C
+// library's for the code linked into it): each flushed file's name is noted.
+
+namespace {
+
+std::vector<std::string> sincronizados;
+
+} // namespace
+
+extern "C" int fsync(int fd) {
+    char nome[4096] = "";
+    const std::string elo = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(elo.c_str(), nome, sizeof nome - 1);
+    sincronizados.emplace_back(nome, n > 0 ? static_cast<std::size_t>(n) : 0);
+    using Fsync = int (*)(int);
+    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST_F(Janela, previewRefresh_replacesItsFileWithoutFlush_saveAndPrintStillFlush) {
+    impressoras.nome_padrao = "Laser";
+    iniciar();
+    ASSERT_TRUE(preview_existe());
+    // A second name for the old preview file: after the refresh it still holds
+    // the old page, so the new one arrived whole under another inode (temporary
+    // file and rename) rather than being written over the old bytes.
+    fs::create_hard_link(pasta / "preview_cache.pdf", pasta / "preview_anterior");
+    const std::string anterior = np::teste::ler_arquivo(pasta / "preview_anterior");
+    campo("Credor:")->setText(QStringLiteral("Ana"));
+
+    sincronizados.clear();
+    app->atualizar_preview();
+    EXPECT_THAT(sincronizados, IsEmpty());
+    EXPECT_EQ(np::teste::ler_arquivo(pasta / "preview_anterior"), anterior);
+    const std::string novo = np::teste::ler_arquivo(pasta / "preview_cache.pdf");
+    EXPECT_NE(novo, anterior);
+    EXPECT_EQ(novo.rfind("%PDF-", 0), 0u);
+    for (const auto& entrada : fs::directory_iterator(pasta.caminho()))
+        EXPECT_EQ(entrada.path().filename().string().find(".preview_cache.pdf"), std::string::npos)
+            << "temporary left behind: " << entrada.path();
+
+    // The saved note, the print job and the saved data are flushed to disk.
+    dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "nota.pdf").string()));
+    botao(TEXTO_SALVAR)->click();
+    botao(TEXTO_IMPRIMIR)->click();
+    EXPECT_THAT(sincronizados, Contains(HasSubstr("/.nota.pdf.")));
+    EXPECT_THAT(sincronizados, Contains(HasSubstr("/.print_job.pdf.")));
+    EXPECT_THAT(sincronizados, Contains(HasSubstr("/.dados_salvos.json.")));
+    EXPECT_THAT(sincronizados, Not(Contains(HasSubstr("preview_cache.pdf"))));
 }
 
 } // namespace

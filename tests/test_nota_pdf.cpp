@@ -779,6 +779,36 @@ TEST_F(NotaPdf, watermark_faintCentredInItsBoxUnderOpaqueText) {
     EXPECT_LT(raster.mais_escuro({corpo->x, corpo->y - 8, corpo->fim, corpo->y}), 40);
 }
 
+TEST_F(NotaPdf, jpegWatermark_embeddedAsItIsAndStillFaintAt8Percent) {
+    // 5:3, the box's own shape: it fills the 15 x 9 cm box.
+    const auto marca = salvar(pasta / "marca.jpg", imagem_solida(300, 180, Qt::black)).string();
+    const fs::path nota = compor(amostra(), "", marca);
+    const std::string pdf = ler_arquivo(nota);
+    EXPECT_NE(pdf.find("/DCTDecode"), std::string::npos);
+    EXPECT_NE(pdf.find(ler_arquivo(marca)), std::string::npos);
+
+    const PaginaLida pagina = leitor.ler(nota);
+    ASSERT_EQ(pagina.imagens.size(), 1u);
+    EXPECT_NEAR(pagina.imagens[0].alfa, 0.08, 1e-3);
+    esperar_caixa(pagina.imagens[0], 3, 2.4, 18, 11.4);
+    const Raster raster = leitor.renderizar(nota, 2);
+    for (int canal : raster.em(10 * CM, 8.6 * CM))
+        EXPECT_NEAR(canal, 235, 3);
+    EXPECT_EQ(raster.em(10 * CM, 15 * CM), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(NotaPdf, writeWithoutFlush_stillReplacesTheTargetWhole) {
+    const fs::path destino = pasta / "preview_cache.pdf";
+    np::teste::escrever_arquivo(destino, std::string(200000, 'x'));
+    construir_pdf(destino.string(), amostra(), "", "", saida,
+                  np::plataforma::Durabilidade::SemSincronizar);
+    const std::string pdf = ler_arquivo(destino);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdf.find(std::string(101, 'x')), std::string::npos);
+    EXPECT_NE(leitor.ler(destino).achar("NOTA PROMISSÓRIA Nº 017"), nullptr);
+    EXPECT_EQ(std::distance(fs::directory_iterator(pasta.caminho()), fs::directory_iterator()), 1);
+}
+
 TEST_F(NotaPdf, watermarkOverLogo_logoFadedOnlyWhereTheyMeet) {
     // The logo box reaches down to 4.2 cm from the top, the watermark box
     // starts at 2.4 cm; a full-box watermark lies over the logo's lower part.
