@@ -8,6 +8,8 @@
 #include <shellapi.h>
 #include <winspool.h>
 
+#include "platform/texto_windows.h"
+
 #include <string>
 #include <vector>
 
@@ -26,37 +28,6 @@ std::wstring para_utf16(const std::string& texto) {
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, texto.data(),
                           static_cast<int>(texto.size()), largo.data(), tamanho);
     return largo;
-}
-
-std::string para_utf8(const wchar_t* texto) {
-    if (texto == nullptr || *texto == L'\0')
-        return {};
-    int tamanho = ::WideCharToMultiByte(CP_UTF8, 0, texto, -1, nullptr, 0, nullptr, nullptr);
-    if (tamanho <= 1)
-        return {};
-    std::string estreito(static_cast<std::size_t>(tamanho), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, texto, -1, estreito.data(), tamanho, nullptr, nullptr);
-    estreito.resize(static_cast<std::size_t>(tamanho) - 1); // the terminating NUL
-    return estreito;
-}
-
-std::string mensagem_do_sistema(DWORD codigo) {
-    wchar_t* texto = nullptr;
-    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                   FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
-    std::string mensagem;
-    if (n > 0 && texto != nullptr) {
-        mensagem = para_utf8(texto);
-        while (!mensagem.empty() && (mensagem.back() == '\n' || mensagem.back() == '\r' ||
-                                     mensagem.back() == ' ' || mensagem.back() == '.'))
-            mensagem.pop_back();
-    }
-    if (texto != nullptr)
-        ::LocalFree(texto);
-    if (mensagem.empty())
-        mensagem = "erro do sistema";
-    return mensagem + " (código " + std::to_string(codigo) + ")";
 }
 
 // ShellExecute answers a value of 32 or less on failure; most of them are

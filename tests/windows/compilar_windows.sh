@@ -39,6 +39,7 @@ rm -f "$exe"
     "$plataforma/impressoras_falsas.cpp" \
     "$plataforma/printto.cpp" \
     "$plataforma/arquivo_windows.cpp" \
+    "$plataforma/texto_windows.cpp" \
     "$raiz/tests/windows/principal_windows.cpp" \
     -o "$exe" -static -lwinspool -lshell32
 
