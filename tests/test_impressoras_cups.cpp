@@ -2,6 +2,7 @@
 // Run alone, without that server's variables, every test fails at once.
 
 #include "platform/impressoras.h"
+#include "support/pdf_minimo.h"
 
 #include <cups/cups.h>
 #include <gmock/gmock.h>
@@ -77,22 +78,7 @@ std::string pdf_minimo() {
         "<< /Length " + std::to_string(texto.size()) + " >>\nstream\n" + texto + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> posicoes;
-    for (std::size_t i = 0; i < objetos.size(); ++i) {
-        posicoes.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t posicao : posicoes) {
-        char linha[21];
-        std::snprintf(linha, sizeof linha, "%010zu 00000 n \n", posicao);
-        pdf += linha;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return np::teste::montar_pdf(objetos);
 }
 
 // A folder of the test's own for the files it prints.

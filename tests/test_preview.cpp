@@ -1,4 +1,5 @@
 #include "preview/preview.h"
+#include "support/pdf_minimo.h"
 #include "support/support.h"
 
 #include <QApplication>
@@ -52,22 +53,7 @@ std::string pdf_com_paginas(const std::vector<std::string>& conteudos, double la
         objetos.push_back("<< /Length " + std::to_string(conteudos[i].size()) + " >>\nstream\n" +
                           conteudos[i] + "\nendstream");
     }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> posicoes;
-    for (std::size_t i = 0; i < objetos.size(); ++i) {
-        posicoes.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t p : posicoes) {
-        char linha[32];
-        std::snprintf(linha, sizeof linha, "%010zu 00000 n \n", p);
-        pdf += linha;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return np::teste::montar_pdf(objetos);
 }
 
 // A4 page: a black block near the top left, a red one near the bottom and a
