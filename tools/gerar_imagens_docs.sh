@@ -71,30 +71,10 @@ trap limpar EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# esperar SEGUNDOS comando...: polls until the command succeeds.
-esperar() {
-    local limite=$(($(date +%s) + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s)" -ge "$limite" ] && return 1
-        sleep 0.1
-    done
-}
+source "$RAIZ/tests/e2e/x_virtual.sh"
 
 # --- X server and window manager --------------------------------------------
-# Xvfb picks a free display number itself and writes it to descriptor 3: no
-# race with another X server starting at the same time.
-Xvfb -displayfd 3 -screen 0 "${LARGURA}x${ALTURA}x24" -nolisten tcp \
-    3>"$TMP/tela.num" >"$TMP/xvfb.log" 2>&1 &
-PIDS+=($!)
-esperar 20 grep -q '^[0-9]' "$TMP/tela.num" || falhar "Xvfb não iniciou: $(cat "$TMP/xvfb.log")"
-DISPLAY=":$(head -n1 "$TMP/tela.num")"
-export DISPLAY
-esperar 20 xdotool getdisplaygeometry || falhar "Xvfb não respondeu"
-openbox >"$TMP/openbox.log" 2>&1 &
-PIDS+=($!)
-esperar 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    falhar "openbox não respondeu"
+iniciar_x_virtual "$LARGURA" "$ALTURA"
 
 # --- The program on the sample note -----------------------------------------
 TRABALHO="$TMP/trabalho"
@@ -120,9 +100,7 @@ esperar 20 test -s preview_cache.pdf || falhar "preview_cache.pdf não foi escri
 # The page is drawn once the preview pane shows white in its middle.
 pagina_na_tela() {
     import -window root "$TMP/tela.png" 2>/dev/null || return 1
-    local p="p{$((LARGURA * 3 / 4)),$((ALTURA / 2))}"
-    [ "$(convert "$TMP/tela.png" -format "%[fx:int(255*$p.r)],%[fx:int(255*$p.g)],%[fx:int(255*$p.b)]" info:)" \
-        = "255,255,255" ]
+    [ "$(cor_do_pixel "$TMP/tela.png" $((LARGURA * 3 / 4)) $((ALTURA / 2)))" = "255,255,255" ]
 }
 esperar 20 pagina_na_tela || falhar "a página não apareceu no painel da direita"
 # No click or key reaches the window, so what is left to settle is a repaint.

@@ -39,30 +39,11 @@ limpar() {
 }
 trap limpar EXIT
 
-# esperar SEGUNDOS comando...: polls until the command succeeds.
-esperar() {
-    local limite=$(($(date +%s) + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s)" -ge "$limite" ] && return 1
-        sleep 0.1
-    done
-}
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_virtual.sh"
 
-# --- X server and window manager --------------------------------------------
 LARGURA=1920
 ALTURA=1200
-for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_N=$n; break; }
-done
-export DISPLAY=":$DISPLAY_N"
-Xvfb "$DISPLAY" -screen 0 "${LARGURA}x${ALTURA}x24" -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
-PIDS+=($!)
-esperar 20 xdotool getdisplaygeometry || falhar "Xvfb não respondeu"
-openbox >"$TMP/openbox.log" 2>&1 &
-PIDS+=($!)
-esperar 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || falhar "openbox não respondeu"
+iniciar_x_virtual "$LARGURA" "$ALTURA"
 
 # The virtual PDF printer is the user's default, so the program preselects it.
 lpadmin -d "$NP_CUPS_PDF_QUEUE" || falhar "não foi possível tornar $NP_CUPS_PDF_QUEUE a impressora padrão"
@@ -95,7 +76,7 @@ pdf_contem() { texto_pdf "$1" | grep -qF -- "$2"; }
 # pixel X Y: the colour of a screen pixel as "r,g,b".
 pixel() {
     import -window root "$TMP/tela.png" 2>/dev/null
-    convert "$TMP/tela.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)],%[fx:int(255*p{'"$1,$2"'}.g)],%[fx:int(255*p{'"$1,$2"'}.b)]' info:
+    cor_do_pixel "$TMP/tela.png" "$1" "$2"
 }
 
 # clicar_campo N: clicks into the N-th entry (1 = "Número:") by tabbing from
