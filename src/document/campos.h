@@ -9,6 +9,7 @@ namespace np {
 
 // The ten field keys, in form order. Each is at once the label the form shows,
 // the key of the field's value everywhere and the key in the saved-data file.
+// clang-format off: one key a line, in form order
 inline constexpr std::array<std::string_view, 10> CHAVES_CAMPOS = {
     "Número:",
     "Vencimento (DD/MM/AAAA):",
@@ -21,6 +22,7 @@ inline constexpr std::array<std::string_view, 10> CHAVES_CAMPOS = {
     "Devedor:",
     "CPF/CNPJ Devedor:",
 };
+// clang-format on
 
 inline constexpr std::string_view CHAVE_NUMERO = CHAVES_CAMPOS[0];
 inline constexpr std::string_view CHAVE_VENCIMENTO = CHAVES_CAMPOS[1];
