@@ -9,7 +9,6 @@ namespace np {
 
 // The ten field keys, in form order. Each is at once the label the form shows,
 // the key of the field's value everywhere and the key in the saved-data file.
-// One key a line, in form order.
 // clang-format off
 inline constexpr std::array<std::string_view, 10> CHAVES_CAMPOS = {
     "Número:",
