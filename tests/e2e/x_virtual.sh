@@ -25,10 +25,16 @@ iniciar_x_virtual() {
     DISPLAY=":$(head -n1 "$TMP/tela.num")"
     export DISPLAY
     esperar 20 xdotool getdisplaygeometry || falhar "Xvfb não respondeu"
-    openbox >"$TMP/openbox.log" 2>&1 &
-    PIDS+=($!)
-    esperar 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        falhar "openbox não respondeu: $(cat "$TMP/openbox.log")"
+    # On a loaded machine a window manager has once been seen not to come up;
+    # a second start is cheaper than a failed run.
+    local tentativa
+    for tentativa in 1 2; do
+        openbox >>"$TMP/openbox.log" 2>&1 &
+        PIDS+=($!)
+        esperar 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && return 0
+        kill "${PIDS[-1]}" 2>/dev/null
+    done
+    falhar "openbox não respondeu: $(cat "$TMP/openbox.log")"
 }
 
 # cor_do_pixel ARQUIVO X Y: the pixel's colour in a picture, as "r,g,b".
