@@ -174,19 +174,27 @@ const Imagens& imagens() {
     return caminhos;
 }
 
-// state.range(0): 0 the note without images, 1 with the logo and the watermark.
-// The preview writes its file without the flush to disk, as the window does.
-void compor(const benchmark::State& state, np::plataforma::Durabilidade durabilidade =
-                                               np::plataforma::Durabilidade::SemSincronizar) {
-    if (state.range(0) == 0)
-        np::documento::construir_pdf(arquivo_preview(), nota_de_exemplo(), "", "", durabilidade);
-    else
-        np::documento::construir_pdf(arquivo_preview(), nota_de_exemplo(), imagens().logo,
-                                     imagens().marca, durabilidade);
+// state.range(0): 0 the note without images, 1 with the logo and the watermark;
+// 2 and 3 with only one of them, to tell their costs apart.
+// The preview composes as the window does: its file is written without the
+// flush to disk and its pictures keep the pixels the rendering covers.
+const np::documento::OpcoesPdf OPCOES_PREVIEW{np::plataforma::Durabilidade::SemSincronizar,
+                                              ZOOM_PREVIEW};
+// A saved note: pictures whole, flushed to disk before the rename.
+const np::documento::OpcoesPdf OPCOES_NOTA_SALVA{};
+
+void compor(const benchmark::State& state,
+            const np::documento::OpcoesPdf& opcoes = OPCOES_PREVIEW) {
+    const auto qual = state.range(0);
+    const std::string logo = qual == 1 || qual == 2 ? imagens().logo : "";
+    const std::string marca = qual == 1 || qual == 3 ? imagens().marca : "";
+    np::documento::construir_pdf(arquivo_preview(), nota_de_exemplo(), logo, marca, opcoes);
 }
 
 void rotular(benchmark::State& state) {
-    state.SetLabel(state.range(0) == 0 ? "sem imagens" : "logo PNG + marca JPEG");
+    static const char* const rotulos[] = {"sem imagens", "logo PNG + marca JPEG", "só o logo PNG",
+                                          "só a marca JPEG"};
+    state.SetLabel(rotulos[state.range(0)]);
 }
 
 // The page the later stages work on.
@@ -227,6 +235,11 @@ class ContadorDeFaltas {
 
 void com_e_sem_imagens(benchmark::internal::Benchmark* b) {
     b->ArgName("imagens")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void cada_imagem(benchmark::internal::Benchmark* b) {
+    com_e_sem_imagens(b);
+    b->Arg(2)->Arg(3);
 }
 
 // Compose, write, render, shrink and convert to the Qt picture that the pane
@@ -272,18 +285,19 @@ void BM_ComporEGravar(benchmark::State& state) {
         compor(state);
     state.counters["bytes_pdf"] = double(fs::file_size(arquivo_preview()));
 }
-BENCHMARK(BM_ComporEGravar)->Apply(com_e_sem_imagens);
+BENCHMARK(BM_ComporEGravar)->Apply(cada_imagem);
 
-// The same page written as a saved note is: flushed to the disk before the
-// rename. The difference to the one above is what the preview saves.
-void BM_ComporEGravarDuravel(benchmark::State& state) {
+// The same page written as a saved note is: pictures whole, flushed to the disk
+// before the rename. The difference to the one above is what the preview saves.
+void BM_ComporNotaSalva(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
     ContadorDeFaltas faltas(state);
     for (auto _ : state)
-        compor(state, np::plataforma::Durabilidade::Duravel);
+        compor(state, OPCOES_NOTA_SALVA);
+    state.counters["bytes_pdf"] = double(fs::file_size(arquivo_preview()));
 }
-BENCHMARK(BM_ComporEGravarDuravel)->Apply(com_e_sem_imagens);
+BENCHMARK(BM_ComporNotaSalva)->Apply(cada_imagem);
 
 void BM_Renderizar(benchmark::State& state) {
     if (!preparar_pdf(state))
@@ -294,7 +308,25 @@ void BM_Renderizar(benchmark::State& state) {
         benchmark::DoNotOptimize(r.amostras.data());
     }
 }
-BENCHMARK(BM_Renderizar)->Apply(com_e_sem_imagens);
+BENCHMARK(BM_Renderizar)->Apply(cada_imagem);
+
+// Rendering the saved note's page, whose pictures are whole: what the preview
+// would cost if it rendered the same file that is saved.
+void BM_RenderizarNotaSalva(benchmark::State& state) {
+    rotular(state);
+    try {
+        compor(state, OPCOES_NOTA_SALVA);
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("composer failed: ") + e.what()).c_str());
+        return;
+    }
+    ContadorDeFaltas faltas(state);
+    for (auto _ : state) {
+        Raster r = renderizar_primeira_pagina(arquivo_preview());
+        benchmark::DoNotOptimize(r.amostras.data());
+    }
+}
+BENCHMARK(BM_RenderizarNotaSalva)->Apply(cada_imagem);
 
 Raster pagina_renderizada(benchmark::State& state) {
     if (!preparar_pdf(state))

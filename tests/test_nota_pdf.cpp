@@ -56,6 +56,7 @@ struct Traco {
 struct ImagemDesenhada {
     fz_rect caixa; // from the top
     float alfa = 1;
+    int largura_px = 0, altura_px = 0; // the samples the file holds
 };
 
 struct PaginaLida {
@@ -126,10 +127,11 @@ void ao_escrever(fz_context*, fz_device* dev, const fz_text*, fz_matrix, fz_colo
         g->pagina->ordem += 'T';
 }
 
-void ao_desenhar_imagem(fz_context*, fz_device* dev, fz_image*, fz_matrix ctm, float alfa,
+void ao_desenhar_imagem(fz_context*, fz_device* dev, fz_image* imagem, fz_matrix ctm, float alfa,
                         fz_color_params) {
     auto* g = reinterpret_cast<Gravador*>(dev);
-    g->pagina->imagens.push_back({fz_transform_rect(fz_unit_rect, ctm), alfa});
+    g->pagina->imagens.push_back(
+        {fz_transform_rect(fz_unit_rect, ctm), alfa, imagem->w, imagem->h});
     g->pagina->ordem += 'I';
 }
 
@@ -381,6 +383,41 @@ fs::path salvar(const fs::path& arquivo, const QImage& imagem) {
 
 // ---------------------------------------------------------------------------
 
+// A JPEG of `imagem` marked in an EXIF segment, right after the start marker,
+// to be shown turned a quarter (orientation 6): upright it is as wide as
+// `imagem` is high.
+fs::path salvar_com_quarto_de_volta(const fs::path& arquivo, const QImage& imagem) {
+    fs::path deitado = arquivo;
+    deitado.replace_filename("deitado.jpg");
+    const std::string jpeg = ler_arquivo(salvar(deitado, imagem));
+    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08"
+                           "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                           "\0\0\0\0",
+                           32);
+    const std::string app1 =
+        std::string("\xFF\xE1") + static_cast<char>(0) + static_cast<char>(exif.size() + 2) + exif;
+    np::teste::escrever_arquivo(arquivo, jpeg.substr(0, 2) + app1 + jpeg.substr(2));
+    return arquivo;
+}
+
+// Smooth colours, as in a photo or a drawn logo; with `transparente`, an
+// opaque disc with a soft edge on a transparent background.
+QImage degrade(int largura, int altura, bool transparente) {
+    QImage imagem(largura, altura, transparente ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < altura; ++y)
+        for (int x = 0; x < largura; ++x) {
+            const double u = double(x) / largura, v = double(y) / altura;
+            int a = 255;
+            if (transparente) {
+                const double r = std::hypot(u - 0.5, (v - 0.5) * altura / largura) * 2;
+                a = std::clamp(int((1.05 - r) * 10 * 255), 0, 255);
+            }
+            imagem.setPixel(x, y,
+                            qRgba(int(255 * u), int(255 * v), int(128 + 100 * std::sin(6 * u)), a));
+        }
+    return imagem;
+}
+
 np::ValoresCampos amostra() {
     return {
         {"Número:", "017"},
@@ -406,11 +443,12 @@ class NotaPdf : public ::testing::Test {
     PastaTemporaria pasta;
     LeitorPdf leitor;
     std::ostringstream saida;
+    np::documento::OpcoesPdf opcoes; // a saved note's unless a test says otherwise
 
     fs::path compor(const np::ValoresCampos& valores, const std::string& logo = "",
                     const std::string& marca = "", const std::string& nome = "nota.pdf") {
         const fs::path destino = pasta / nome;
-        construir_pdf(destino.string(), valores, logo, marca, saida);
+        construir_pdf(destino.string(), valores, logo, marca, saida, opcoes);
         return destino;
     }
 };
@@ -715,15 +753,7 @@ TEST_F(NotaPdf, jpegWithExifRotation_drawnUpright) {
     // Stored 40 x 20 with a quarter turn (orientation 6) in an EXIF segment
     // right after the start marker: shown 20 x 40, it fills the box's height
     // along its left edge.
-    const std::string jpeg =
-        ler_arquivo(salvar(pasta / "deitado.jpg", imagem_solida(40, 20, Qt::blue)));
-    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08"
-                           "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
-                           "\0\0\0\0",
-                           32);
-    const std::string app1 =
-        std::string("\xFF\xE1") + static_cast<char>(0) + static_cast<char>(exif.size() + 2) + exif;
-    np::teste::escrever_arquivo(pasta / "logo.jpg", jpeg.substr(0, 2) + app1 + jpeg.substr(2));
+    salvar_com_quarto_de_volta(pasta / "logo.jpg", imagem_solida(40, 20, Qt::blue));
     const PaginaLida pagina = leitor.ler(compor(amostra(), (pasta / "logo.jpg").string()));
     EXPECT_TRUE(saida.str().empty()) << saida.str();
     ASSERT_EQ(pagina.imagens.size(), 1u);
@@ -801,7 +831,7 @@ TEST_F(NotaPdf, writeWithoutFlush_stillReplacesTheTargetWhole) {
     const fs::path destino = pasta / "preview_cache.pdf";
     np::teste::escrever_arquivo(destino, std::string(200000, 'x'));
     construir_pdf(destino.string(), amostra(), "", "", saida,
-                  np::plataforma::Durabilidade::SemSincronizar);
+                  {.durabilidade = np::plataforma::Durabilidade::SemSincronizar});
     const std::string pdf = ler_arquivo(destino);
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_EQ(pdf.find(std::string(101, 'x')), std::string::npos);
@@ -912,6 +942,108 @@ TEST_F(NotaPdf, composedNote_passesQpdfCheck) {
         "qpdf --check '" + nota.string() + "' > '" + (pasta / "qpdf.txt").string() + "' 2>&1";
     const int codigo = std::system(comando.c_str());
     EXPECT_EQ(codigo, 0) << ler_arquivo(pasta / "qpdf.txt");
+}
+
+// ---------------------------------------------------------------------------
+// The preview's page: its pictures keep only the pixels their place touches
+// at the preview's scale, and it is the same page.
+
+const np::documento::OpcoesPdf OPCOES_PREVIEW{np::plataforma::Durabilidade::SemSincronizar, 1.5};
+
+struct CasoPreview {
+    const char* nome;
+    const char* arquivo;
+    int largura, altura; // as stored
+    bool girada;         // with an EXIF quarter turn
+    bool marca;          // the watermark, else the logo
+    // Samples in the preview's file.
+    int largura_px, altura_px;
+};
+
+class PictureInThePreview : public NotaPdf, public ::testing::WithParamInterface<CasoPreview> {};
+
+// At 1.5 pixels a point the logo's box (1.7 to 5.7 cm across, 2.2 to 4.2 cm
+// down) covers pixels 72 to 243 by 93 to 179; the watermark's (3 to 18 cm,
+// 2.4 to 11.4 cm) 127 to 766 by 102 to 485.
+TEST_P(PictureInThePreview, cutToThePixelsItsPlaceTouches_sameBoxAsTheSavedNote) {
+    const CasoPreview& caso = GetParam();
+    const QImage imagem = degrade(caso.largura, caso.altura, !caso.marca);
+    const std::string arquivo =
+        caso.girada ? salvar_com_quarto_de_volta(pasta / caso.arquivo, imagem).string()
+                    : salvar(pasta / caso.arquivo, imagem).string();
+    const std::string logo = caso.marca ? "" : arquivo;
+    const std::string marca = caso.marca ? arquivo : "";
+
+    const PaginaLida salva = leitor.ler(compor(amostra(), logo, marca, "salva.pdf"));
+    opcoes = OPCOES_PREVIEW;
+    const PaginaLida preview = leitor.ler(compor(amostra(), logo, marca, "preview.pdf"));
+    EXPECT_EQ(saida.str(), "");
+    ASSERT_EQ(salva.imagens.size(), 1u);
+    ASSERT_EQ(preview.imagens.size(), 1u);
+
+    EXPECT_EQ(preview.imagens[0].largura_px, caso.largura_px);
+    EXPECT_EQ(preview.imagens[0].altura_px, caso.altura_px);
+    const int largura_em_pe = caso.girada ? caso.altura : caso.largura;
+    EXPECT_EQ(salva.imagens[0].largura_px, largura_em_pe) << "the saved note keeps every pixel";
+    const fz_rect a = salva.imagens[0].caixa, b = preview.imagens[0].caixa;
+    EXPECT_NEAR(a.x0, b.x0, TOLERANCIA);
+    EXPECT_NEAR(a.x1, b.x1, TOLERANCIA);
+    EXPECT_NEAR(a.y0, b.y0, TOLERANCIA);
+    EXPECT_NEAR(a.y1, b.y1, TOLERANCIA);
+    EXPECT_EQ(preview.imagens[0].alfa, salva.imagens[0].alfa);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PictureInThePreview,
+    ::testing::Values(
+        CasoPreview{"transparentPngLogo", "logo.png", 800, 400, false, false, 171, 86},
+        CasoPreview{"jpegLogo", "logo.jpg", 800, 400, false, false, 171, 86},
+        CasoPreview{"turnedJpegLogo_upright", "logo.jpg", 400, 200, true, false, 43, 86},
+        CasoPreview{"smallLogo_keptWhole", "logo.png", 40, 20, false, false, 40, 20},
+        CasoPreview{"jpegWatermark", "marca.jpg", 1200, 720, false, true, 639, 383},
+        CasoPreview{"bmpWatermark", "marca.bmp", 1000, 600, false, true, 639, 383}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(NotaPdf, previewPage_rendersAsTheSavedNoteDoesAtItsScale) {
+    const auto logo = salvar(pasta / "logo.png", degrade(800, 400, true)).string();
+    const auto marca = salvar(pasta / "marca.jpg", degrade(1600, 960, false)).string();
+    const Raster salva = leitor.renderizar(compor(amostra(), logo, marca, "salva.pdf"), 1.5f);
+    opcoes = OPCOES_PREVIEW;
+    const Raster preview = leitor.renderizar(compor(amostra(), logo, marca, "preview.pdf"), 1.5f);
+    ASSERT_EQ(preview.largura, salva.largura);
+    ASSERT_EQ(preview.altura, salva.altura);
+    double soma = 0;
+    int maior = 0;
+    for (std::size_t i = 0; i < salva.rgb.size(); ++i) {
+        const int d = std::abs(int(salva.rgb[i]) - int(preview.rgb[i]));
+        soma += d;
+        maior = std::max(maior, d);
+    }
+    // Two resamplings of the same pictures: a few levels apart at most.
+    EXPECT_LT(soma / double(salva.rgb.size()), 0.05);
+    EXPECT_LE(maior, 10);
+}
+
+TEST_F(NotaPdf, previewPage_failsAsTheSavedNoteDoes) {
+    opcoes = OPCOES_PREVIEW;
+    np::teste::escrever_arquivo(pasta / "logo.png", "isto não é uma imagem\n");
+    np::teste::escrever_arquivo(pasta / "marca.jpg", "nem isto");
+    const auto boa = salvar(pasta / "boa.jpg", degrade(1200, 720, false)).string();
+
+    // A logo that can't be drawn: one line, the page without it.
+    const PaginaLida pagina = leitor.ler(compor(amostra(), (pasta / "logo.png").string(), boa));
+    EXPECT_EQ(saida.str().rfind("Erro ao carregar a imagem do logo: ", 0), 0u) << saida.str();
+    ASSERT_EQ(pagina.imagens.size(), 1u);
+    EXPECT_NEAR(pagina.imagens[0].alfa, 0.08, 1e-3);
+
+    // A watermark that can't be drawn: the note isn't composed, the logo's
+    // line still comes first, and the target stays as it was.
+    saida.str("");
+    np::teste::escrever_arquivo(pasta / "nota.pdf", "conteúdo anterior");
+    EXPECT_THROW(compor(amostra(), (pasta / "logo.png").string(), (pasta / "marca.jpg").string()),
+                 np::documento::ErroComposicao);
+    EXPECT_EQ(saida.str().rfind("Erro ao carregar a imagem do logo: ", 0), 0u) << saida.str();
+    EXPECT_EQ(ler_arquivo(pasta / "nota.pdf"), "conteúdo anterior");
 }
 
 } // namespace

@@ -404,26 +404,29 @@ namespace {
 
 // The note as the form and the settings hold it now, composed into `caminho`.
 void compor_nota(const NotaPromissoriaApp& app, const std::string& caminho,
-                 plataforma::Durabilidade durabilidade) {
+                 const documento::OpcoesPdf& opcoes) {
     documento::construir_pdf(caminho, app.valores_campos(),
                              armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_LOGO),
                              armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_MARCA),
-                             durabilidade);
+                             opcoes);
 }
 
 } // namespace
 
 void NotaPromissoriaApp::construir_pdf(const std::string& caminho) {
     // The saved note and the print job are written durably.
-    compor_nota(*this, caminho, plataforma::Durabilidade::Duravel);
+    compor_nota(*this, caminho, {});
 }
 
 void NotaPromissoriaApp::atualizar_preview() {
     // A note that can't be composed ends the refresh here and goes to the caller;
     // what goes wrong while showing it leaves the pane as it was. The preview
     // file is rebuilt at every refresh, so it skips the flush to disk that the
-    // saved note gets: the same page, replaced whole, without the wait.
-    compor_nota(*this, ARQUIVO_PREVIEW, plataforma::Durabilidade::SemSincronizar);
+    // saved note gets: the same page, replaced whole, without the wait. Its
+    // pictures keep only the pixels that the pane's rendering covers.
+    compor_nota(*this, ARQUIVO_PREVIEW,
+                {.durabilidade = plataforma::Durabilidade::SemSincronizar,
+                 .pixels_por_ponto = preview::ZOOM_PREVIEW});
     preview::mostrar_no_painel(right_frame, ARQUIVO_PREVIEW);
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QRectF>
+#include <QSize>
 
 #include <hpdf.h>
 #include <unicode/uchar.h>
@@ -15,11 +17,14 @@
 #include <unicode/utf8.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -252,48 +257,41 @@ std::vector<std::uint8_t> comprimir(const std::vector<std::uint8_t>& amostras) {
     return comprimidas;
 }
 
-#ifndef HPDF_SHARED
-// libharu writes a stream's Filter entry only for filters it applies itself;
-// for data that is already compressed the entry is added while the dictionary
-// is written.
-HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
-    return HPDF_Stream_WriteStr(destino, "/Filter /FlateDecode\012");
-}
-#endif
+// A picture's 8-bit samples as they go into the document: colour (or grey)
+// and, for a picture with transparency, its alpha as a soft mask.
+struct Amostras {
+    int largura = 0;
+    int altura = 0;
+    bool cinza = false;
+    bool comprimidas = false; // Flate, done here rather than by libharu
+    std::vector<std::uint8_t> cor;
+    std::vector<std::uint8_t> alfa; // empty when the picture is opaque
+};
 
-// An image XObject of 8-bit samples, stored Flate-compressed.
-HPDF_Image carregar_cru(DocumentoHaru& doc, const std::vector<std::uint8_t>& amostras, int largura,
-                        int altura, bool cinza) {
-    HPDF_Doc pdf = doc.get();
+// How a picture's samples are stored in the file.
+enum class Compressao {
+    Flate,
+    // For a picture already cut down to the pixels a screen shows: a photo's
+    // noise makes even zlib's fastest level slower than decoding the photo,
+    // for a file that is only read back once.
+    Nenhuma,
+};
+
+// Splits a decoded picture into the samples the PDF holds. Touches no libharu
+// object, so it can run away from the thread that composes the page.
+Amostras separar_amostras(const QImage& imagem, Compressao compressao) {
+    Amostras resultado;
 #ifndef HPDF_SHARED
-    const std::vector<std::uint8_t> comprimidas = comprimir(amostras);
-    HPDF_Dict imagem = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
-    if (!imagem)
-        return nullptr;
-    imagem->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
-    HPDF_STATUS estado = HPDF_Dict_AddName(imagem, "Type", "XObject");
-    estado += HPDF_Dict_AddName(imagem, "Subtype", "Image");
-    estado += HPDF_Dict_AddNumber(imagem, "Width", static_cast<HPDF_UINT>(largura));
-    estado += HPDF_Dict_AddNumber(imagem, "Height", static_cast<HPDF_UINT>(altura));
-    estado += HPDF_Dict_AddName(imagem, "ColorSpace", cinza ? "DeviceGray" : "DeviceRGB");
-    estado += HPDF_Dict_AddNumber(imagem, "BitsPerComponent", 8);
-    if (estado != HPDF_OK)
-        return nullptr;
-    if (HPDF_Stream_Write(imagem->stream, comprimidas.data(),
-                          static_cast<HPDF_UINT>(comprimidas.size())) != HPDF_OK)
-        return nullptr;
-    imagem->filter = HPDF_STREAM_FILTER_NONE;
-    imagem->write_fn = declarar_flate;
-    return imagem;
+    resultado.comprimidas = compressao == Compressao::Flate;
 #else
-    return HPDF_LoadRawImageFromMem(pdf, amostras.data(), largura, altura,
-                                    cinza ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+    // Only libharu itself can compress behind its opaque API.
+    (void)compressao;
 #endif
-}
-
-HPDF_Image carregar_amostras(DocumentoHaru& doc, const QImage& imagem) {
-    const int largura = imagem.width();
-    const int altura = imagem.height();
+    auto para_o_documento = [&](std::vector<std::uint8_t> cruas) {
+        return resultado.comprimidas ? comprimir(cruas) : cruas;
+    };
+    const int largura = resultado.largura = imagem.width();
+    const int altura = resultado.altura = imagem.height();
     const auto pixels = static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura);
 
     if (imagem.hasAlphaChannel()) {
@@ -320,16 +318,13 @@ HPDF_Image carregar_amostras(DocumentoHaru& doc, const QImage& imagem) {
             transparente |= opaco != 0xFF;
             k += static_cast<std::size_t>(largura);
         }
-        HPDF_Image resultado = carregar_cru(doc, cor, largura, altura, false);
-        if (resultado && transparente) {
-            HPDF_Image mascara = carregar_cru(doc, alfa, largura, altura, true);
-            if (mascara && HPDF_Image_AddSMask(resultado, mascara) == HPDF_OK)
-                exigir_pdf_14(doc.get());
-        }
+        resultado.cor = para_o_documento(std::move(cor));
+        if (transparente)
+            resultado.alfa = para_o_documento(std::move(alfa));
         return resultado;
     }
 
-    const bool cinza = imagem.isGrayscale();
+    const bool cinza = resultado.cinza = imagem.isGrayscale();
     const QImage convertida =
         imagem.convertToFormat(cinza ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     const std::size_t por_linha = static_cast<std::size_t>(largura) * (cinza ? 1 : 3);
@@ -337,13 +332,140 @@ HPDF_Image carregar_amostras(DocumentoHaru& doc, const QImage& imagem) {
     for (int y = 0; y < altura; ++y)
         std::copy_n(convertida.constScanLine(y), por_linha,
                     amostras.begin() + static_cast<std::ptrdiff_t>(por_linha * y));
-    return carregar_cru(doc, amostras, largura, altura, cinza);
+    resultado.cor = para_o_documento(std::move(amostras));
+    return resultado;
 }
 
-// Loads an image file into the document. Throws ErroImagem with a description
-// of why it can't be drawn; the document is left free of errors either way.
-HPDF_Image carregar_imagem(DocumentoHaru& doc, const std::string& nome) {
-    const std::string bytes = ler_bytes(caminho_utf8(nome), nome);
+#ifndef HPDF_SHARED
+// libharu writes a stream's Filter entry only for filters it applies itself;
+// for data that is already compressed the entry is added while the dictionary
+// is written.
+HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
+    return HPDF_Stream_WriteStr(destino, "/Filter /FlateDecode\012");
+}
+#endif
+
+// An image XObject of 8-bit samples, Flate-compressed or not.
+HPDF_Image carregar_cru(DocumentoHaru& doc, const std::vector<std::uint8_t>& dados, int largura,
+                        int altura, bool cinza, bool comprimidas) {
+    HPDF_Doc pdf = doc.get();
+#ifndef HPDF_SHARED
+    HPDF_Dict imagem = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    if (!imagem)
+        return nullptr;
+    imagem->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    HPDF_STATUS estado = HPDF_Dict_AddName(imagem, "Type", "XObject");
+    estado += HPDF_Dict_AddName(imagem, "Subtype", "Image");
+    estado += HPDF_Dict_AddNumber(imagem, "Width", static_cast<HPDF_UINT>(largura));
+    estado += HPDF_Dict_AddNumber(imagem, "Height", static_cast<HPDF_UINT>(altura));
+    estado += HPDF_Dict_AddName(imagem, "ColorSpace", cinza ? "DeviceGray" : "DeviceRGB");
+    estado += HPDF_Dict_AddNumber(imagem, "BitsPerComponent", 8);
+    if (estado != HPDF_OK)
+        return nullptr;
+    if (HPDF_Stream_Write(imagem->stream, dados.data(), static_cast<HPDF_UINT>(dados.size())) !=
+        HPDF_OK)
+        return nullptr;
+    imagem->filter = HPDF_STREAM_FILTER_NONE;
+    if (comprimidas)
+        imagem->write_fn = declarar_flate;
+    return imagem;
+#else
+    (void)comprimidas;
+    return HPDF_LoadRawImageFromMem(pdf, dados.data(), largura, altura,
+                                    cinza ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+#endif
+}
+
+HPDF_Image carregar_amostras(DocumentoHaru& doc, const Amostras& amostras) {
+    HPDF_Image resultado = carregar_cru(doc, amostras.cor, amostras.largura, amostras.altura,
+                                        amostras.cinza, amostras.comprimidas);
+    if (resultado && !amostras.alfa.empty()) {
+        HPDF_Image mascara = carregar_cru(doc, amostras.alfa, amostras.largura, amostras.altura,
+                                          /*cinza=*/true, amostras.comprimidas);
+        if (mascara && HPDF_Image_AddSMask(resultado, mascara) == HPDF_OK)
+            exigir_pdf_14(doc.get());
+    }
+    return resultado;
+}
+
+// A picture file read and decoded, not yet in any document.
+struct ImagemLida {
+    std::string nome;
+    // The file's bytes when it is a JPEG that goes in as it is.
+    std::string jpeg;
+    // Otherwise the decoded samples.
+    Amostras amostras;
+    // The picture's upright size in the file. Its place on the page follows
+    // from this, also when fewer pixels of it go into the document.
+    QSize tamanho;
+};
+
+QImage decodificar(QImageReader& leitor, const std::string& nome) {
+    QImage imagem;
+    if (!leitor.read(&imagem) || imagem.isNull())
+        throw ErroImagem(descrever_erro_qt(leitor.error(), nome));
+    return imagem;
+}
+
+QImage decodificar_inteira(const std::string& bytes, const std::string& nome) {
+    QByteArray dados = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buffer);
+    leitor.setAutoTransform(true);
+    return decodificar(leitor, nome);
+}
+
+enum class Posicao { CantoSuperiorEsquerdo, Centro };
+
+// A box on the page, in points from the bottom left as PDF counts them.
+struct Caixa {
+    double x, y, largura, altura;
+    Posicao posicao;
+};
+
+// Where a picture of `tamanho` pixels goes in `caixa`: at the largest size that
+// fits with its aspect ratio unchanged (small pictures grow, large ones
+// shrink), against the box's top left corner or in its middle.
+QRectF lugar_na_caixa(QSize tamanho, const Caixa& caixa) {
+    const double escala =
+        std::min(caixa.largura / tamanho.width(), caixa.altura / tamanho.height());
+    const double dw = tamanho.width() * escala;
+    const double dh = tamanho.height() * escala;
+    double px = caixa.x;
+    double py = caixa.y + caixa.altura - dh;
+    if (caixa.posicao == Posicao::Centro) {
+        px = caixa.x + (caixa.largura - dw) / 2;
+        py = caixa.y + (caixa.altura - dh) / 2;
+    }
+    return {px, py, dw, dh};
+}
+
+// How many pixels across and down a rectangle of the page touches when the
+// page is rasterized at `pixels_por_ponto`, partly covered ones included. A
+// picture with exactly that many pixels is painted one to one, without being
+// resampled again, and shows all the detail that scale can show.
+QSize pixels_tocados(const QRectF& lugar, double altura_pagina, double pixels_por_ponto) {
+    // Positions written into the page lose digits; a pixel boundary crossed
+    // by less than this is not crossed.
+    constexpr double FOLGA = 1e-3;
+    auto tocados = [&](double inicio, double fim) {
+        return std::max(1, static_cast<int>(std::ceil(fim * pixels_por_ponto - FOLGA) -
+                                            std::floor(inicio * pixels_por_ponto + FOLGA)));
+    };
+    const double topo = altura_pagina - (lugar.y() + lugar.height());
+    return {tocados(lugar.x(), lugar.x() + lugar.width()), tocados(topo, topo + lugar.height())};
+}
+
+// Reads the picture for `caixa` on a page `altura_pagina` points high. With
+// `pixels_por_ponto` set, a picture with more pixels than its place on the page
+// touches at that scale is decoded straight to those pixels instead of whole.
+// Throws ErroImagem with a description of why it can't be drawn.
+ImagemLida ler_imagem(const std::string& nome, const Caixa& caixa, double altura_pagina,
+                      double pixels_por_ponto) {
+    ImagemLida lida;
+    lida.nome = nome;
+    std::string bytes = ler_bytes(caminho_utf8(nome), nome);
 
     QByteArray dados = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&dados);
@@ -351,49 +473,85 @@ HPDF_Image carregar_imagem(DocumentoHaru& doc, const std::string& nome) {
     QImageReader leitor(&buffer);
     leitor.setAutoTransform(true);
 
-    // A JPEG goes in as it is, which spares decoding and recompressing it.
-    if (jpeg_embutivel(bytes)) {
-        HPDF_Image imagem =
-            HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                                      static_cast<HPDF_UINT>(bytes.size()));
-        if (imagem && !doc.falhou())
-            return imagem;
-        // libharu's own header parser is stricter than libjpeg's: let Qt try.
-        doc.esquecer_erro();
+    if (pixels_por_ponto > 0) {
+        const QSize guardado = leitor.size();
+        const bool deitada = leitor.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize em_pe = deitada ? guardado.transposed() : guardado;
+        if (!em_pe.isEmpty()) {
+            const QSize alvo =
+                pixels_tocados(lugar_na_caixa(em_pe, caixa), altura_pagina, pixels_por_ponto);
+            if (alvo.width() < em_pe.width() && alvo.height() < em_pe.height()) {
+                // A JPEG decodes straight to 1/2, 1/4 or 1/8 of its size, with
+                // the fast transforms of those scales, at a fraction of the
+                // work of decoding it whole: the largest of those that still
+                // has the pixels needed. Other formats decode whole. The
+                // reader scales before it turns the picture upright.
+                if (leitor.format() == "jpeg") {
+                    int divisor = 1;
+                    while (divisor < 8 && em_pe.width() / (2 * divisor) >= alvo.width() &&
+                           em_pe.height() / (2 * divisor) >= alvo.height())
+                        divisor *= 2;
+                    if (divisor > 1)
+                        leitor.setScaledSize(QSize((guardado.width() + divisor - 1) / divisor,
+                                                   (guardado.height() + divisor - 1) / divisor));
+                }
+                QImage imagem = decodificar(leitor, nome);
+                if (imagem.size() != alvo)
+                    imagem = imagem.scaled(alvo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                lida.amostras = separar_amostras(imagem, Compressao::Nenhuma);
+                lida.tamanho = em_pe;
+                return lida;
+            }
+        }
     }
 
-    QImage imagem;
-    if (!leitor.read(&imagem) || imagem.isNull())
-        throw ErroImagem(descrever_erro_qt(leitor.error(), nome));
+    // A JPEG goes in as it is, which spares decoding and recompressing it.
+    if (jpeg_embutivel(bytes)) {
+        lida.tamanho = leitor.size();
+        lida.jpeg = std::move(bytes);
+        return lida;
+    }
+    const QImage imagem = decodificar(leitor, nome);
+    lida.amostras = separar_amostras(imagem, Compressao::Flate);
+    lida.tamanho = imagem.size();
+    return lida;
+}
 
-    HPDF_Image resultado = carregar_amostras(doc, imagem);
+// Puts a picture read by ler_imagem into the document. Throws ErroImagem; the
+// document is left free of errors either way.
+HPDF_Image carregar_imagem(DocumentoHaru& doc, ImagemLida& lida) {
+    if (!lida.jpeg.empty()) {
+        HPDF_Image imagem = HPDF_LoadJpegImageFromMem(
+            doc.get(), reinterpret_cast<const HPDF_BYTE*>(lida.jpeg.data()),
+            static_cast<HPDF_UINT>(lida.jpeg.size()));
+        if (imagem && !doc.falhou()) {
+            if (lida.tamanho.isEmpty())
+                lida.tamanho = QSize(static_cast<int>(HPDF_Image_GetWidth(imagem)),
+                                     static_cast<int>(HPDF_Image_GetHeight(imagem)));
+            return imagem;
+        }
+        // libharu's own header parser is stricter than libjpeg's: let Qt try.
+        doc.esquecer_erro();
+        const QImage decodificada = decodificar_inteira(lida.jpeg, lida.nome);
+        lida.amostras = separar_amostras(decodificada, Compressao::Flate);
+        lida.tamanho = decodificada.size();
+    }
+    HPDF_Image resultado = carregar_amostras(doc, lida.amostras);
     if (!resultado || doc.falhou()) {
         const std::string descricao = doc.esquecer_erro();
-        throw ErroImagem("não foi possível incluir a imagem " + entre_aspas(nome) +
+        throw ErroImagem("não foi possível incluir a imagem " + entre_aspas(lida.nome) +
                          " no PDF: " + descricao);
     }
     return resultado;
 }
 
-enum class Posicao { CantoSuperiorEsquerdo, Centro };
-
-// Draws the image at the largest size that fits the box with its aspect ratio
-// unchanged; small images grow, large ones shrink.
-void desenhar_na_caixa(HPDF_Page pagina, HPDF_Image imagem, double x, double y, double largura,
-                       double altura, Posicao posicao) {
-    const double w = HPDF_Image_GetWidth(imagem);
-    const double h = HPDF_Image_GetHeight(imagem);
-    const double escala = std::min(largura / w, altura / h);
-    const double dw = w * escala;
-    const double dh = h * escala;
-    double px = x;
-    double py = y + altura - dh;
-    if (posicao == Posicao::Centro) {
-        px = x + (largura - dw) / 2;
-        py = y + (altura - dh) / 2;
-    }
-    HPDF_Page_DrawImage(pagina, imagem, static_cast<HPDF_REAL>(px), static_cast<HPDF_REAL>(py),
-                        static_cast<HPDF_REAL>(dw), static_cast<HPDF_REAL>(dh));
+// Draws the image, a picture of `tamanho` pixels (whatever number of them the
+// document holds), in its place in `caixa`.
+void desenhar_na_caixa(HPDF_Page pagina, HPDF_Image imagem, QSize tamanho, const Caixa& caixa) {
+    const QRectF lugar = lugar_na_caixa(tamanho, caixa);
+    HPDF_Page_DrawImage(pagina, imagem, static_cast<HPDF_REAL>(lugar.x()),
+                        static_cast<HPDF_REAL>(lugar.y()), static_cast<HPDF_REAL>(lugar.width()),
+                        static_cast<HPDF_REAL>(lugar.height()));
 }
 
 // Whether the path names something at all: a file or a directory both count.
@@ -465,13 +623,13 @@ std::string ler_documento(DocumentoHaru& doc) {
 
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
                    const std::string& logo_path, const std::string& watermark_path,
-                   plataforma::Durabilidade durabilidade) {
-    construir_pdf(caminho, valores, logo_path, watermark_path, std::cout, durabilidade);
+                   const OpcoesPdf& opcoes) {
+    construir_pdf(caminho, valores, logo_path, watermark_path, std::cout, opcoes);
 }
 
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
                    const std::string& logo_path, const std::string& watermark_path,
-                   std::ostream& saida_logo, plataforma::Durabilidade durabilidade) {
+                   std::ostream& saida_logo, const OpcoesPdf& opcoes) {
     auto v = [&](std::string_view chave) { return std::string(valor(valores, chave)); };
 
     DocumentoHaru doc;
@@ -483,12 +641,27 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
     HPDF_Font helvetica_negrito = HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding");
     doc.verificar("não foi possível iniciar a página do PDF");
     const double h = HPDF_Page_GetHeight(pagina);
+    const Caixa caixa_logo{1.7 * CM, h - 4.2 * CM, 4 * CM, 2 * CM, Posicao::CantoSuperiorEsquerdo};
+    const Caixa caixa_marca{3 * CM, 18.3 * CM, 15 * CM, 9 * CM, Posicao::Centro};
 
-    if (existe(logo_path)) {
+    // Decoding the pictures is most of the work of composing a page that has
+    // them, so the watermark is read on a second thread while the logo is read
+    // here. Nothing is kept between calls: both files are read again each time.
+    const bool com_logo = existe(logo_path);
+    const bool com_marca = existe(watermark_path);
+    std::future<ImagemLida> marca_lida;
+    if (com_marca)
+        marca_lida = std::async(
+            com_logo ? std::launch::async | std::launch::deferred : std::launch::deferred,
+            [nome = watermark_path, caixa_marca, h, p = opcoes.pixels_por_ponto] {
+                return ler_imagem(nome, caixa_marca, h, p);
+            });
+
+    if (com_logo) {
         try {
-            HPDF_Image logo = carregar_imagem(doc, logo_path);
-            desenhar_na_caixa(pagina, logo, 1.7 * CM, h - 4.2 * CM, 4 * CM, 2 * CM,
-                              Posicao::CantoSuperiorEsquerdo);
+            ImagemLida lido = ler_imagem(logo_path, caixa_logo, h, opcoes.pixels_por_ponto);
+            HPDF_Image logo = carregar_imagem(doc, lido);
+            desenhar_na_caixa(pagina, logo, lido.tamanho, caixa_logo);
             doc.verificar("não foi possível desenhar o logo");
         } catch (const std::exception& erro) {
             doc.esquecer_erro();
@@ -497,10 +670,12 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
         }
     }
 
-    if (existe(watermark_path)) {
+    if (com_marca) {
         HPDF_Image marca = nullptr;
+        ImagemLida lida;
         try {
-            marca = carregar_imagem(doc, watermark_path);
+            lida = marca_lida.get();
+            marca = carregar_imagem(doc, lida);
         } catch (const ErroImagem& erro) {
             throw ErroComposicao(std::string("não foi possível carregar a marca d'água: ") +
                                  erro.what());
@@ -512,7 +687,7 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
         HPDF_ExtGState transparencia = HPDF_CreateExtGState(pdf);
         HPDF_ExtGState_SetAlphaFill(transparencia, 0.08f);
         HPDF_Page_SetExtGState(pagina, transparencia);
-        desenhar_na_caixa(pagina, marca, 3 * CM, 18.3 * CM, 15 * CM, 9 * CM, Posicao::Centro);
+        desenhar_na_caixa(pagina, marca, lida.tamanho, caixa_marca);
         HPDF_Page_GRestore(pagina);
         doc.verificar("não foi possível desenhar a marca d'água");
     }
@@ -558,7 +733,7 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
     doc.verificar("não foi possível desenhar a página do PDF");
 
     const std::string bytes = ler_documento(doc);
-    plataforma::gravar_arquivo_inteiro(caminho_utf8(caminho), bytes, durabilidade);
+    plataforma::gravar_arquivo_inteiro(caminho_utf8(caminho), bytes, opcoes.durabilidade);
 }
 
 std::string montar_corpo(const ValoresCampos& valores) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -372,42 +373,54 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
     // down those columns, back into rows. The picture goes through in bands of
     // output columns, each with the input columns its taps reach (a few are
     // done twice, at the bands' borders), so that the intermediate columns stay
-    // small enough for the cache.
+    // small enough for the cache. Bands share nothing but the output, where
+    // each writes its own columns, so the second half of them is done on a
+    // second thread.
     constexpr int BANDA = 64;
-    const auto colunas = std::make_unique_for_overwrite<std::int16_t[]>(
+    const std::size_t tamanho_colunas =
         std::min<std::size_t>(w_in, std::size_t(BANDA + 1) * std::size_t(horizontal.taps)) * h_out *
-        3);
-    Pesos banda;
-    banda.taps = horizontal.taps;
-    for (int x0 = 0; x0 < destino.largura; x0 += BANDA) {
-        const int x1 = std::min(destino.largura, x0 + BANDA);
-        const int primeira = horizontal.inicio[std::size_t(x0)];
-        const int fim =
-            std::min(origem.largura, horizontal.inicio[std::size_t(x1 - 1)] + horizontal.taps);
-        banda.inicio.clear();
-        for (int x = x0; x < x1; ++x)
-            banda.inicio.push_back(horizontal.inicio[std::size_t(x)] - primeira);
-        banda.valores.assign(horizontal.valores.begin() + std::ptrdiff_t(x0) * horizontal.taps,
-                             horizontal.valores.begin() + std::ptrdiff_t(x1) * horizontal.taps);
+        3;
+    auto fazer_bandas = [&](int de, int ate) {
+        const auto colunas = std::make_unique_for_overwrite<std::int16_t[]>(tamanho_colunas);
+        Pesos banda;
+        banda.taps = horizontal.taps;
+        for (int x0 = de; x0 < ate; x0 += BANDA) {
+            const int x1 = std::min(ate, x0 + BANDA);
+            const int primeira = horizontal.inicio[std::size_t(x0)];
+            const int fim =
+                std::min(origem.largura, horizontal.inicio[std::size_t(x1 - 1)] + horizontal.taps);
+            banda.inicio.clear();
+            for (int x = x0; x < x1; ++x)
+                banda.inicio.push_back(horizontal.inicio[std::size_t(x)] - primeira);
+            banda.valores.assign(horizontal.valores.begin() + std::ptrdiff_t(x0) * horizontal.taps,
+                                 horizontal.valores.begin() + std::ptrdiff_t(x1) * horizontal.taps);
 
-        std::int16_t* const intermedio = colunas.get();
-        reamostrar_e_transpor<std::uint8_t, std::int16_t>(
-            origem.amostras.data() + std::size_t(primeira) * 3, w_in * 3,
-            std::size_t(fim - primeira), origem.altura, vertical, &trechos, nullptr,
-            saida_branca.data(),
-            [intermedio, h_out](std::size_t p, std::size_t y, const std::int16_t* rgb) {
-                std::int16_t* para = intermedio + (p * h_out + y) * 3;
-                para[0] = rgb[0];
-                para[1] = rgb[1];
-                para[2] = rgb[2];
-            });
-        const std::size_t coluna0 = std::size_t(x0);
-        reamostrar_e_transpor<std::int16_t, std::uint8_t>(
-            intermedio, h_out * 3, h_out, fim - primeira, banda, nullptr, &trechos, nullptr,
-            [&gravar, coluna0](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
-                gravar(y, coluna0 + x, rgb);
-            });
-    }
+            std::int16_t* const intermedio = colunas.get();
+            reamostrar_e_transpor<std::uint8_t, std::int16_t>(
+                origem.amostras.data() + std::size_t(primeira) * 3, w_in * 3,
+                std::size_t(fim - primeira), origem.altura, vertical, &trechos, nullptr,
+                saida_branca.data(),
+                [intermedio, h_out](std::size_t p, std::size_t y, const std::int16_t* rgb) {
+                    std::int16_t* para = intermedio + (p * h_out + y) * 3;
+                    para[0] = rgb[0];
+                    para[1] = rgb[1];
+                    para[2] = rgb[2];
+                });
+            const std::size_t coluna0 = std::size_t(x0);
+            reamostrar_e_transpor<std::int16_t, std::uint8_t>(
+                intermedio, h_out * 3, h_out, fim - primeira, banda, nullptr, &trechos, nullptr,
+                [&gravar, coluna0](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
+                    gravar(y, coluna0 + x, rgb);
+                });
+        }
+    };
+    const int bandas = (destino.largura + BANDA - 1) / BANDA;
+    const int meio = std::min(destino.largura, (bandas + 1) / 2 * BANDA);
+    // Where no thread can be started the second half runs here afterwards.
+    auto segunda_metade = std::async(std::launch::async | std::launch::deferred,
+                                     [&] { fazer_bandas(meio, destino.largura); });
+    fazer_bandas(0, meio);
+    segunda_metade.get();
 }
 
 } // namespace

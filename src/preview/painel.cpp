@@ -17,7 +17,6 @@ namespace {
 
 constexpr int LARGURA_PREVIEW = 800;
 constexpr int ALTURA_PREVIEW = 1000;
-constexpr float ZOOM_PREVIEW = 1.5f;
 const char* const COR_FUNDO = "#404040";
 
 QLayout* layout_do_painel(QWidget* painel) {

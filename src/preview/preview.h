@@ -21,8 +21,12 @@ struct Raster {
     std::vector<std::uint8_t> amostras;
 };
 
+// The scale the pane's picture is rendered at before it is shrunk to fit:
+// pixels per PDF point.
+constexpr float ZOOM_PREVIEW = 1.5f;
+
 // Renders page 0 of the PDF at `zoom` in both directions. Throws ErroPreview.
-Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = 1.5f);
+Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = ZOOM_PREVIEW);
 
 // Lanczos-3 shrink to the largest size within the box with the aspect ratio
 // kept; a raster that already fits comes back unchanged (never enlarged).
