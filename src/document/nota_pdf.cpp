@@ -1,6 +1,7 @@
 #include "document/nota_pdf.h"
 
 #include "platform/arquivo.h"
+#include "platform/tarefas.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -35,6 +36,9 @@ namespace np::documento {
 namespace {
 
 constexpr double CM = 72.0 / 2.54;
+
+// The page's height in points, as libharu sizes A4.
+constexpr double ALTURA_A4 = 841.89;
 
 // A line holds words while it stays below this many code points.
 constexpr std::size_t LIMITE_LINHA = 65;
@@ -632,6 +636,22 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
                    std::ostream& saida_logo, const OpcoesPdf& opcoes) {
     auto v = [&](std::string_view chave) { return std::string(valor(valores, chave)); };
 
+    // Decoding the pictures is most of the work of composing a page that has
+    // them, so the watermark is read on a second thread, started first, while
+    // the page is begun and the logo read here. Nothing is kept between calls:
+    // both files are read again each time.
+    const Caixa caixa_logo{1.7 * CM, ALTURA_A4 - 4.2 * CM, 4 * CM, 2 * CM,
+                           Posicao::CantoSuperiorEsquerdo};
+    const Caixa caixa_marca{3 * CM, 18.3 * CM, 15 * CM, 9 * CM, Posicao::Centro};
+    const bool com_logo = existe(logo_path);
+    const bool com_marca = existe(watermark_path);
+    std::future<ImagemLida> marca_lida;
+    if (com_marca)
+        marca_lida = plataforma::em_segundo_plano(
+            [nome = watermark_path, caixa_marca, p = opcoes.pixels_por_ponto] {
+                return ler_imagem(nome, caixa_marca, ALTURA_A4, p);
+            });
+
     DocumentoHaru doc;
     HPDF_Doc pdf = doc.get();
     HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
@@ -641,25 +661,10 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
     HPDF_Font helvetica_negrito = HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding");
     doc.verificar("não foi possível iniciar a página do PDF");
     const double h = HPDF_Page_GetHeight(pagina);
-    const Caixa caixa_logo{1.7 * CM, h - 4.2 * CM, 4 * CM, 2 * CM, Posicao::CantoSuperiorEsquerdo};
-    const Caixa caixa_marca{3 * CM, 18.3 * CM, 15 * CM, 9 * CM, Posicao::Centro};
-
-    // Decoding the pictures is most of the work of composing a page that has
-    // them, so the watermark is read on a second thread while the logo is read
-    // here. Nothing is kept between calls: both files are read again each time.
-    const bool com_logo = existe(logo_path);
-    const bool com_marca = existe(watermark_path);
-    std::future<ImagemLida> marca_lida;
-    if (com_marca)
-        marca_lida = std::async(
-            com_logo ? std::launch::async | std::launch::deferred : std::launch::deferred,
-            [nome = watermark_path, caixa_marca, h, p = opcoes.pixels_por_ponto] {
-                return ler_imagem(nome, caixa_marca, h, p);
-            });
 
     if (com_logo) {
         try {
-            ImagemLida lido = ler_imagem(logo_path, caixa_logo, h, opcoes.pixels_por_ponto);
+            ImagemLida lido = ler_imagem(logo_path, caixa_logo, ALTURA_A4, opcoes.pixels_por_ponto);
             HPDF_Image logo = carregar_imagem(doc, lido);
             desenhar_na_caixa(pagina, logo, lido.tamanho, caixa_logo);
             doc.verificar("não foi possível desenhar o logo");

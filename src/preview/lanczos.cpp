@@ -1,5 +1,7 @@
 #include "preview/preview.h"
 
+#include "platform/tarefas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -416,10 +418,16 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
     };
     const int bandas = (destino.largura + BANDA - 1) / BANDA;
     const int meio = std::min(destino.largura, (bandas + 1) / 2 * BANDA);
-    // Where no thread can be started the second half runs here afterwards.
-    auto segunda_metade = std::async(std::launch::async | std::launch::deferred,
-                                     [&] { fazer_bandas(meio, destino.largura); });
-    fazer_bandas(0, meio);
+    auto segunda_metade =
+        plataforma::em_segundo_plano([&] { fazer_bandas(meio, destino.largura); });
+    // The second half uses what this frame holds: it must end before the frame
+    // does, also when the first half throws.
+    try {
+        fazer_bandas(0, meio);
+    } catch (...) {
+        segunda_metade.wait();
+        throw;
+    }
     segunda_metade.get();
 }
 

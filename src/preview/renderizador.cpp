@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <system_error>
 
 namespace np::preview {
 
@@ -97,6 +101,7 @@ class EsvaziarArmazem {
     fz_context* ctx_;
 };
 
+using Fluxo = Posse<fz_stream, fz_drop_stream>;
 using Documento = Posse<fz_document, fz_drop_document>;
 using Pagina = Posse<fz_page, fz_drop_page>;
 using Pixmap = Posse<fz_pixmap, fz_drop_pixmap>;
@@ -105,6 +110,19 @@ using Dispositivo = Posse<fz_device, fz_drop_device>;
 // Far beyond any real page at the preview's zoom (A4 is about 1.1 million);
 // a file that claims a giant page fails instead of taking gigabytes.
 constexpr std::int64_t PIXELS_MAXIMOS = 100'000'000;
+
+// The file's bytes; throws ErroPreview when it can't be read.
+std::string ler_pdf(const std::string& caminho) {
+    std::error_code ec;
+    const std::filesystem::path arquivo(std::u8string(caminho.begin(), caminho.end()));
+    if (!std::filesystem::is_regular_file(arquivo, ec))
+        throw ErroPreview("abrir o PDF: não é um arquivo");
+    std::ifstream entrada(arquivo, std::ios::binary);
+    std::ostringstream bytes;
+    if (!entrada || !(bytes << entrada.rdbuf()) || entrada.bad())
+        throw ErroPreview("abrir o PDF: não foi possível ler o arquivo");
+    return std::move(bytes).str();
+}
 
 } // namespace
 
@@ -121,14 +139,25 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
     // Declared after the raster and in the order of creation, so that the
     // device goes first, then the pixmap that borrows the raster's samples, the
     // page and the document.
+    // The file is read whole, in one go, and MuPDF parses it from memory:
+    // read from the file, it fetches a picture's samples a few kilobytes at a
+    // time, with a seek before many of the reads. The bytes outlive everything
+    // MuPDF makes from them.
+    const std::string bytes = ler_pdf(caminho_pdf);
+    Fluxo fluxo(ctx);
     Documento documento(ctx);
     Pagina pagina(ctx);
     Pixmap pixmap(ctx);
     Dispositivo dispositivo(ctx);
 
+    fz_stream** entrada = &fluxo.ref();
     fz_document** doc = &documento.ref();
-    const char* caminho = caminho_pdf.c_str();
-    chamar_protegido(ctx, "abrir o PDF", [=] { *doc = fz_open_document(ctx, caminho); });
+    const auto* dados = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t tamanho = bytes.size();
+    chamar_protegido(ctx, "abrir o PDF", [=] {
+        *entrada = fz_open_memory(ctx, dados, tamanho);
+        *doc = fz_open_document_with_stream(ctx, "application/pdf", *entrada);
+    });
 
     int paginas = 0;
     fz_document* d = documento.get();
