@@ -1001,6 +1001,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreview{"turnedJpegLogo_upright", "logo.jpg", 400, 200, true, false, 43, 86},
         CasoPreview{"smallLogo_keptWhole", "logo.png", 40, 20, false, false, 40, 20},
         CasoPreview{"jpegWatermark", "marca.jpg", 1200, 720, false, true, 639, 383},
+        CasoPreview{"oddSizedJpegWatermark", "marca.jpg", 1201, 721, false, true, 639, 383},
         CasoPreview{"bmpWatermark", "marca.bmp", 1000, 600, false, true, 639, 383}),
     [](const auto& info) { return std::string(info.param.nome); });
 

@@ -495,9 +495,12 @@ ImagemLida ler_imagem(const std::string& nome, const Caixa& caixa, double altura
                     while (divisor < 8 && em_pe.width() / (2 * divisor) >= alvo.width() &&
                            em_pe.height() / (2 * divisor) >= alvo.height())
                         divisor *= 2;
+                    // Rounded down: rounded up, a size that doesn't divide
+                    // would ask the reader for a little more than 1/divisor,
+                    // which it decodes at the next, slower, scale.
                     if (divisor > 1)
-                        leitor.setScaledSize(QSize((guardado.width() + divisor - 1) / divisor,
-                                                   (guardado.height() + divisor - 1) / divisor));
+                        leitor.setScaledSize(
+                            QSize(guardado.width() / divisor, guardado.height() / divisor));
                 }
                 QImage imagem = decodificar(leitor, nome);
                 if (imagem.size() != alvo)
