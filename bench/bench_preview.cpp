@@ -198,10 +198,11 @@ void rotular(benchmark::State& state) {
 }
 
 // The page the later stages work on.
-bool preparar_pdf(benchmark::State& state) {
+bool preparar_pdf(benchmark::State& state,
+                  const np::documento::OpcoesPdf& opcoes = OPCOES_PREVIEW) {
     rotular(state);
     try {
-        compor(state);
+        compor(state, opcoes);
         return true;
     } catch (const std::exception& e) {
         state.SkipWithError((std::string("composer failed: ") + e.what()).c_str());
@@ -299,8 +300,8 @@ void BM_ComporNotaSalva(benchmark::State& state) {
 }
 BENCHMARK(BM_ComporNotaSalva)->Apply(cada_imagem);
 
-void BM_Renderizar(benchmark::State& state) {
-    if (!preparar_pdf(state))
+void renderizar(benchmark::State& state, const np::documento::OpcoesPdf& opcoes) {
+    if (!preparar_pdf(state, opcoes))
         return;
     ContadorDeFaltas faltas(state);
     for (auto _ : state) {
@@ -308,23 +309,16 @@ void BM_Renderizar(benchmark::State& state) {
         benchmark::DoNotOptimize(r.amostras.data());
     }
 }
+
+void BM_Renderizar(benchmark::State& state) {
+    renderizar(state, OPCOES_PREVIEW);
+}
 BENCHMARK(BM_Renderizar)->Apply(cada_imagem);
 
 // Rendering the saved note's page, whose pictures are whole: what the preview
 // would cost if it rendered the same file that is saved.
 void BM_RenderizarNotaSalva(benchmark::State& state) {
-    rotular(state);
-    try {
-        compor(state, OPCOES_NOTA_SALVA);
-    } catch (const std::exception& e) {
-        state.SkipWithError((std::string("composer failed: ") + e.what()).c_str());
-        return;
-    }
-    ContadorDeFaltas faltas(state);
-    for (auto _ : state) {
-        Raster r = renderizar_primeira_pagina(arquivo_preview());
-        benchmark::DoNotOptimize(r.amostras.data());
-    }
+    renderizar(state, OPCOES_NOTA_SALVA);
 }
 BENCHMARK(BM_RenderizarNotaSalva)->Apply(cada_imagem);
 
