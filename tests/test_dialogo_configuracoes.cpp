@@ -1,6 +1,6 @@
 // The settings dialog's widgets as the builder makes them: texts, fonts,
 // geometry, window flags and the keys it must not react to.
-#include "storage/dialogo_configuracoes.h"
+#include "app/dialogo_configuracoes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,8 +17,8 @@
 
 namespace {
 
-using np::armazenamento::criar_dialogo_configuracoes;
-using np::armazenamento::DialogoConfiguracoes;
+using np::criar_dialogo_configuracoes;
+using np::DialogoConfiguracoes;
 
 std::vector<char32_t> pontos_de_codigo(const QString& texto) {
     std::vector<char32_t> pontos;

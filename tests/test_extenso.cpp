@@ -1,4 +1,4 @@
-#include "app/extenso.h"
+#include "regras/extenso.h"
 
 #include <gtest/gtest.h>
 

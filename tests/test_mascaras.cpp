@@ -1,4 +1,4 @@
-#include "app/mascaras.h"
+#include "regras/mascaras.h"
 
 #include <gtest/gtest.h>
 

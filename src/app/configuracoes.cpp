@@ -1,7 +1,7 @@
 #include "app/nota_promissoria_app.h"
 
 #include "platform/dialogos.h"
-#include "storage/dialogo_configuracoes.h"
+#include "app/dialogo_configuracoes.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -16,7 +16,7 @@ namespace np {
 
 void NotaPromissoriaApp::abrir_configuracoes() {
     namespace arm = armazenamento;
-    const auto d = arm::criar_dialogo_configuracoes(
+    const auto d = criar_dialogo_configuracoes(
         root, QString::fromStdString(arm::texto_de(dados_config, arm::CHAVE_LOGO)),
         QString::fromStdString(arm::texto_de(dados_config, arm::CHAVE_MARCA)));
 

@@ -1,5 +1,5 @@
 #include "app/nota_promissoria_app.h"
-#include "platform/dialogos.h"
+#include "app/dialogos_qt.h"
 #include "platform/impressoras.h"
 
 #include <QApplication>

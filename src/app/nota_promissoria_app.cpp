@@ -1,7 +1,7 @@
 #include "app/nota_promissoria_app.h"
 
-#include "app/extenso.h"
-#include "app/mascaras.h"
+#include "regras/extenso.h"
+#include "regras/mascaras.h"
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
 #include "platform/dialogos.h"

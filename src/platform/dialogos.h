@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QWidget;
 
 namespace np::plataforma {
 
@@ -21,8 +18,5 @@ class Dialogos {
     // Open dialog for one existing file; empty when cancelled.
     virtual QString abrir_arquivo(const QString& titulo, const QString& filtro) = 0;
 };
-
-// Real modal boxes and dialogs, owned by `dono` (may be null).
-std::unique_ptr<Dialogos> criar_dialogos_qt(QWidget* dono);
 
 } // namespace np::plataforma

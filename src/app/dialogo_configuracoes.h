@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace np::armazenamento {
+namespace np {
 
 // The widgets of one settings dialog. The dialog owns all of them and deletes
 // itself when closed, so these pointers are only good while it is open.
@@ -33,4 +33,4 @@ struct DialogoConfiguracoes {
 DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& logo_path,
                                                  const QString& watermark_path);
 
-} // namespace np::armazenamento
+} // namespace np

@@ -1,4 +1,4 @@
-#include "storage/dialogo_configuracoes.h"
+#include "app/dialogo_configuracoes.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace np::armazenamento {
+namespace np {
 
 namespace {
 
@@ -146,4 +146,4 @@ DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& l
     return d;
 }
 
-} // namespace np::armazenamento
+} // namespace np

@@ -1,12 +1,10 @@
-#include "platform/dialogos.h"
+#include "app/dialogos_qt.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
 namespace np::plataforma {
-
-Dialogos::~Dialogos() = default;
 
 namespace {
 

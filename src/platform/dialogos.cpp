@@ -1,0 +1,7 @@
+#include "platform/dialogos.h"
+
+namespace np::plataforma {
+
+Dialogos::~Dialogos() = default;
+
+} // namespace np::plataforma
