@@ -1,7 +1,7 @@
 // The main window as a person meets it: the form, the two panes, the printer
 // selector, typing into the fields and the buttons, on Qt's offscreen platform.
 #include "app/nota_promissoria_app.h"
-#include "document/campos.h"
+#include "regras/campos.h"
 #include "platform/impressoras.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"

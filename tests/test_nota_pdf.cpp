@@ -583,7 +583,7 @@ TEST_F(NotaPdf, longBody_baselinesEvery18ptPastTheIssueLineAndLongWordAlone) {
         "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta "
         "e nove centavos";
     const PaginaLida pagina = leitor.ler(compor(valores));
-    const auto linhas = np::documento::quebrar_linhas(np::documento::montar_corpo(valores));
+    const auto linhas = np::documento::quebrar_linhas(np::documento::montar_corpo(np::nota_de(valores)));
     ASSERT_GE(linhas.size(), 7u);
     EXPECT_NE(std::find(linhas.begin(), linhas.end(), longa + " "), linhas.end());
     for (std::size_t k = 0; k < linhas.size(); ++k) {

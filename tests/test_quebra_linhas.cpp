@@ -38,7 +38,7 @@ std::vector<std::size_t> tamanhos(const std::vector<std::string>& linhas) {
 } // namespace
 
 TEST(MontarCorpo, insertsTheFiveValuesIntoTheFixedSentence) {
-    const std::string corpo = montar_corpo(exemplo());
+    const std::string corpo = montar_corpo(np::nota_de(exemplo()));
     EXPECT_EQ(corpo, "Aos 10/05/2026, pagarei por esta única via de NOTA PROMISSÓRIA a Loja "
                      "Modelo, CPF/CNPJ 000.000.000-00, ou à sua ordem, a quantia de Mil e "
                      "quinhentos reais em moeda nacional, pagável em Curitiba.");
@@ -47,13 +47,13 @@ TEST(MontarCorpo, insertsTheFiveValuesIntoTheFixedSentence) {
 
 TEST(MontarCorpo, keepsValuesUntrimmedAndMissingKeysEmpty) {
     np::ValoresCampos valores{{"Credor:", "  A\tB  "}, {"Número:", "não entra"}};
-    EXPECT_EQ(montar_corpo(valores),
+    EXPECT_EQ(montar_corpo(np::nota_de(valores)),
               "Aos , pagarei por esta única via de NOTA PROMISSÓRIA a   A\tB  , CPF/CNPJ , ou à "
               "sua ordem, a quantia de  em moeda nacional, pagável em .");
 }
 
 TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
-    const auto linhas = quebrar_linhas(montar_corpo(exemplo()));
+    const auto linhas = quebrar_linhas(montar_corpo(np::nota_de(exemplo())));
     const std::vector<std::string> esperadas = {
         "Aos 10/05/2026, pagarei por esta única via de NOTA PROMISSÓRIA a ",
         "Loja Modelo, CPF/CNPJ 000.000.000-00, ou à sua ordem, a quantia ",
@@ -65,7 +65,7 @@ TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
 }
 
 TEST(QuebrarLinhas, allFieldsEmpty_threeLinesOf57_59_13) {
-    const auto linhas = quebrar_linhas(montar_corpo({}));
+    const auto linhas = quebrar_linhas(montar_corpo(np::Nota{}));
     EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{57, 59, 13}));
     ASSERT_FALSE(linhas.empty());
     EXPECT_EQ(linhas[0].rfind("Aos , ", 0), 0u);
@@ -128,5 +128,5 @@ TEST(QuebrarLinhas, valuesWithLineBreaksInsideBody_separateWordsLikeBlanks) {
     auto valores = exemplo();
     valores["Credor:"] = "Loja\nModelo";
     valores["Cidade:"] = "\r\n\tCuritiba";
-    EXPECT_EQ(quebrar_linhas(montar_corpo(valores)), quebrar_linhas(montar_corpo(exemplo())));
+    EXPECT_EQ(quebrar_linhas(montar_corpo(np::nota_de(valores))), quebrar_linhas(montar_corpo(np::nota_de(exemplo()))));
 }

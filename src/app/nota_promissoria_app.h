@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/campos.h"
+#include "regras/campos.h"
 #include "storage/dados.h"
 
 #include <QString>

@@ -35,6 +35,18 @@ inline constexpr std::string_view CHAVE_EMISSAO = CHAVES_CAMPOS[7];
 inline constexpr std::string_view CHAVE_DEVEDOR = CHAVES_CAMPOS[8];
 inline constexpr std::string_view CHAVE_CPF_DEVEDOR = CHAVES_CAMPOS[9];
 
+// The optional values of a note, in the order the form shows them and the
+// additional-data file keeps them. A note without them is the plain note.
+// clang-format off
+inline constexpr std::array<std::string_view, 5> CHAVES_ADICIONAIS = {
+    "Local de Pagamento:",
+    "Endereço do Devedor:",
+    "Avalista:",
+    "CPF/CNPJ Avalista:",
+    "Endereço do Avalista:",
+};
+// clang-format on
+
 // Field values snapshot: field key -> the field's text, untrimmed (UTF-8).
 // A key that is absent counts as an empty text.
 using ValoresCampos = std::map<std::string, std::string, std::less<>>;

@@ -1,0 +1,511 @@
+#include "document/documento_pdf.h"
+
+#include "document/texto.h"
+#include "platform/tarefas.h"
+
+#include <hpdf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <future>
+#include <optional>
+#include <ostream>
+
+namespace np::documento {
+
+namespace {
+
+constexpr double CM = 72.0 / 2.54;
+
+// libharu refuses strings longer than this; longer texts go in pieces.
+constexpr std::size_t PEDACO_TEXTO = 32 * 1024;
+
+std::string entre_aspas(const std::string& caminho) {
+    return "\"" + caminho + "\"";
+}
+
+// ---------------------------------------------------------------------------
+// libharu reports errors through a C callback. Throwing through its C frames
+// would leave it in an undefined state, so the callback only records the first
+// error; the caller checks after each step and throws from C++ code.
+
+struct ErroHaru {
+    HPDF_STATUS codigo = HPDF_OK;
+    HPDF_STATUS detalhe = 0;
+};
+
+void registrar_erro_haru(HPDF_STATUS codigo, HPDF_STATUS detalhe, void* dados) noexcept {
+    auto* erro = static_cast<ErroHaru*>(dados);
+    if (erro->codigo == HPDF_OK) {
+        erro->codigo = codigo;
+        erro->detalhe = detalhe;
+    }
+}
+
+std::string descrever_erro_haru(const ErroHaru& erro) {
+    char codigo[48];
+    std::snprintf(codigo, sizeof codigo, "código 0x%04X, detalhe %u",
+                  static_cast<unsigned>(erro.codigo), static_cast<unsigned>(erro.detalhe));
+    std::string causa;
+    switch (erro.codigo) {
+    case HPDF_FAILD_TO_ALLOC_MEM:
+        causa = "memória insuficiente";
+        break;
+    case HPDF_UNSUPPORTED_JPEG_FORMAT:
+    case HPDF_INVALID_JPEG_DATA:
+        causa = "JPEG em formato não suportado";
+        break;
+    case HPDF_INVALID_IMAGE:
+        causa = "imagem inválida";
+        break;
+    default:
+        causa = "falha na biblioteca de PDF";
+        break;
+    }
+    return causa + " (" + codigo + ")";
+}
+
+class DocumentoHaru {
+  public:
+    DocumentoHaru() : doc_(HPDF_New(registrar_erro_haru, &erro_)) {
+        if (!doc_)
+            throw ErroComposicao("não foi possível iniciar o documento PDF: memória insuficiente");
+    }
+    ~DocumentoHaru() { HPDF_Free(doc_); }
+    DocumentoHaru(const DocumentoHaru&) = delete;
+    DocumentoHaru& operator=(const DocumentoHaru&) = delete;
+
+    HPDF_Doc get() const { return doc_; }
+
+    bool falhou() const { return erro_.codigo != HPDF_OK; }
+
+    // Throws if any libharu call since the last check went wrong.
+    void verificar(const std::string& o_que) const {
+        if (falhou())
+            throw ErroComposicao(o_que + ": " + descrever_erro_haru(erro_));
+    }
+
+    // Forgets a failure that the caller recovers from.
+    std::string esquecer_erro() {
+        std::string descricao = descrever_erro_haru(erro_);
+        erro_ = {};
+        HPDF_ResetError(doc_);
+        return descricao;
+    }
+
+  private:
+    ErroHaru erro_;
+    HPDF_Doc doc_;
+};
+
+void exigir_pdf_14(HPDF_Doc pdf) {
+#ifndef HPDF_SHARED
+    if (pdf->pdf_version < HPDF_VER_14)
+        pdf->pdf_version = HPDF_VER_14;
+#else
+    // The document is opaque here; creating an ExtGState raises the version.
+    HPDF_CreateExtGState(pdf);
+#endif
+}
+#ifndef HPDF_SHARED
+// libharu writes a stream's Filter entry only for filters it applies itself;
+// for data that is already compressed the entry is added while the dictionary
+// is written.
+HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
+    return HPDF_Stream_WriteStr(destino, "/Filter /FlateDecode\012");
+}
+#endif
+
+// An image XObject of 8-bit samples, Flate-compressed or not.
+HPDF_Image carregar_cru(DocumentoHaru& doc, const std::vector<std::uint8_t>& dados, int largura,
+                        int altura, bool cinza, bool comprimidas) {
+    HPDF_Doc pdf = doc.get();
+#ifndef HPDF_SHARED
+    HPDF_Dict imagem = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    if (!imagem)
+        return nullptr;
+    imagem->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    HPDF_STATUS estado = HPDF_Dict_AddName(imagem, "Type", "XObject");
+    estado += HPDF_Dict_AddName(imagem, "Subtype", "Image");
+    estado += HPDF_Dict_AddNumber(imagem, "Width", static_cast<HPDF_UINT>(largura));
+    estado += HPDF_Dict_AddNumber(imagem, "Height", static_cast<HPDF_UINT>(altura));
+    estado += HPDF_Dict_AddName(imagem, "ColorSpace", cinza ? "DeviceGray" : "DeviceRGB");
+    estado += HPDF_Dict_AddNumber(imagem, "BitsPerComponent", 8);
+    if (estado != HPDF_OK)
+        return nullptr;
+    if (HPDF_Stream_Write(imagem->stream, dados.data(), static_cast<HPDF_UINT>(dados.size())) !=
+        HPDF_OK)
+        return nullptr;
+    imagem->filter = HPDF_STREAM_FILTER_NONE;
+    if (comprimidas)
+        imagem->write_fn = declarar_flate;
+    return imagem;
+#else
+    (void)comprimidas;
+    return HPDF_LoadRawImageFromMem(pdf, dados.data(), largura, altura,
+                                    cinza ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+#endif
+}
+
+HPDF_Image carregar_amostras(DocumentoHaru& doc, const Amostras& amostras) {
+    HPDF_Image resultado = carregar_cru(doc, amostras.cor, amostras.largura, amostras.altura,
+                                        amostras.cinza, amostras.comprimidas);
+    if (resultado && !amostras.alfa.empty()) {
+        HPDF_Image mascara = carregar_cru(doc, amostras.alfa, amostras.largura, amostras.altura,
+                                          /*cinza=*/true, amostras.comprimidas);
+        if (mascara && HPDF_Image_AddSMask(resultado, mascara) == HPDF_OK)
+            exigir_pdf_14(doc.get());
+    }
+    return resultado;
+}
+
+// A picture file read and decoded, not yet in any document.
+// Soft masks and already-compressed streams need libharu's internals, which
+// a DLL build hides; there libharu compresses the samples itself.
+#ifndef HPDF_SHARED
+constexpr bool COMPRESSAO_PROPRIA = true;
+#else
+constexpr bool COMPRESSAO_PROPRIA = false;
+#endif
+
+// Puts a picture read by ler_imagem into the document. Throws ErroImagem; the
+// document is left free of errors either way.
+HPDF_Image carregar_imagem(DocumentoHaru& doc, ImagemLida& lida) {
+    if (lida.jpeg_direto) {
+        HPDF_Image imagem = HPDF_LoadJpegImageFromMem(
+            doc.get(), reinterpret_cast<const HPDF_BYTE*>(lida.bytes->data()),
+            static_cast<HPDF_UINT>(lida.bytes->size()));
+        if (imagem && !doc.falhou()) {
+            if (lida.tamanho.isEmpty())
+                lida.tamanho = QSize(static_cast<int>(HPDF_Image_GetWidth(imagem)),
+                                     static_cast<int>(HPDF_Image_GetHeight(imagem)));
+            // Its place on the page is computed from its size: a picture
+            // without one has no place.
+            if (lida.tamanho.isEmpty())
+                throw ErroImagem("a imagem " + entre_aspas(lida.nome) + " não tem tamanho válido");
+            return imagem;
+        }
+        // libharu's own header parser is stricter than libjpeg's: let Qt try.
+        doc.esquecer_erro();
+        decodificar_em_amostras(lida, COMPRESSAO_PROPRIA);
+    }
+    if (lida.tamanho.isEmpty())
+        throw ErroImagem("a imagem " + entre_aspas(lida.nome) + " não tem tamanho válido");
+    HPDF_Image resultado = carregar_amostras(doc, lida.amostras);
+    if (!resultado || doc.falhou()) {
+        const std::string descricao = doc.esquecer_erro();
+        throw ErroImagem("não foi possível incluir a imagem " + entre_aspas(lida.nome) +
+                         " no PDF: " + descricao);
+    }
+    return resultado;
+}
+
+// Draws the image, a picture of `tamanho` pixels (whatever number of them the
+// document holds), in its place in `caixa`. A place that is not a finite
+// rectangle would write "nan" into the page and spoil every later drawing.
+void desenhar_na_caixa(HPDF_Page pagina, HPDF_Image imagem, QSize tamanho, const Caixa& caixa) {
+    const QRectF lugar = lugar_na_caixa(tamanho, caixa);
+    for (double v : {lugar.x(), lugar.y(), lugar.width(), lugar.height()}) {
+        if (!std::isfinite(v))
+            throw ErroComposicao("a imagem não cabe na página");
+    }
+    HPDF_Page_DrawImage(pagina, imagem, static_cast<HPDF_REAL>(lugar.x()),
+                        static_cast<HPDF_REAL>(lugar.y()), static_cast<HPDF_REAL>(lugar.width()),
+                        static_cast<HPDF_REAL>(lugar.height()));
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+// Shows Windows-1252 bytes at the current text position, in pieces the PDF
+// writer takes; each piece continues where the previous one ended.
+void mostrar(HPDF_Page pagina, const std::string& win1252) {
+    if (win1252.size() <= PEDACO_TEXTO) {
+        HPDF_Page_ShowText(pagina, win1252.c_str());
+        return;
+    }
+    for (std::size_t i = 0; i < win1252.size(); i += PEDACO_TEXTO) {
+        const std::string pedaco = win1252.substr(i, PEDACO_TEXTO);
+        HPDF_Page_ShowText(pagina, pedaco.c_str());
+    }
+}
+
+double largura_texto(HPDF_Page pagina, const std::string& win1252) {
+    double largura = 0;
+    for (std::size_t i = 0; i < win1252.size(); i += PEDACO_TEXTO) {
+        const std::string pedaco = win1252.substr(i, PEDACO_TEXTO);
+        largura += HPDF_Page_TextWidth(pagina, pedaco.c_str());
+    }
+    return largura;
+}
+
+struct Texto {
+    HPDF_Page pagina;
+    HPDF_Font fonte;
+    float tamanho;
+
+    void esquerda(double x, double y, const std::string& utf8) const {
+        desenhar(x, y, para_win1252(utf8), 0.0);
+    }
+    void direita(double x, double y, const std::string& utf8) const {
+        desenhar(x, y, para_win1252(utf8), 1.0);
+    }
+    void centro(double x, double y, const std::string& utf8) const {
+        desenhar(x, y, para_win1252(utf8), 0.5);
+    }
+
+  private:
+    void desenhar(double x, double y, const std::string& win1252, double recuo) const {
+        HPDF_Page_BeginText(pagina);
+        HPDF_Page_SetFontAndSize(pagina, fonte, tamanho);
+        if (recuo != 0.0)
+            x -= recuo * largura_texto(pagina, win1252);
+        HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y));
+        mostrar(pagina, win1252);
+        HPDF_Page_EndText(pagina);
+    }
+};
+
+std::string ler_documento(DocumentoHaru& doc) {
+    HPDF_SaveToStream(doc.get());
+    doc.verificar("não foi possível montar o PDF");
+    std::string bytes(HPDF_GetStreamSize(doc.get()), '\0');
+    std::size_t lidos = 0;
+    while (lidos < bytes.size()) {
+        auto pedido = static_cast<HPDF_UINT32>(bytes.size() - lidos);
+        const HPDF_STATUS estado = HPDF_ReadFromStream(
+            doc.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data() + lidos), &pedido);
+        lidos += pedido;
+        if (estado == HPDF_STREAM_EOF || pedido == 0) {
+            doc.esquecer_erro();
+            break;
+        }
+        doc.verificar("não foi possível montar o PDF");
+    }
+    if (lidos != bytes.size())
+        throw ErroComposicao("não foi possível montar o PDF: o documento em memória está "
+                             "incompleto");
+    return bytes;
+}
+
+// The boxes of the pictures of a note drawn `d` points below its own page.
+Caixa caixa_logo(double d) {
+    return {1.7 * CM, ALTURA_A4 - 4.2 * CM - d, 4 * CM, 2 * CM, Posicao::CantoSuperiorEsquerdo};
+}
+Caixa caixa_marca(double d) {
+    return {3 * CM, 18.3 * CM - d, 15 * CM, 9 * CM, Posicao::Centro};
+}
+
+struct ImagemNoDocumento {
+    ImagemLida lida;
+    HPDF_Image imagem = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+struct DocumentoNotas::Estado {
+    OpcoesPdf opcoes;
+    DocumentoHaru doc;
+    HPDF_Font helvetica = nullptr;
+    HPDF_Font negrito = nullptr;
+    HPDF_Page pagina = nullptr;
+    std::optional<ImagemNoDocumento> logo;
+    std::optional<ImagemNoDocumento> marca;
+    HPDF_ExtGState transparencia = nullptr;
+    bool finalizado = false;
+};
+
+std::filesystem::path caminho_utf8(const std::string& texto) {
+    return std::filesystem::path(std::u8string(texto.begin(), texto.end()));
+}
+
+DocumentoNotas::DocumentoNotas(const OpcoesPdf& opcoes) : estado_(std::make_unique<Estado>()) {
+    estado_->opcoes = opcoes;
+    HPDF_Doc pdf = estado_->doc.get();
+    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    estado_->helvetica = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
+    estado_->negrito = HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding");
+    estado_->doc.verificar("não foi possível iniciar o documento PDF");
+}
+
+DocumentoNotas::~DocumentoNotas() = default;
+
+void DocumentoNotas::carregar_imagens(const FonteImagem& logo, const FonteImagem& marca,
+                                      std::ostream& saida_logo) {
+    Estado& e = *estado_;
+    const OpcoesLeitura leitura{e.opcoes.pixels_por_ponto, COMPRESSAO_PROPRIA};
+
+    // Decoding the pictures is most of the work of composing a page that has
+    // them, so the watermark is read on a second thread, started first, while
+    // the logo is read here.
+    std::future<ImagemLida> marca_lida;
+    if (marca.presente())
+        marca_lida = plataforma::em_segundo_plano(
+            [marca, leitura] { return ler_imagem(marca, caixa_marca(0), ALTURA_A4, leitura); });
+
+    if (logo.presente()) {
+        try {
+            ImagemNoDocumento lido{ler_imagem(logo, caixa_logo(0), ALTURA_A4, leitura)};
+            lido.imagem = carregar_imagem(e.doc, lido.lida);
+            e.doc.verificar("não foi possível incluir o logo");
+            e.logo = std::move(lido);
+        } catch (const std::exception& erro) {
+            e.doc.esquecer_erro();
+            saida_logo << "Erro ao carregar a imagem do logo: " << erro.what() << '\n'
+                       << std::flush;
+        }
+    }
+
+    if (marca.presente()) {
+        ImagemNoDocumento lida;
+        try {
+            lida.lida = marca_lida.get();
+            lida.imagem = carregar_imagem(e.doc, lida.lida);
+        } catch (const ErroImagem& erro) {
+            throw ErroComposicao(std::string("não foi possível carregar a marca d'água: ") +
+                                 erro.what());
+        } catch (const std::bad_alloc&) {
+            throw ErroComposicao("não foi possível carregar a marca d'água " +
+                                 entre_aspas(marca.nome) + ": memória insuficiente");
+        }
+        e.transparencia = HPDF_CreateExtGState(e.doc.get());
+        HPDF_ExtGState_SetAlphaFill(e.transparencia, 0.08f);
+        e.doc.verificar("não foi possível preparar a marca d'água");
+        e.marca = std::move(lida);
+    }
+}
+
+std::shared_ptr<const std::string> DocumentoNotas::bytes_logo() const {
+    return estado_->logo ? estado_->logo->lida.bytes : nullptr;
+}
+
+std::shared_ptr<const std::string> DocumentoNotas::bytes_marca() const {
+    return estado_->marca ? estado_->marca->lida.bytes : nullptr;
+}
+
+void DocumentoNotas::nova_pagina() {
+    Estado& e = *estado_;
+    if (e.finalizado)
+        throw ErroComposicao("o documento PDF já foi concluído");
+    e.pagina = HPDF_AddPage(e.doc.get());
+    HPDF_Page_SetSize(e.pagina, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+    e.doc.verificar("não foi possível iniciar a página do PDF");
+}
+
+void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
+    Estado& e = *estado_;
+    if (!e.pagina)
+        nova_pagina();
+    HPDF_Page pagina = e.pagina;
+    const double h = HPDF_Page_GetHeight(pagina);
+    const double topo = h - d;
+
+    if (e.logo) {
+        desenhar_na_caixa(pagina, e.logo->imagem, e.logo->lida.tamanho, caixa_logo(d));
+        e.doc.verificar("não foi possível desenhar o logo");
+    }
+    if (e.marca) {
+        HPDF_Page_GSave(pagina);
+        HPDF_Page_SetExtGState(pagina, e.transparencia);
+        desenhar_na_caixa(pagina, e.marca->imagem, e.marca->lida.tamanho, caixa_marca(d));
+        HPDF_Page_GRestore(pagina);
+        e.doc.verificar("não foi possível desenhar a marca d'água");
+    }
+
+    // An address line under a signature needs the frame half a centimetre
+    // taller, downwards, so that nothing stands outside it.
+    const bool com_endereco = !nota.endereco_devedor.empty() || !nota.endereco_avalista.empty();
+    const double altura_moldura = com_endereco ? 10.5 * CM : 10 * CM;
+    HPDF_Page_SetLineWidth(pagina, 1.5f);
+    HPDF_Page_Rectangle(pagina, 1.5 * CM, topo - 2 * CM - altura_moldura, 18 * CM, altura_moldura);
+    HPDF_Page_Stroke(pagina);
+
+    const Texto titulo{pagina, e.negrito, 14};
+    titulo.esquerda(4 * CM, topo - 3.5 * CM, "NOTA PROMISSÓRIA Nº " + nota.numero);
+    titulo.direita(19 * CM, topo - 3.5 * CM, "VENCIMENTO: " + nota.vencimento);
+
+    const Texto destaque{pagina, e.negrito, 12};
+    destaque.esquerda(4 * CM, topo - 4.5 * CM, "VALOR: R$ " + nota.valor);
+
+    HPDF_Page_BeginText(pagina);
+    HPDF_Page_SetFontAndSize(pagina, e.helvetica, 12);
+    HPDF_Page_SetTextLeading(pagina, 18);
+    HPDF_Page_MoveTextPos(pagina, 2 * CM, topo - 6 * CM);
+    bool primeira = true;
+    for (const std::string& linha : quebrar_linhas(montar_corpo(nota))) {
+        const std::string bytes = para_win1252(linha);
+        if (primeira)
+            mostrar(pagina, bytes);
+        else if (bytes.size() <= PEDACO_TEXTO)
+            HPDF_Page_ShowTextNextLine(pagina, bytes.c_str());
+        else {
+            HPDF_Page_MoveToNextLine(pagina);
+            mostrar(pagina, bytes);
+        }
+        primeira = false;
+    }
+    HPDF_Page_EndText(pagina);
+
+    const Texto corpo{pagina, e.helvetica, 12};
+    corpo.esquerda(2 * CM, topo - 9.5 * CM, "Emissão: " + nota.cidade + ", " + nota.emissao);
+
+    HPDF_Page_MoveTo(pagina, 11 * CM, topo - 10.5 * CM);
+    HPDF_Page_LineTo(pagina, 18.5 * CM, topo - 10.5 * CM);
+    HPDF_Page_Stroke(pagina);
+
+    corpo.centro(14.75 * CM, topo - 11 * CM, "Assinatura do Emitente (Devedor)");
+
+    const Texto rodape{pagina, e.helvetica, 9};
+    rodape.esquerda(11 * CM, topo - 11.4 * CM, "Nome: " + nota.devedor);
+    rodape.esquerda(11 * CM, topo - 11.8 * CM, "CPF/CNPJ: " + nota.cpf_devedor);
+    if (!nota.endereco_devedor.empty())
+        rodape.esquerda(11 * CM, topo - 12.2 * CM, "Endereço: " + nota.endereco_devedor);
+
+    // The guarantor signs "por aval" in the left column, mirroring the debtor.
+    if (nota.tem_avalista()) {
+        HPDF_Page_MoveTo(pagina, 2 * CM, topo - 10.5 * CM);
+        HPDF_Page_LineTo(pagina, 9.5 * CM, topo - 10.5 * CM);
+        HPDF_Page_Stroke(pagina);
+        corpo.centro(5.75 * CM, topo - 11 * CM, "Assinatura do Avalista");
+        rodape.esquerda(2 * CM, topo - 11.4 * CM, "Nome: " + nota.avalista);
+        rodape.esquerda(2 * CM, topo - 11.8 * CM, "CPF/CNPJ: " + nota.cpf_avalista);
+        if (!nota.endereco_avalista.empty())
+            rodape.esquerda(2 * CM, topo - 12.2 * CM, "Endereço: " + nota.endereco_avalista);
+    }
+    e.doc.verificar("não foi possível desenhar a página do PDF");
+}
+
+void DocumentoNotas::desenhar_linha_de_corte() {
+    Estado& e = *estado_;
+    if (!e.pagina)
+        nova_pagina();
+    HPDF_Page pagina = e.pagina;
+    const double meio = HPDF_Page_GetHeight(pagina) / 2;
+    const HPDF_UINT16 tracejado[] = {6, 4};
+    HPDF_Page_GSave(pagina);
+    HPDF_Page_SetLineWidth(pagina, 0.5f);
+    HPDF_Page_SetRGBStroke(pagina, 0.75f, 0.75f, 0.75f);
+    HPDF_Page_SetDash(pagina, tracejado, 2, 0);
+    HPDF_Page_MoveTo(pagina, 0, meio);
+    HPDF_Page_LineTo(pagina, HPDF_Page_GetWidth(pagina), meio);
+    HPDF_Page_Stroke(pagina);
+    HPDF_Page_GRestore(pagina);
+    e.doc.verificar("não foi possível desenhar a linha de corte");
+}
+
+std::string DocumentoNotas::finalizar() {
+    Estado& e = *estado_;
+    if (!e.pagina)
+        nova_pagina();
+    e.finalizado = true;
+    return ler_documento(e.doc);
+}
+
+void DocumentoNotas::gravar(const std::string& caminho) {
+    const std::string bytes = finalizar();
+    plataforma::gravar_arquivo_inteiro(caminho_utf8(caminho), bytes, estado_->opcoes.durabilidade);
+}
+
+} // namespace np::documento

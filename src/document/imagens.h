@@ -1,0 +1,99 @@
+#pragma once
+
+// Reading the note's pictures (logo and watermark) from a file or from bytes
+// kept elsewhere, up to the samples a PDF holds. Nothing here knows the PDF
+// writer, so a picture can be read on a worker thread.
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace np::documento {
+
+struct ErroImagem : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Where a picture comes from: a file (UTF-8 path), or bytes kept elsewhere
+// (the register keeps the pictures a note was issued with) under a name that
+// messages show.
+struct FonteImagem {
+    std::string nome;
+    std::shared_ptr<const std::string> bytes; // null: read the file `nome`
+
+    static FonteImagem arquivo(std::string caminho) { return {std::move(caminho), nullptr}; }
+    static FonteImagem memoria(std::string nome, std::string conteudo) {
+        return {std::move(nome), std::make_shared<const std::string>(std::move(conteudo))};
+    }
+    // Whether there is a picture to draw at all: bytes, or a path naming
+    // something (a file or a directory both count; only a path that certainly
+    // leads nowhere is "no picture").
+    bool presente() const;
+};
+
+enum class Posicao { CantoSuperiorEsquerdo, Centro };
+
+// A box on the page, in points from the bottom left as PDF counts them.
+struct Caixa {
+    double x, y, largura, altura;
+    Posicao posicao;
+};
+
+// Where a picture of `tamanho` pixels goes in `caixa`: at the largest size that
+// fits with its aspect ratio unchanged (small pictures grow, large ones
+// shrink), against the box's top left corner or in its middle.
+QRectF lugar_na_caixa(QSize tamanho, const Caixa& caixa);
+
+// A picture's 8-bit samples as they go into the document: colour (or grey)
+// and, for a picture with transparency, its alpha as a soft mask.
+struct Amostras {
+    int largura = 0;
+    int altura = 0;
+    bool cinza = false;
+    bool comprimidas = false; // Flate, done here rather than by the PDF writer
+    std::vector<std::uint8_t> cor;
+    std::vector<std::uint8_t> alfa; // empty when the picture is opaque
+};
+
+// A picture read and decoded, not yet in any document.
+struct ImagemLida {
+    std::string nome;
+    // The bytes as read, kept so that the same picture can be stored or put
+    // into further documents without reading the file again.
+    std::shared_ptr<const std::string> bytes;
+    // A JPEG whose bytes go into the PDF as they are...
+    bool jpeg_direto = false;
+    // ...otherwise the decoded samples.
+    Amostras amostras;
+    // The picture's upright size in the file. Its place on the page follows
+    // from this, also when fewer pixels of it go into the document.
+    QSize tamanho;
+};
+
+struct OpcoesLeitura {
+    // Pixels per PDF point of the only scale the page will be shown at; 0
+    // keeps every pixel. With it set, a picture with more pixels than its place
+    // on the page touches at that scale is decoded straight to those pixels.
+    double pixels_por_ponto = 0;
+    // Whether decoded samples are Flate-compressed here (the PDF writer is then
+    // told the stream is already compressed).
+    bool comprimir = true;
+};
+
+// Reads the picture for `caixa` on a page `altura_pagina` points high. Throws
+// ErroImagem with a description, in Portuguese, of why it can't be drawn.
+ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
+                      const OpcoesLeitura& opcoes);
+
+// Decodes bytes the PDF writer refused to take as they are; the picture then
+// goes in as samples. Throws ErroImagem.
+void decodificar_em_amostras(ImagemLida& lida, bool comprimir);
+
+} // namespace np::documento
