@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace np::plataforma {
 
@@ -20,6 +21,16 @@ class DialogosQt : public Dialogos {
     }
     void erro(const QString& titulo, const QString& texto) override {
         QMessageBox::critical(dono_, titulo, texto);
+    }
+
+    bool perguntar(const QString& titulo, const QString& texto) override {
+        QMessageBox caixa(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, dono_);
+        QPushButton* sim = caixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+        QPushButton* nao = caixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        caixa.setDefaultButton(nao);
+        caixa.setEscapeButton(nao);
+        caixa.exec();
+        return caixa.clickedButton() == sim;
     }
 
     QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override {

@@ -12,6 +12,9 @@ class Dialogos {
     virtual void informacao(const QString& titulo, const QString& texto) = 0;
     virtual void aviso(const QString& titulo, const QString& texto) = 0;
     virtual void erro(const QString& titulo, const QString& texto) = 0;
+    // A question with the buttons "Sim" and "Não"; "Não" is the default, so a
+    // hasty Return or Escape goes no further. True only for "Sim".
+    virtual bool perguntar(const QString& titulo, const QString& texto) = 0;
     // Save dialog; an empty result means the user cancelled. `sufixo_padrao` is
     // added to a name typed without an extension.
     virtual QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) = 0;

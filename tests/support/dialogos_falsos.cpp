@@ -22,6 +22,8 @@ const char* nome(DialogosFalsos::Tipo tipo) {
         return "aviso";
     case DialogosFalsos::Tipo::erro:
         return "erro";
+    case DialogosFalsos::Tipo::pergunta:
+        return "pergunta";
     }
     return "?";
 }
@@ -38,6 +40,15 @@ void DialogosFalsos::aviso(const QString& titulo, const QString& texto) {
 
 void DialogosFalsos::erro(const QString& titulo, const QString& texto) {
     caixas.push_back({Tipo::erro, titulo, texto});
+}
+
+bool DialogosFalsos::perguntar(const QString& titulo, const QString& texto) {
+    caixas.push_back({Tipo::pergunta, titulo, texto});
+    if (respostas_perguntas.empty())
+        return false;
+    const bool resposta = respostas_perguntas.front();
+    respostas_perguntas.pop_front();
+    return resposta;
 }
 
 QString DialogosFalsos::salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) {

@@ -14,7 +14,7 @@ namespace np::teste {
 // who cancels.
 class DialogosFalsos : public plataforma::Dialogos {
   public:
-    enum class Tipo { informacao, aviso, erro };
+    enum class Tipo { informacao, aviso, erro, pergunta };
     struct Caixa {
         Tipo tipo;
         QString titulo;
@@ -30,6 +30,9 @@ class DialogosFalsos : public plataforma::Dialogos {
     };
 
     std::vector<Caixa> caixas;
+    // Answers to questions, in order; an empty queue answers "Não", the
+    // default button.
+    std::deque<bool> respostas_perguntas;
     std::deque<QString> respostas_salvar;
     std::deque<QString> respostas_abrir;
     std::vector<PedidoArquivo> pedidos_salvar;
@@ -38,6 +41,7 @@ class DialogosFalsos : public plataforma::Dialogos {
     void informacao(const QString& titulo, const QString& texto) override;
     void aviso(const QString& titulo, const QString& texto) override;
     void erro(const QString& titulo, const QString& texto) override;
+    bool perguntar(const QString& titulo, const QString& texto) override;
     QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override;
     QString abrir_arquivo(const QString& titulo, const QString& filtro) override;
 };
