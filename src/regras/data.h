@@ -1,0 +1,33 @@
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace np {
+
+// A calendar date (proleptic Gregorian), as the notes and the register count them.
+struct Data {
+    int ano = 1;
+    int mes = 1;
+    int dia = 1;
+    auto operator<=>(const Data&) const = default;
+};
+
+// "D/M/AAAA" with a day and month of one or two digits and a four-digit year
+// from 0001 to 9999 that name a real date; nothing before or after.
+std::optional<Data> ler_data(std::string_view texto);
+// "AAAA-MM-DD", as the register stores dates so that they sort as text.
+std::optional<Data> ler_data_iso(std::string_view texto);
+
+std::string formatar_data(const Data& data); // "DD/MM/AAAA"
+std::string data_iso(const Data& data);      // "AAAA-MM-DD"
+
+int dias_no_mes(int mes, int ano);
+
+// The same day `meses` months later; in a month without that day, its last day.
+Data somar_meses(const Data& data, int meses);
+Data somar_dias(const Data& data, int dias);
+
+} // namespace np
