@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gmock/gmock.h>
@@ -197,9 +198,16 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
         EXPECT_EQ(entrada->y() - rodape(rotulos[i]), 2);
         EXPECT_EQ(entrada->x(), 25);
         EXPECT_EQ(largura - (entrada->x() + entrada->width()), 25);
-        // The label, not the entry above it, ends the 14 (or 27) pixels.
-        EXPECT_EQ(rotulos[i + 1]->y() - rodape(entrada), i < 9 ? 14 : 27);
+        // The label, not the entry above it, ends the 14 pixels.
+        if (i < 9)
+            EXPECT_EQ(rotulos[i + 1]->y() - rodape(entrada), 14);
     }
+    // Under the ten rows, the closed header of the optional values, then the
+    // printer's label 25 pixels below it.
+    ASSERT_NE(app->botao_adicionais, nullptr);
+    EXPECT_FALSE(app->grupo_adicionais->isVisible());
+    EXPECT_EQ(app->botao_adicionais->y() - rodape(app->entries[9].second), 14);
+    EXPECT_EQ(rotulos[10]->y() - rodape(app->botao_adicionais), 25);
 
     QComboBox* combo = app->combo_printers;
     QPushButton* imprimir = botao(TEXTO_IMPRIMIR);

@@ -1,12 +1,12 @@
 #include "app/nota_promissoria_app.h"
 
-#include "regras/extenso.h"
-#include "regras/mascaras.h"
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
 #include "platform/dialogos.h"
 #include "platform/impressoras.h"
 #include "preview/preview.h"
+#include "regras/extenso.h"
+#include "regras/mascaras.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -22,12 +22,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace np {
 
@@ -131,9 +134,11 @@ class NotaPromissoriaApp::Filtro : public QObject {
 
   private:
     QLineEdit* campo(QObject* objeto) const {
-        for (const auto& [chave, entrada] : app_.entries) {
-            if (entrada == objeto)
-                return entrada;
+        for (const auto* lista : {&app_.entries, &app_.entries_adicionais}) {
+            for (const auto& [chave, entrada] : *lista) {
+                if (entrada == objeto)
+                    return entrada;
+            }
         }
         return nullptr;
     }
@@ -189,6 +194,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
     entries.clear();
     labels.assign(CHAVES_CAMPOS.begin(), CHAVES_CAMPOS.end());
     dados_anteriores = carregar_dados();
+    dados_adicionais = armazenamento::carregar_dados(armazenamento::ARQUIVO_ADICIONAIS);
     criar_interface();
 
     try {
@@ -223,6 +229,18 @@ void NotaPromissoriaApp::salvar_dados() {
         armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA);
     dados_config = dados_atuais;
     armazenamento::salvar_dados(armazenamento::CONFIG_FILE, dados_config);
+
+    // The optional values follow. A user who never sets one gets no file of
+    // them; once the file exists it is kept current, so clearing them sticks.
+    armazenamento::Registro adicionais = armazenamento::Registro::object();
+    bool algum = false;
+    for (const auto& [chave, campo] : entries_adicionais) {
+        adicionais[chave] = utf8(campo->text());
+        algum |= !campo->text().isEmpty();
+    }
+    std::error_code erro;
+    if (algum || std::filesystem::exists(armazenamento::ARQUIVO_ADICIONAIS, erro) || erro)
+        armazenamento::salvar_dados(armazenamento::ARQUIVO_ADICIONAIS, adicionais);
 }
 
 bool NotaPromissoriaApp::validar_datas() {
@@ -286,21 +304,10 @@ void NotaPromissoriaApp::criar_interface() {
     // Every gap is explicit: the spaces of neighbouring rows add up.
     disposicao->setSpacing(0);
 
-    const QFont fonte_rotulo(QStringLiteral("Arial"), 12, QFont::Bold);
     const QFont fonte_entrada(QStringLiteral("Arial"), 12);
 
     for (const std::string& chave : labels) {
-        auto* rotulo = new QLabel(qs(chave), scrollable_frame);
-        rotulo->setFont(fonte_rotulo);
-        disposicao->addSpacing(12);
-        disposicao->addWidget(rotulo, 0, Qt::AlignLeft);
-
-        auto* campo = new QLineEdit(scrollable_frame);
-        campo->setFont(fonte_entrada);
-        definir_cor_fundo(campo, QPalette::Base, "#f9f9f9");
-        disposicao->addSpacing(2);
-        disposicao->addWidget(campo);
-        disposicao->addSpacing(2);
+        QLineEdit* campo = criar_linha(disposicao, scrollable_frame, chave);
 
         // Prefilled before any handler listens, so the stored text shows as stored.
         if (dados_anteriores.is_object() && dados_anteriores.contains(chave))
@@ -314,6 +321,8 @@ void NotaPromissoriaApp::criar_interface() {
 
         entries.emplace_back(chave, campo);
     }
+
+    criar_grupo_adicionais(disposicao);
 
     auto* rotulo_impressora =
         new QLabel(QStringLiteral("Selecione a Impressora:"), scrollable_frame);
@@ -362,6 +371,60 @@ void NotaPromissoriaApp::criar_interface() {
     });
 }
 
+QLineEdit* NotaPromissoriaApp::criar_linha(QVBoxLayout* disposicao, QWidget* pai,
+                                           const std::string& chave) {
+    auto* rotulo = new QLabel(qs(chave), pai);
+    rotulo->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    disposicao->addSpacing(12);
+    disposicao->addWidget(rotulo, 0, Qt::AlignLeft);
+
+    auto* campo = new QLineEdit(pai);
+    campo->setFont(QFont(QStringLiteral("Arial"), 12));
+    definir_cor_fundo(campo, QPalette::Base, "#f9f9f9");
+    disposicao->addSpacing(2);
+    disposicao->addWidget(campo);
+    disposicao->addSpacing(2);
+    return campo;
+}
+
+void NotaPromissoriaApp::criar_grupo_adicionais(QVBoxLayout* disposicao) {
+    botao_adicionais = new QToolButton(scrollable_frame);
+    botao_adicionais->setText(QStringLiteral("Mais dados (opcional)"));
+    botao_adicionais->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    botao_adicionais->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    botao_adicionais->setAutoRaise(true);
+    botao_adicionais->setCheckable(true);
+    botao_adicionais->setCursor(Qt::PointingHandCursor);
+    disposicao->addSpacing(12);
+    disposicao->addWidget(botao_adicionais, 0, Qt::AlignLeft);
+
+    grupo_adicionais = new QWidget(scrollable_frame);
+    auto* linhas = new QVBoxLayout(grupo_adicionais);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(0);
+    bool algum = false;
+    for (std::string_view chave_vista : CHAVES_ADICIONAIS) {
+        const std::string chave(chave_vista);
+        QLineEdit* campo = criar_linha(linhas, grupo_adicionais, chave);
+        campo->setText(qs(armazenamento::texto_de(dados_adicionais, chave)));
+        algum |= !campo->text().isEmpty();
+        campo->installEventFilter(filtro_eventos_.get());
+        entries_adicionais.emplace_back(chave, campo);
+    }
+    disposicao->addWidget(grupo_adicionais);
+
+    QObject::connect(botao_adicionais, &QToolButton::toggled, filtro_eventos_.get(),
+                     [this](bool aberto) { mostrar_adicionais(aberto); });
+    // Closed unless it holds something: a value the page prints is never hidden.
+    botao_adicionais->setChecked(algum);
+    mostrar_adicionais(algum);
+}
+
+void NotaPromissoriaApp::mostrar_adicionais(bool aberto) {
+    botao_adicionais->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
+    grupo_adicionais->setVisible(aberto);
+}
+
 void NotaPromissoriaApp::preencher_impressoras() {
     std::vector<std::string> nomes;
     try {
@@ -405,10 +468,9 @@ namespace {
 // The note as the form and the settings hold it now, composed into `caminho`.
 void compor_nota(const NotaPromissoriaApp& app, const std::string& caminho,
                  const documento::OpcoesPdf& opcoes) {
-    documento::construir_pdf(caminho, app.valores_campos(),
-                             armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_LOGO),
-                             armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_MARCA),
-                             opcoes);
+    documento::construir_pdf(
+        caminho, app.nota(), armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_LOGO),
+        armazenamento::texto_de(app.dados_config, armazenamento::CHAVE_MARCA), opcoes);
 }
 
 } // namespace
@@ -444,6 +506,21 @@ QLineEdit* NotaPromissoriaApp::entrada(std::string_view chave) const {
             return campo;
     }
     return nullptr;
+}
+
+QLineEdit* NotaPromissoriaApp::entrada_adicional(std::string_view chave) const {
+    for (const auto& [nome, campo] : entries_adicionais) {
+        if (nome == chave)
+            return campo;
+    }
+    return nullptr;
+}
+
+Nota NotaPromissoriaApp::nota() const {
+    ValoresCampos valores = valores_campos();
+    for (const auto& [chave, campo] : entries_adicionais)
+        valores[chave] = utf8(campo->text());
+    return nota_de(valores);
 }
 
 ValoresCampos NotaPromissoriaApp::valores_campos() const {

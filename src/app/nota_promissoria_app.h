@@ -1,6 +1,7 @@
 #pragma once
 
 #include "regras/campos.h"
+#include "regras/nota.h"
 #include "storage/dados.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ class QObject;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
+class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace np::plataforma {
@@ -57,8 +60,12 @@ class NotaPromissoriaApp {
 
     // The entry of a field key; null for a key that is not one of the ten.
     QLineEdit* entrada(std::string_view chave) const;
-    // Field values snapshot of this moment.
+    // Field values snapshot of this moment (the ten fields).
     ValoresCampos valores_campos() const;
+    // The whole note of this moment: the ten fields and the optional values.
+    Nota nota() const;
+    // The entry of an optional value's key; null for any other key.
+    QLineEdit* entrada_adicional(std::string_view chave) const;
 
     QMainWindow* root = nullptr;
     armazenamento::Registro dados_config;
@@ -72,6 +79,12 @@ class NotaPromissoriaApp {
     std::vector<std::string> labels;
     armazenamento::Registro dados_anteriores;
     QComboBox* combo_printers = nullptr;
+    // The optional values: their file's record as read at start-up, the header
+    // that opens and closes their group, the group and its entries.
+    armazenamento::Registro dados_adicionais;
+    QToolButton* botao_adicionais = nullptr;
+    QWidget* grupo_adicionais = nullptr;
+    std::vector<std::pair<std::string, QLineEdit*>> entries_adicionais;
 
   private:
     class Filtro;
@@ -82,6 +95,10 @@ class NotaPromissoriaApp {
     void posicionar_paineis();
     void preencher_impressoras();
     QPushButton* criar_botao(const QString& texto, const char* cor_fundo);
+    // One row of the form: the label, then its entry, in the rows' style.
+    QLineEdit* criar_linha(QVBoxLayout* disposicao, QWidget* pai, const std::string& chave);
+    void criar_grupo_adicionais(QVBoxLayout* disposicao);
+    void mostrar_adicionais(bool aberto);
 
     plataforma::Impressoras& impressoras_;
     plataforma::Dialogos& dialogos_;

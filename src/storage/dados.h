@@ -10,6 +10,10 @@ namespace np::armazenamento {
 // The saved-data file, resolved against the working directory at each use.
 inline constexpr const char* CONFIG_FILE = "dados_salvos.json";
 
+// The note's optional values (place of payment, addresses, guarantor), kept
+// apart so that the saved-data file keeps exactly its twelve members.
+inline constexpr const char* ARQUIVO_ADICIONAIS = "dados_adicionais.json";
+
 inline constexpr const char* CHAVE_LOGO = "logo_path";
 inline constexpr const char* CHAVE_MARCA = "watermark_path";
 

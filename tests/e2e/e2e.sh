@@ -137,8 +137,9 @@ teclas Tab
 for d in 1 5 0 4 2 0 2 6; do teclas "$d"; done
 teclas Tab
 digitar "Cliente Exemplo"
-# From "Devedor:": its CPF/CNPJ, the printer selector, then the print button.
-tabs 3
+# From "Devedor:": its CPF/CNPJ, the optional values' header, the printer
+# selector, then the print button.
+tabs 4
 teclas space
 fechar_caixa "Impressão"
 [ -s dados_salvos.json ] || falhar "dados_salvos.json não foi escrito"
@@ -170,8 +171,9 @@ antes="$(sha256sum dados_salvos.json print_job.pdf)"
 clicar_primeiro_campo
 teclas Tab ctrl+a
 for d in 3 1 0 4 2 0 2 6; do teclas "$d"; done
-# From "Vencimento (DD/MM/AAAA):": eight more fields, the selector, then print.
-tabs 10
+# From "Vencimento (DD/MM/AAAA):": eight more fields, the optional values'
+# header, the selector, then print.
+tabs 11
 teclas space
 fechar_caixa "Erro"
 [ "$(sha256sum dados_salvos.json print_job.pdf)" = "$antes" ] || falhar "uma data inválida escreveu arquivos"
@@ -182,8 +184,8 @@ caso "salvar em PDF"
 clicar_primeiro_campo
 teclas Tab ctrl+a
 for d in 3 0 0 6 2 0 2 6; do teclas "$d"; done
-# Eight more fields, the selector, print, then save.
-tabs 11
+# Eight more fields, the header, the selector, print, then save.
+tabs 12
 teclas space
 esperar 20 sh -c "xdotool search --onlyvisible --name . | while read w; do [ \"\$w\" != \"$JANELA\" ] && echo \$w; done | grep -q ." \
     || falhar "o diálogo de salvar não apareceu"
