@@ -81,6 +81,8 @@ class NotaFalsa : public np::saida::ContextoNota {
         np::plataforma::gravar_arquivo_inteiro(arquivo_dados, "{}");
     }
     std::string impressora_escolhida() override { return impressora; }
+    np::Nota nota_atual;
+    np::Nota nota() override { return nota_atual; }
 };
 
 const std::string ERRO_SALVAR = "Erro ao salvar a nota: ";
@@ -127,6 +129,55 @@ TEST_P(AmbasAcoes, badDate_stopsBeforeAnythingElse) {
     EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
     EXPECT_FALSE(dados_gravados());
     EXPECT_FALSE(fs::exists(pasta / "nota.pdf"));
+}
+
+// A debtor's CPF whose check digits fail and words that disagree with the
+// amount: one question each, "Não" (the default) writes nothing.
+np::Nota nota_duvidosa() {
+    np::Nota nota;
+    nota.cpf_devedor = "529.982.247-24";
+    nota.valor = "10,00";
+    nota.extenso = "Cem reais";
+    return nota;
+}
+
+TEST_P(AmbasAcoes, doubtfulNote_answeredNao_writesNothing) {
+    nota.nota_atual = nota_duvidosa();
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+    dialogos.respostas_perguntas = {false};
+
+    GetParam().rodar(nota, dialogos, impressoras);
+
+    const QString verbo = GetParam().nome == std::string("salvar") ? "Salvar" : "Imprimir";
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::pergunta, "Aviso",
+                                   QString::fromUtf8("O CPF/CNPJ do devedor (529.982.247-24) não "
+                                                     "é válido.\n") +
+                                       verbo + " mesmo assim?"}}));
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    EXPECT_FALSE(dados_gravados());
+}
+
+TEST_P(AmbasAcoes, doubtfulNote_answeredSimToEach_goesOnAsBefore) {
+    nota.nota_atual = nota_duvidosa();
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+    dialogos.respostas_perguntas = {true, false};
+
+    GetParam().rodar(nota, dialogos, impressoras);
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_TRUE(dialogos.caixas[1].texto.startsWith(
+        QString::fromUtf8("O valor por extenso não corresponde a R$ 10,00:\nDez reais\n")));
+    EXPECT_FALSE(dados_gravados()) << "the second \"Não\" still stops the action";
+
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true, true};
+    GetParam().rodar(nota, dialogos, impressoras);
+    ASSERT_EQ(dialogos.caixas.size(), 3u);
+    EXPECT_EQ(dialogos.caixas[2].tipo, Tipo::informacao);
+    EXPECT_TRUE(dados_gravados());
 }
 
 INSTANTIATE_TEST_SUITE_P(

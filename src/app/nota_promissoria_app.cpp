@@ -5,6 +5,7 @@
 #include "platform/dialogos.h"
 #include "platform/impressoras.h"
 #include "preview/preview.h"
+#include "regras/cpf_cnpj.h"
 #include "regras/extenso.h"
 #include "regras/mascaras.h"
 
@@ -67,6 +68,18 @@ template <class Acao> void protegido(std::string_view onde, Acao&& acao) noexcep
     }
 }
 
+// A valid CPF or CNPJ typed as bare characters takes its standard shape; any
+// other text (shaped already, a foreign document, a typo) stays as typed.
+void formatar_cadastro_digitado(QLineEdit* campo) {
+    const std::string texto = utf8(campo->text());
+    if (texto.empty() || !std::all_of(texto.begin(), texto.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        }))
+        return;
+    if (const auto forma = formatar_cadastro(texto))
+        campo->setText(qs(*forma));
+}
+
 void definir_cor_fundo(QWidget* widget, QPalette::ColorRole papel, const char* cor) {
     QPalette paleta = widget->palette();
     paleta.setColor(papel, QColor(cor));
@@ -83,6 +96,7 @@ class NotaPromissoriaApp::Contexto : public saida::ContextoNota {
     void construir_pdf(const std::string& caminho) override { app_.construir_pdf(caminho); }
     void salvar_dados() override { app_.salvar_dados(); }
     std::string impressora_escolhida() override { return utf8(app_.combo_printers->currentText()); }
+    Nota nota() override { return app_.nota(); }
 
   private:
     NotaPromissoriaApp& app_;
@@ -122,9 +136,12 @@ class NotaPromissoriaApp::Filtro : public QObject {
             }
             break;
         case QEvent::FocusOut:
-            if (campo(objeto))
+            if (auto* entrada = campo(objeto)) {
+                if (app_.eh_campo_cadastro(entrada))
+                    formatar_cadastro_digitado(entrada);
                 protegido("Erro ao atualizar a pré-visualização",
                           [&] { app_.atualizar_preview(); });
+            }
             break;
         default:
             break;
@@ -506,6 +523,16 @@ QLineEdit* NotaPromissoriaApp::entrada(std::string_view chave) const {
             return campo;
     }
     return nullptr;
+}
+
+bool NotaPromissoriaApp::eh_campo_cadastro(const QLineEdit* campo) const {
+    for (const auto* lista : {&entries, &entries_adicionais}) {
+        for (const auto& [chave, entrada] : *lista) {
+            if (entrada == campo)
+                return chave.find("CPF/CNPJ") != std::string::npos;
+        }
+    }
+    return false;
 }
 
 QLineEdit* NotaPromissoriaApp::entrada_adicional(std::string_view chave) const {

@@ -64,6 +64,9 @@ class NotaPromissoriaApp {
     ValoresCampos valores_campos() const;
     // The whole note of this moment: the ten fields and the optional values.
     Nota nota() const;
+    // Whether the entry holds a CPF or CNPJ (the creditor's, debtor's or
+    // guarantor's), which takes its standard shape when the focus leaves it.
+    bool eh_campo_cadastro(const QLineEdit* campo) const;
     // The entry of an optional value's key; null for any other key.
     QLineEdit* entrada_adicional(std::string_view chave) const;
 

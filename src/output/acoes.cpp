@@ -2,6 +2,7 @@
 
 #include "platform/dialogos.h"
 #include "platform/impressoras.h"
+#include "regras/conferencia.h"
 
 #include <QString>
 #include <exception>
@@ -58,12 +59,22 @@ void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
 
 ContextoNota::~ContextoNota() = default;
 
+bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialogos& dialogos) {
+    for (const std::string& aviso : avisos) {
+        if (!dialogos.perguntar(QStringLiteral("Aviso"), QString::fromStdString(aviso)))
+            return false;
+    }
+    return true;
+}
+
 std::filesystem::path caminho_print_job() {
     return std::filesystem::absolute("print_job.pdf");
 }
 
 void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
     if (!nota.validar_datas())
+        return;
+    if (!confirmar_avisos(avisos_antes_de_emitir(nota.nota(), Emissao::Salvar), dialogos))
         return;
     const QString escolhido =
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
@@ -99,6 +110,8 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
         mostrar_erro(dialogos, PREFIXO_IMPRIMIR + e.what());
         return;
     }
+    if (!confirmar_avisos(avisos_antes_de_emitir(nota.nota(), Emissao::Imprimir), dialogos))
+        return;
 
     // The data goes first, so it is kept even when composing or printing fails.
     if (auto falha = falha_ao([&] { nota.salvar_dados(); })) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "regras/nota.h"
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace np::plataforma {
 class Dialogos;
@@ -22,7 +25,13 @@ class ContextoNota {
     virtual void salvar_dados() = 0;
     // The printer selector's current text.
     virtual std::string impressora_escolhida() = 0;
+    // The note as it would be composed now.
+    virtual Nota nota() = 0;
 };
+
+// Asks each question in an "Aviso" box with "Sim" and "Não"; false at the
+// first "Não", so that nothing is written.
+bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialogos& dialogos);
 
 // Absolute path of "print_job.pdf" in the working directory of this moment.
 std::filesystem::path caminho_print_job();
