@@ -17,6 +17,7 @@ TEST_PKGS=(
   qpdf cups cups-client cups-bsd printer-driver-cups-pdf
   xvfb openbox xdotool imagemagick x11-apps x11-utils
   desktop-file-utils poppler-utils
+  dpkg-dev lintian man-db
 )
 
 want=("${BUILD_PKGS[@]}")
