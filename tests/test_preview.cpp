@@ -1,3 +1,4 @@
+#include "preview/impressao.h"
 #include "preview/preview.h"
 #include "support/pdf_minimo.h"
 #include "support/support.h"
@@ -190,6 +191,68 @@ TEST(RenderizarPrimeiraPagina, severalPages_rendersOnlyTheFirst) {
                      pdf_com_paginas({"0 0 0 rg 0 0 600 900 re f", "1 0 0 rg 0 0 600 900 re f"}));
     const Raster r = renderizar_primeira_pagina((pasta / "p.pdf").string());
     EXPECT_EQ(pixel(r, 400, 600), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST(RenderizarPagina, eachPageByIndex_nulloptPastTheLast) {
+    PastaTemporaria pasta;
+    escrever_arquivo(pasta / "p.pdf",
+                     pdf_com_paginas({"0 0 0 rg 0 0 600 900 re f", "1 0 0 rg 0 0 600 900 re f"}));
+    const std::string caminho = (pasta / "p.pdf").string();
+    using P = std::array<int, 3>;
+    const auto primeira = np::preview::renderizar_pagina(caminho, 0, 0.5f);
+    const auto segunda = np::preview::renderizar_pagina(caminho, 1, 0.5f);
+    ASSERT_TRUE(primeira && segunda);
+    EXPECT_EQ(pixel(*primeira, 100, 200), (P{0, 0, 0}));
+    EXPECT_EQ(pixel(*segunda, 100, 200), (P{255, 0, 0}));
+    EXPECT_EQ(np::preview::renderizar_pagina(caminho, 2, 0.5f), std::nullopt);
+    EXPECT_THROW(np::preview::renderizar_pagina(caminho, -1, 0.5f), ErroPreview);
+}
+
+// The page for a printer that takes pictures: drawn at the resolution asked
+// for up to the limit, which it reports, so that the spooler puts the page at
+// its size on paper. The marks land where the page's points say at that
+// resolution.
+TEST(RasterizarParaImpressora, drawnAtThePrinterResolutionUpToTheLimit) {
+    struct Caso {
+        int pedida;
+        int usada;
+        int largura, altura;
+    };
+    const Caso casos[] = {
+        {72, 72, 596, 842},
+        {300, 300, 2481, 3508},
+        {1200, np::preview::PONTOS_POR_POLEGADA_MAXIMOS, 4961, 7016},
+    };
+    PastaTemporaria pasta;
+    escrever_arquivo(pasta / "p.pdf", pdf_com_paginas({PAGINA_MARCADA}));
+    using P = std::array<int, 3>;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.pedida);
+        auto pagina =
+            np::preview::rasterizar_para_impressora((pasta / "p.pdf").string(), 0, caso.pedida);
+        ASSERT_TRUE(pagina);
+        EXPECT_EQ(pagina->pontos_por_polegada, caso.usada);
+        EXPECT_EQ(pagina->largura, caso.largura);
+        EXPECT_EQ(pagina->altura, caso.altura);
+        ASSERT_EQ(pagina->amostras.size(),
+                  std::size_t(caso.largura) * std::size_t(caso.altura) * 3);
+        const Raster r{pagina->largura, pagina->altura, std::move(pagina->amostras)};
+        const double px = caso.usada / 72.0; // pixels per point
+        // Centres of the black block (top left) and of the red one (bottom).
+        EXPECT_EQ(pixel(r, int(200 * px), int((A4_ALTURA - 750) * px)), (P{0, 0, 0}));
+        EXPECT_EQ(pixel(r, int(350 * px), int((A4_ALTURA - 150) * px)), (P{255, 0, 0}));
+    }
+}
+
+TEST(RasterizarParaImpressora, pastTheLastPage_nulloptAndBadInput_throws) {
+    PastaTemporaria pasta;
+    escrever_arquivo(pasta / "p.pdf", pdf_com_paginas({PAGINA_MARCADA}));
+    const std::string caminho = (pasta / "p.pdf").string();
+    EXPECT_EQ(np::preview::rasterizar_para_impressora(caminho, 1, 300), std::nullopt);
+    EXPECT_THROW(np::preview::rasterizar_para_impressora(caminho, 0, 0), ErroPreview);
+    EXPECT_THROW(np::preview::rasterizar_para_impressora(caminho, 0, -300), ErroPreview);
+    EXPECT_THROW(np::preview::rasterizar_para_impressora((pasta / "não.pdf").string(), 0, 300),
+                 ErroPreview);
 }
 
 TEST(RenderizarPrimeiraPagina, unreadableFiles_throwWithoutPrinting) {

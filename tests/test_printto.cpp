@@ -17,7 +17,9 @@ struct CasoPrintto {
 
 class ParametrosPrintto : public ::testing::TestWithParam<CasoPrintto> {};
 
-TEST_P(ParametrosPrintto, nomeEntreAspas_semEscaparNadaDentro) {
+// Inside the quotes only a run of backslashes that ends the name changes:
+// doubled, it stands for itself instead of escaping the closing quote.
+TEST_P(ParametrosPrintto, nomeEntreAspas_soAsBarrasDoFimDobradas) {
     EXPECT_EQ(parametros_printto(GetParam().impressora), GetParam().parametros);
 }
 
@@ -28,8 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPrintto{"com_espacos", "Microsoft Print to PDF", "\"Microsoft Print to PDF\""},
         CasoPrintto{"acentos", "Impressora do Escritório Três",
                     "\"Impressora do Escritório Três\""},
-        CasoPrintto{"compartilhada_com_barras", "\\\\servidor\\Sala 2", "\"\\\\servidor\\Sala 2\""},
-        CasoPrintto{"barra_no_fim", "Fila\\", "\"Fila\\\""},
+        CasoPrintto{"compartilhada_com_barras", R"(\\servidor\Sala 2)", R"("\\servidor\Sala 2")"},
+        CasoPrintto{"barra_no_fim", R"(Fila\)", R"("Fila\\")"},
+        CasoPrintto{"duas_barras_no_fim", R"(Fila\\)", R"("Fila\\\\")"},
+        CasoPrintto{"barras_no_meio_e_no_fim", R"(\\srv\Sala\)", R"("\\srv\Sala\\")"},
+        CasoPrintto{"so_barras", R"(\\)", R"("\\\\")"},
         CasoPrintto{"apostrofo_e_simbolos", "Maria's <HP> & 100%", "\"Maria's <HP> & 100%\""},
         CasoPrintto{"vazio", "", "\"\""}),
     [](const auto& info) { return std::string(info.param.nome); });

@@ -1,6 +1,7 @@
-#include "app/nota_promissoria_app.h"
 #include "app/dialogos_qt.h"
+#include "app/nota_promissoria_app.h"
 #include "platform/impressoras.h"
+#include "preview/impressao.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -8,7 +9,10 @@
 int main(int argc, char* argv[]) {
     QApplication aplicacao(argc, argv);
     QMainWindow root;
-    auto impressoras = np::plataforma::criar_impressoras_do_sistema();
+    // Where no program prints PDFs for the system, the backend prints the
+    // pages drawn by the same renderer as the preview.
+    auto impressoras =
+        np::plataforma::criar_impressoras_do_sistema(np::preview::rasterizar_para_impressora);
     auto dialogos = np::plataforma::criar_dialogos_qt(&root);
     np::NotaPromissoriaApp app(&root, *impressoras, *dialogos);
     root.show();

@@ -94,6 +94,14 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
         throw ErroArquivo(descrever("não foi possível gravar no disco", destino, ::GetLastError()));
     if (!temporario.fechar())
         throw ErroArquivo(descrever("não foi possível fechar", destino, ::GetLastError()));
+    // Windows refuses to replace a read-only file; Wine run by root would
+    // replace it all the same. Checked here, the refusal is the same on both
+    // and the temporary file is still removed.
+    const DWORD atributos = ::GetFileAttributesW(destino.c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (atributos & FILE_ATTRIBUTE_READONLY) != 0)
+        throw ErroArquivo("não foi possível substituir \"" + para_utf8(destino.c_str()) +
+                          "\": o arquivo é somente para leitura");
     if (!::MoveFileExW(temporario.caminho().c_str(), destino.c_str(),
                        MOVEFILE_REPLACE_EXISTING | (duravel ? MOVEFILE_WRITE_THROUGH : DWORD{0})))
         throw ErroArquivo(descrever("não foi possível substituir", destino, ::GetLastError()));

@@ -74,7 +74,8 @@ class ImpressorasCups : public Impressoras {
 
 } // namespace
 
-std::unique_ptr<Impressoras> criar_impressoras_do_sistema() {
+// CUPS turns a PDF into whatever each printer takes: nothing to draw here.
+std::unique_ptr<Impressoras> criar_impressoras_do_sistema(RasterizarPagina) {
     return std::make_unique<ImpressorasCups>();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ constexpr float ZOOM_PREVIEW = 1.5f;
 
 // Renders page 0 of the PDF at `zoom` in both directions. Throws ErroPreview.
 Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = ZOOM_PREVIEW);
+
+// Renders page `indice` (from 0); nullopt when the PDF has no such page.
+// Throws ErroPreview. Like the preview, called from the UI thread only.
+std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom);
 
 // Lanczos-3 shrink to the largest size within the box with the aspect ratio
 // kept; a raster that already fits comes back unchanged (never enlarged).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -127,8 +128,17 @@ std::string ler_pdf(const std::string& caminho) {
 } // namespace
 
 Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
+    std::optional<Raster> raster = renderizar_pagina(caminho_pdf, 0, zoom);
+    if (!raster)
+        throw ErroPreview("o PDF não tem páginas");
+    return std::move(*raster);
+}
+
+std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom) {
     if (!(zoom > 0.0f) || !std::isfinite(zoom))
         throw ErroPreview("zoom inválido");
+    if (indice < 0)
+        throw ErroPreview("página inválida");
     if (caminho_pdf.empty() || caminho_pdf.find('\0') != std::string::npos)
         throw ErroPreview("caminho inválido");
 
@@ -162,11 +172,11 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
     int paginas = 0;
     fz_document* d = documento.get();
     chamar_protegido(ctx, "contar as páginas", [=, &paginas] { paginas = fz_count_pages(ctx, d); });
-    if (paginas < 1)
-        throw ErroPreview("o PDF não tem páginas");
+    if (indice >= paginas)
+        return std::nullopt;
 
     fz_page** pag = &pagina.ref();
-    chamar_protegido(ctx, "carregar a página", [=] { *pag = fz_load_page(ctx, d, 0); });
+    chamar_protegido(ctx, "carregar a página", [=] { *pag = fz_load_page(ctx, d, indice); });
 
     // What MuPDF's fz_new_pixmap_from_page does, but drawing straight into the
     // raster's samples (rows of exactly three bytes a pixel): a page-sized
