@@ -57,11 +57,24 @@ TEST(ValorPorExtenso, spellsAmountsInBrazilianCurrencyForm) {
         {"100010000", "Um milhão e cem reais"},
         {"150000000", "Um milhão e quinhentos mil reais"},
         {"100100000", "Um milhão e mil reais"},
-        {"100100100", "Um milhão mil e um reais"},
-        {"110010000", "Um milhão cem mil e cem reais"},
-        {"120030000", "Um milhão duzentos mil e trezentos reais"},
+        {"100100100", "Um milhão, mil e um reais"},
+        {"110010000", "Um milhão, cem mil e cem reais"},
+        {"120030000", "Um milhão, duzentos mil e trezentos reais"},
         {"123456700",
-         "Um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais"},
+         "Um milhão, duzentos e trinta e quatro mil quinhentos e sessenta e sete reais"},
+        // a comma after millions and larger classes where no "e" follows, never after "mil"
+        {"200150000", "Dois milhões, mil e quinhentos reais"},
+        {"123456789",
+         "Um milhão, duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e "
+         "oitenta e nove centavos"},
+        {"100012300", "Um milhão, cento e vinte e três reais"},
+        {"100000123", "Um milhão e um reais e vinte e três centavos"},
+        {"100000234500", "Um bilhão, dois mil trezentos e quarenta e cinco reais"},
+        {"100000200000", "Um bilhão e dois mil reais"},
+        {"99999999999999900",
+         "Novecentos e noventa e nove trilhões, novecentos e noventa e nove bilhões, novecentos "
+         "e noventa e nove milhões, novecentos e noventa e nove mil novecentos e noventa e "
+         "nove reais"},
         {"90100000000", "Novecentos e um milhões de reais"},
         {"1" + zeros(11), "Um bilhão de reais"},
         {"2" + zeros(11), "Dois bilhões de reais"},
@@ -70,22 +83,22 @@ TEST(ValorPorExtenso, spellsAmountsInBrazilianCurrencyForm) {
         {"1000001" + zeros(8), "Um trilhão e um milhão de reais"},
         // fifteen to eighteen digits of reais
         {"12345678901234500",
-         "Cento e vinte e três trilhões quatrocentos e cinquenta e seis bilhões setecentos "
-         "e oitenta e nove milhões doze mil trezentos e quarenta e cinco reais"},
+         "Cento e vinte e três trilhões, quatrocentos e cinquenta e seis bilhões, setecentos "
+         "e oitenta e nove milhões, doze mil trezentos e quarenta e cinco reais"},
         {"1" + zeros(17), "Um quatrilhão de reais"},
         {"1234567890123456799",
-         "Doze quatrilhões trezentos e quarenta e cinco trilhões seiscentos e setenta e oito "
-         "bilhões novecentos e um milhões duzentos e trinta e quatro mil quinhentos e "
+         "Doze quatrilhões, trezentos e quarenta e cinco trilhões, seiscentos e setenta e oito "
+         "bilhões, novecentos e um milhões, duzentos e trinta e quatro mil quinhentos e "
          "sessenta e sete reais e noventa e nove centavos"},
         {"10000000000000000500", "Cem quatrilhões e cinco reais"},
         {"2" + zeros(17) + "00", "Duzentos quatrilhões de reais"},
         {std::string(20, '9'),
-         "Novecentos e noventa e nove quatrilhões novecentos e noventa e nove trilhões "
-         "novecentos e noventa e nove bilhões novecentos e noventa e nove milhões novecentos "
+         "Novecentos e noventa e nove quatrilhões, novecentos e noventa e nove trilhões, "
+         "novecentos e noventa e nove bilhões, novecentos e noventa e nove milhões, novecentos "
          "e noventa e nove mil novecentos e noventa e nove reais e noventa e nove centavos"},
         {"000" + std::string(20, '9'),
-         "Novecentos e noventa e nove quatrilhões novecentos e noventa e nove trilhões "
-         "novecentos e noventa e nove bilhões novecentos e noventa e nove milhões novecentos "
+         "Novecentos e noventa e nove quatrilhões, novecentos e noventa e nove trilhões, "
+         "novecentos e noventa e nove bilhões, novecentos e noventa e nove milhões, novecentos "
          "e noventa e nove mil novecentos e noventa e nove reais e noventa e nove centavos"},
     };
     for (const auto& c : casos) {
@@ -93,13 +106,30 @@ TEST(ValorPorExtenso, spellsAmountsInBrazilianCurrencyForm) {
     }
 }
 
-TEST(ValorPorExtenso, neverWritesUmMilNorCommaNorDigit) {
-    for (const std::string centavos : {"100000", "100100000", "123456789012345678", "100100100"}) {
+// True when every comma of `texto` follows a class of millions or larger.
+bool virgulas_so_apos_milhoes(const std::string& texto) {
+    for (std::size_t pos = texto.find(','); pos != std::string::npos;
+         pos = texto.find(',', pos + 1)) {
+        const std::string antes = texto.substr(0, pos);
+        const auto termina = [&antes](const std::string& fim) {
+            return antes.size() >= fim.size() &&
+                   antes.compare(antes.size() - fim.size(), fim.size(), fim) == 0;
+        };
+        if (!termina("lhão") && !termina("lhões")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ValorPorExtenso, neverWritesUmMilNorDigitNorACommaAfterTheThousands) {
+    for (const std::string centavos : {"100000", "100100000", "123456789012345678", "100100100",
+                                       "10010010010010010010", "99999999"}) {
         const auto extenso = valor_por_extenso(centavos);
         ASSERT_TRUE(extenso.has_value()) << centavos;
         EXPECT_EQ(extenso->find("um mil "), std::string::npos) << *extenso;
         EXPECT_EQ(extenso->find("Um mil "), std::string::npos) << *extenso;
-        EXPECT_EQ(extenso->find(','), std::string::npos) << *extenso;
+        EXPECT_TRUE(virgulas_so_apos_milhoes(*extenso)) << *extenso;
         EXPECT_EQ(extenso->find_first_of("0123456789"), std::string::npos) << *extenso;
     }
 }

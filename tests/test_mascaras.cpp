@@ -7,9 +7,13 @@
 #include <vector>
 
 using np::data_valida;
+using np::editar_data;
+using np::editar_moeda;
 using np::mascara_data;
 using np::mascara_moeda;
 using np::so_digitos;
+using np::TextoComCursor;
+using np::valor_em_centavos;
 
 namespace {
 
@@ -32,6 +36,60 @@ std::string apagar_ultimo(std::string texto) {
 std::string aplicar_moeda(const std::string& texto) {
     return mascara_moeda(texto).value_or(texto);
 }
+
+// A field reduced to its text and cursor, written with "|" at the cursor.
+TextoComCursor ler(std::string marcado) {
+    const std::size_t pos = marcado.find('|');
+    marcado.erase(pos, 1);
+    return {marcado, pos};
+}
+
+std::string marcar(TextoComCursor campo) {
+    campo.texto.insert(campo.cursor, "|");
+    return campo.texto;
+}
+
+const std::string BACKSPACE = "<BS>";
+const std::string DELETE = "<DEL>";
+
+// The key's own effect, as a line edit has it: Backspace and Delete remove one
+// character, anything else is typed or pasted at the cursor.
+TextoComCursor teclar(TextoComCursor campo, const std::string& tecla) {
+    if (tecla == BACKSPACE) {
+        if (campo.cursor > 0) {
+            campo.texto.erase(--campo.cursor, 1);
+        }
+    } else if (tecla == DELETE) {
+        if (campo.cursor < campo.texto.size()) {
+            campo.texto.erase(campo.cursor, 1);
+        }
+    } else {
+        campo.texto.insert(campo.cursor, tecla);
+        campo.cursor += tecla.size();
+    }
+    return campo;
+}
+
+// What a date field shows after the key: its effect, then the mask, told
+// whether the text grew.
+std::string apos_tecla_data(const std::string& marcado, const std::string& tecla) {
+    const TextoComCursor antes = ler(marcado);
+    const TextoComCursor editado = teclar(antes, tecla);
+    return marcar(
+        editar_data(editado.texto, editado.cursor, editado.texto.size() > antes.texto.size()));
+}
+
+// The same for the amount field; a text without digits stays as edited.
+std::string apos_tecla_moeda(const std::string& marcado, const std::string& tecla) {
+    const TextoComCursor editado = teclar(ler(marcado), tecla);
+    return marcar(editar_moeda(editado.texto, editado.cursor).value_or(editado));
+}
+
+struct CasoTecla {
+    std::string antes;
+    std::string tecla;
+    std::string depois;
+};
 
 } // namespace
 
@@ -82,6 +140,129 @@ TEST(MascaraData, backspaceAtEnd_removesSlashWhichComesBackOrTheLastDigit) {
     for (const auto& c : casos) {
         EXPECT_EQ(mascara_data(apagar_ultimo(c.entrada)), c.esperado)
             << "backspace at the end of \"" << c.entrada << "\"";
+    }
+}
+
+TEST(EditarData, typingForwardGivesTheMaskShapeWithTheCursorAtTheEnd) {
+    const std::vector<std::string> esperados = {"1|",         "12/|",        "12/0|",
+                                                "12/03/|",    "12/03/2|",    "12/03/20|",
+                                                "12/03/202|", "12/03/2026|", "12/03/2026|"};
+    std::string campo = "|";
+    const std::string teclas = "120320269";
+    for (std::size_t i = 0; i < teclas.size(); ++i) {
+        campo = apos_tecla_data(campo, std::string(1, teclas[i]));
+        EXPECT_EQ(campo, esperados[i]) << "after key " << i + 1;
+    }
+}
+
+TEST(EditarData, backspaceFromTheEnd_removesOneDigitAtATimeAndPassesTheSlashes) {
+    const std::vector<std::string> esperados = {
+        "12/03/202|", "12/03/20|", "12/03/2|", "12/03|", "12/0|", "12|", "1|", "|", "|"};
+    std::string campo = "12/03/2026|";
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        campo = apos_tecla_data(campo, BACKSPACE);
+        EXPECT_EQ(campo, esperados[i]) << "after Backspace " << i + 1;
+    }
+}
+
+TEST(EditarData, editsInsideTheTextKeepTheCursorAfterItsDigits) {
+    const std::vector<CasoTecla> casos = {
+        // deleting a digit: the others move up, the cursor stays by its neighbours
+        {"12/0|3/2026", BACKSPACE, "12/|32/026"},
+        {"1|2/03/2026", DELETE, "1|0/32/026"},
+        {"|12/03/2026", BACKSPACE, "|12/03/2026"},
+        // Backspace or Delete over a "/" between digits just moves past it
+        {"12/|03/2026", BACKSPACE, "12|/03/2026"},
+        {"12|/03/2026", DELETE, "12|/03/2026"},
+        // typing into a date that has room
+        {"12/|32/026", "0", "12/0|3/2026"},
+        {"12/|03/20", "5", "12/5|0/320"},
+        {"|2/03", "1", "1|2/03/"},
+        // a full date keeps its digits; what doesn't fit is what was typed
+        {"12|/03/2026", "5", "12|/03/2026"},
+        {"12/|03/2026", "5", "12/|03/2026"},
+        {"1|2/03/2026", "55", "1|2/03/2026"},
+        {"12/03/2026|", "9", "12/03/2026|"},
+        // typed separators and letters vanish; a "/" typed after two or four digits stays
+        {"12/|", "/", "12/|"},
+        {"12/03|", "/", "12/03/|"},
+        {"12|", "/", "12/|"},
+        {"1|", "a", "1|"},
+        {"|", "a", "|"},
+        {"12/0|3/2026", "x", "12/0|3/2026"},
+        // pasted text is reshaped from its digits
+        {"|", "2026-03-12", "20/26/0312|"},
+        {"|", "12/03/2026", "12/03/2026|"},
+        {"12/|", "0320261", "12/03/2026|"},
+        // a prefilled text in another shape
+        {"2026-03-12|", BACKSPACE, "20/26/031|"},
+        {"30.06.2026 10:00|", "x", "30/06/2026|"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(apos_tecla_data(c.antes, c.tecla), c.depois)
+            << "\"" << c.antes << "\" then " << c.tecla;
+    }
+}
+
+TEST(EditarData, cursorBeyondTheTextOrInsideACharacter_isSafe) {
+    EXPECT_EQ(editar_data("1203", 99, true), (TextoComCursor{"12/03/", 6}));
+    // "é" is two bytes; a cursor between them counts no digit before it.
+    EXPECT_EQ(editar_data("\xc3\xa9"
+                          "12",
+                          1, false),
+              (TextoComCursor{"12", 0}));
+}
+
+TEST(EditarMoeda, editsKeepTheCursorAfterTheSameSignificantDigits) {
+    const std::vector<CasoTecla> casos = {
+        // typing at the end: each digit enters at the centavos
+        {"|", "1", "0,01|"},
+        {"0,01|", "2", "0,12|"},
+        {"0,12|", "3", "1,23|"},
+        {"123,45|", "6", "1.234,56|"},
+        {"1.234,56|", BACKSPACE, "123,45|"},
+        {"0,01|", BACKSPACE, "0,00|"},
+        {"0,00|", BACKSPACE, "0,00|"},
+        {"0,00|", "5", "0,05|"},
+        // typing and deleting inside
+        {"1|.234,56", "9", "19|.234,56"},
+        {"12.3|45,67", BACKSPACE, "1.2|45,67"},
+        {"1|.234,56", BACKSPACE, "|234,56"},
+        {"0,0|0", "7", "0,7|0"},
+        {"|0,05", "1", "1|0,05"},
+        {"0,0|0", BACKSPACE, "0,0|0"},
+        // the leading zero can't be deleted: the cursor stays after it
+        {"|0,05", DELETE, "0|,05"},
+        {"0|,05", BACKSPACE, "0|,05"},
+        {"|0,00", "0", "|0,00"},
+        // separators: deleting one moves past it, typing one steps over it
+        {"1.234,|56", BACKSPACE, "1.234|,56"},
+        {"1.|234,56", BACKSPACE, "1|.234,56"},
+        {"1.234|,56", DELETE, "1.234|,56"},
+        {"1.234|,56", ",", "1.234,|56"},
+        {"1.234,56|", "a", "1.234,56|"},
+        // pasted or prefilled text
+        {"|", "R$ 1.234,56", "1.234,56|"},
+        {"1234.5|", "6", "1.234,56|"},
+        {"abc|", "1", "0,01|"},
+        // no digit: the text stays as edited
+        {"abc|", BACKSPACE, "ab|"},
+        {"1|", BACKSPACE, "|"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(apos_tecla_moeda(c.antes, c.tecla), c.depois)
+            << "\"" << c.antes << "\" then " << c.tecla;
+    }
+}
+
+TEST(ValorEmCentavos, isTheDigitsWithoutLeadingZerosOrNothing) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {
+        {"", std::nullopt}, {"abc", std::nullopt},  {"0,00", "0"},         {"0", "0"},
+        {"0,05", "5"},      {"1.234,56", "123456"}, {"R$ 12,34 ", "1234"}, {"1234.5", "12345"},
+        {"000120", "120"},
+    };
+    for (const auto& [texto, valor] : casos) {
+        EXPECT_EQ(valor_em_centavos(texto), valor) << "text \"" << texto << "\"";
     }
 }
 

@@ -58,7 +58,9 @@ class Soletrador {
     // classes are joined here: "e" only before the last non-zero class, and
     // only when that class is below one hundred or a round hundred ("mil e
     // vinte e três", "mil e quinhentos", but "mil duzentos e trinta e quatro").
-    // Never "um mil", never a comma.
+    // Where no "e" joins, a class of millions or more takes a comma after it,
+    // so that "um milhão, mil e um" doesn't read as "a million thousand"; the
+    // thousands never do. Never "um mil".
     std::optional<std::string> numero(std::int64_t n) const {
         if (n == 0) {
             return de_0_a_999(0);
@@ -71,6 +73,7 @@ class Soletrador {
             return std::nullopt;
         }
         std::vector<std::string> partes;
+        std::vector<std::size_t> classe_da_parte;
         std::int64_t ultimo_grupo = 0;
         for (std::size_t i = grupos.size(); i-- > 0;) {
             const std::int64_t valor = grupos[i];
@@ -93,11 +96,18 @@ class Soletrador {
                 }
             }
             partes.push_back(std::move(parte));
+            classe_da_parte.push_back(i);
         }
         std::string texto = partes.front();
         for (std::size_t i = 1; i < partes.size(); ++i) {
             const bool ultima = i + 1 == partes.size();
-            texto += ultima && (ultimo_grupo < 100 || ultimo_grupo % 100 == 0) ? " e " : " ";
+            if (ultima && (ultimo_grupo < 100 || ultimo_grupo % 100 == 0)) {
+                texto += " e ";
+            } else if (classe_da_parte[i - 1] >= 2) {
+                texto += ", ";
+            } else {
+                texto += ' ';
+            }
             texto += partes[i];
         }
         return texto;
