@@ -10,6 +10,7 @@ BUILD_PKGS=(
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
   libicu-dev nlohmann-json3-dev libcups2-dev
   fonts-liberation fonts-noto-color-emoji
+  qt6-translations-l10n
 )
 TEST_PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
