@@ -1,15 +1,19 @@
 // The main window as a person meets it: the form, the two panes, the printer
 // selector, typing into the fields and the buttons, on Qt's offscreen platform.
 #include "app/nota_promissoria_app.h"
-#include "regras/campos.h"
+#include "app/traducoes.h"
 #include "platform/impressoras.h"
+#include "regras/campos.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -17,11 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 
 #include <gmock/gmock.h>
@@ -90,6 +96,17 @@ class SilenciarQt {
   private:
     QtMessageHandler anterior_;
 };
+
+// The entry of a context menu that shows `atalho` beside its text.
+QAction* acao_do_atalho(const QMenu& menu, QKeySequence::StandardKey atalho) {
+    const QString sufixo =
+        QLatin1Char('\t') + QKeySequence(atalho).toString(QKeySequence::NativeText);
+    for (QAction* acao : menu.actions()) {
+        if (acao->text().endsWith(sufixo))
+            return acao;
+    }
+    return nullptr;
+}
 
 int contar_linhas(const std::string& texto) {
     return static_cast<int>(std::count(texto.begin(), texto.end(), '\n'));
@@ -334,8 +351,9 @@ TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
     root.setWindowState(Qt::WindowNoState);
     root.resize(900, 300);
     processar_eventos();
-    EXPECT_EQ(app->canvas_form->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(app->scrollbar, app->canvas_form->verticalScrollBar());
+    EXPECT_FALSE(app->canvas_form->horizontalScrollBar()->isVisible())
+        << "a pane wide enough for the buttons' texts doesn't scroll sideways";
     EXPECT_EQ(app->scrollable_frame->width(), app->canvas_form->viewport()->width());
     ASSERT_GT(app->scrollbar->maximum(), 0) << "a form taller than the pane scrolls";
 
@@ -354,6 +372,131 @@ TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
     EXPECT_EQ(app->scrollbar->maximum(), 0) << "a shorter form has nothing to scroll";
     auto rotulos = app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(rotulos.front()->mapTo(app->canvas_form, QPoint(0, 0)).y(), 12);
+}
+
+TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontFit) {
+    // A long printer name is no reason for the form to be wider.
+    impressoras.nomes = {std::string(120, 'L')};
+    impressoras.nome_padrao = std::string(120, 'L');
+    iniciar();
+    root.show();
+    root.setWindowState(Qt::WindowNoState);
+    QScrollBar* lateral = app->canvas_form->horizontalScrollBar();
+    QWidget* viewport = app->canvas_form->viewport();
+    for (const int largura : {1400, 800, 600, 300}) {
+        SCOPED_TRACE(largura);
+        root.resize(largura, 700);
+        processar_eventos();
+        const int quadro = app->scrollable_frame->width();
+        // The vertical bar stands beside the form, never over it.
+        EXPECT_EQ(viewport->width() + app->scrollbar->width(), app->left_frame->width());
+        if (lateral->isVisible()) {
+            EXPECT_EQ(quadro, app->scrollable_frame->minimumSizeHint().width());
+            EXPECT_GT(quadro, viewport->width());
+            EXPECT_EQ(lateral->maximum(), quadro - viewport->width()) << "all of it is reachable";
+        } else {
+            EXPECT_EQ(quadro, viewport->width());
+        }
+        std::vector<QWidget*> linhas = {app->combo_printers};
+        for (const auto& [chave, entrada] : app->entries)
+            linhas.push_back(entrada);
+        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>()) {
+            linhas.push_back(b);
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "the button's text is whole";
+        }
+        for (QWidget* w : linhas) {
+            EXPECT_EQ(w->x(), 25);
+            EXPECT_EQ(quadro - (w->x() + w->width()), 25);
+        }
+    }
+    // Wide panes follow the canvas; the narrowest ones scroll sideways.
+    root.resize(1400, 700);
+    processar_eventos();
+    EXPECT_FALSE(lateral->isVisible());
+    root.resize(300, 700);
+    processar_eventos();
+    EXPECT_TRUE(lateral->isVisible());
+    // The mouse wheel moves neither bar.
+    const QPointF ponto(5, 5);
+    QWheelEvent roda(ponto, lateral->mapToGlobal(ponto), QPoint(), QPoint(-120, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(lateral, &roda);
+    EXPECT_EQ(lateral->value(), 0);
+}
+
+// ------------------------------------------------------------------ focus
+
+TEST_F(Janela, startUp_putsTheFocusOnTheNumber) {
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    EXPECT_EQ(QApplication::focusWidget(), campo("Número:"));
+}
+
+TEST_F(Janela, tabCycle_visitsTheFieldsTheSelectorAndTheButtonsOnly) {
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    for (const bool abertos : {false, true}) {
+        SCOPED_TRACE(abertos ? "optional values shown" : "optional values hidden");
+        app->botao_adicionais->setChecked(abertos);
+        // The ten fields, the optional values' header (and its fields when
+        // shown), the selector, the buttons, and round again.
+        std::vector<QWidget*> esperados;
+        for (const auto& [chave, entrada] : app->entries)
+            esperados.push_back(entrada);
+        esperados.push_back(app->botao_adicionais);
+        if (abertos) {
+            for (const auto& [chave, entrada] : app->entries_adicionais)
+                esperados.push_back(entrada);
+        }
+        esperados.push_back(app->combo_printers);
+        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>())
+            esperados.push_back(b);
+        esperados.push_back(campo("Número:"));
+
+        campo("Número:")->setFocus();
+        for (std::size_t i = 1; i < esperados.size(); ++i) {
+            QWidget* antes = QApplication::focusWidget();
+            ASSERT_NE(antes, nullptr);
+            QTest::keyClick(antes, Qt::Key_Tab);
+            QWidget* foco = QApplication::focusWidget();
+            // The editable selector takes the focus in its text box.
+            if (foco && foco->parentWidget() == app->combo_printers)
+                foco = app->combo_printers;
+            EXPECT_EQ(foco, esperados[i]) << "after Tab " << i;
+        }
+    }
+}
+
+// ------------------------------------------------------------ Portuguese
+
+TEST(QtEmPortugues, contextMenuDialogsAndButtons_speakBrazilianPortuguese) {
+    const QLocale anterior;
+    QTranslator* traducao = np::instalar_traducoes_qt(*QCoreApplication::instance());
+    ASSERT_NE(traducao, nullptr) << "qtbase_pt_BR.qm (package qt6-translations-l10n) missing";
+
+    QLineEdit campo;
+    std::unique_ptr<QMenu> menu(campo.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_TRUE(menu->actions().front()->text().startsWith(QStringLiteral("&Desfazer")))
+        << menu->actions().front()->text().toStdString();
+    QAction* colar = acao_do_atalho(*menu, QKeySequence::Paste);
+    ASSERT_NE(colar, nullptr);
+    EXPECT_TRUE(colar->text().startsWith(QStringLiteral("C&olar"))) << colar->text().toStdString();
+
+    QDialogButtonBox botoes(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sim"));
+
+    QFileDialog salvar;
+    salvar.setOption(QFileDialog::DontUseNativeDialog);
+    salvar.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(salvar.windowTitle(), QStringLiteral("Salvar como"));
+
+    QCoreApplication::removeTranslator(traducao);
+    delete traducao;
+    QLocale::setDefault(anterior);
 }
 
 // ------------------------------------------------------- printer selector
@@ -419,9 +562,16 @@ TEST_F(Janela, printerSelector_pickingFromTheListChangesTheName) {
     root.show();
     processar_eventos();
     QComboBox* combo = app->combo_printers;
-    // A click on the text opens the list, as on any drop-down list.
-    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
-    EXPECT_TRUE(combo->view()->isVisible());
+    // A click on the text opens the list, as on any drop-down list; the open
+    // list holds the mouse, so the button's release goes to it, as under X.
+    const QPoint no_nome(10, combo->lineEdit()->height() / 2);
+    QTest::mousePress(combo->lineEdit(), Qt::LeftButton, {}, no_nome);
+    ASSERT_TRUE(combo->view()->isVisible());
+    QWidget* lista = combo->view()->window();
+    QTest::mouseRelease(lista, Qt::LeftButton, {},
+                        lista->mapFromGlobal(combo->lineEdit()->mapToGlobal(no_nome)));
+    EXPECT_TRUE(combo->view()->isVisible()) << "the release must not close the list";
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Rede")) << "nor pick a printer";
     combo->hidePopup();
     combo->setCurrentIndex(1);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Jato"));
@@ -507,23 +657,72 @@ TEST_F(Janela, keyReleaseLeavingNoDigit_changesAndRefreshesNothing) {
     EXPECT_TRUE(preview_existe());
 }
 
-TEST_F(Janela, anyKeyReleaseInTheAmount_overwritesWordsTypedByHand) {
-    salvar_arquivo_dados(R"({"Valor (R$):": "1234.56"})");
+TEST_F(Janela, keysThatChangeNoText_leaveTextCursorSelectionWordsAndPreviewAlone) {
+    salvar_arquivo_dados(R"({"Valor (R$):": "1234.56", "Vencimento (DD/MM/AAAA):": "2026-03-12"})");
     iniciar();
     QLineEdit* valor = campo("Valor (R$):");
     QLineEdit* extenso = campo("Valor por Extenso:");
-    EXPECT_EQ(valor->text(), QStringLiteral("1234.56"));
-
-    // A key that changes nothing still runs the whole rule.
-    for (auto tecla : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_End}) {
-        SCOPED_TRACE(tecla);
-        extenso->setText(QStringLiteral("Mil reais, escrito à mão"));
+    extenso->setText(QStringLiteral("Mil reais, escrito à mão"));
+    for (QLineEdit* entrada : {valor, campo("Vencimento (DD/MM/AAAA):")}) {
+        const QString texto = entrada->text();
+        entrada->setCursorPosition(3);
         apagar_preview();
-        QTest::keyClick(valor, tecla);
-        EXPECT_EQ(valor->text(), QStringLiteral("1.234,56"));
-        EXPECT_EQ(extenso->text().toStdString(), EXTENSO_1234_56);
-        EXPECT_TRUE(preview_existe());
+        const int fim = static_cast<int>(texto.size());
+        struct Tecla {
+            Qt::Key tecla;
+            Qt::KeyboardModifiers modificadores;
+            int cursor;
+        };
+        for (const Tecla& t :
+             {Tecla{Qt::Key_Left, {}, 2}, Tecla{Qt::Key_Shift, {}, 2}, Tecla{Qt::Key_Home, {}, 0},
+              Tecla{Qt::Key_End, {}, fim}, Tecla{Qt::Key_Left, Qt::ShiftModifier, fim - 1}}) {
+            SCOPED_TRACE(t.tecla);
+            QTest::keyClick(entrada, t.tecla, t.modificadores);
+            EXPECT_EQ(entrada->text(), texto);
+            EXPECT_EQ(entrada->cursorPosition(), t.cursor);
+        }
+        EXPECT_EQ(entrada->selectedText(), texto.right(1)) << "Shift+Left's selection stays";
+        // Ctrl+A selects all of a text not in mask shape, and the selection stays.
+        QTest::keyClick(entrada, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(entrada->selectedText(), texto);
+        EXPECT_EQ(entrada->text(), texto);
+        EXPECT_EQ(extenso->text(), QStringLiteral("Mil reais, escrito à mão"));
+        EXPECT_FALSE(preview_existe());
     }
+}
+
+TEST_F(Janela, tabbingThroughTheAmount_keepsWordsTypedByHand) {
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    QLineEdit* vencimento = campo("Vencimento (DD/MM/AAAA):");
+    QLineEdit* valor = campo("Valor (R$):");
+    QLineEdit* extenso = campo("Valor por Extenso:");
+    QTest::keyClicks(valor, "123456");
+    ASSERT_EQ(extenso->text().toStdString(), EXTENSO_1234_56);
+    const QString a_mao = QStringLiteral("Mil duzentos e trinta e quatro reais e cinquenta e seis "
+                                         "centavos, em dinheiro");
+    extenso->setText(a_mao);
+
+    // As a person tabs: the key goes down in one field and comes up in the next.
+    vencimento->setFocus();
+    QTest::keyPress(vencimento, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), valor);
+    QTest::keyRelease(valor, Qt::Key_Tab);
+    EXPECT_TRUE(valor->hasSelectedText()) << "Tab selects the field's text";
+    QTest::keyPress(valor, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), extenso);
+    QTest::keyRelease(extenso, Qt::Key_Tab);
+    EXPECT_EQ(valor->text(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(extenso->text(), a_mao);
+
+    // A new amount writes new words.
+    valor->setFocus();
+    valor->end(false);
+    QTest::keyClick(valor, Qt::Key_Backspace);
+    EXPECT_EQ(valor->text(), QStringLiteral("123,45"));
+    EXPECT_EQ(extenso->text(),
+              QStringLiteral("Cento e vinte e três reais e quarenta e cinco centavos"));
 }
 
 TEST_F(Janela, selectAllThenType_replacesAMaskedText) {
@@ -556,7 +755,7 @@ TEST_F(Janela, maskedFields_onlyDatesAndAmountReactToKeys) {
     QTest::keyClicks(campo("Data Emissão (DD/MM/AAAA):"), "1a2/0");
     EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/0"));
     QTest::keyClick(campo("Data Emissão (DD/MM/AAAA):"), Qt::Key_Backspace);
-    EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/"));
+    EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12"));
 
     // The words field has "Valor" in its key but no mask, nor has any other field.
     for (const char* chave : {"Número:", "Valor por Extenso:", "Credor:", "CPF/CNPJ Credor:",
@@ -566,6 +765,86 @@ TEST_F(Janela, maskedFields_onlyDatesAndAmountReactToKeys) {
     }
     EXPECT_FALSE(preview_existe()) << "only the amount refreshes on a key";
     EXPECT_TRUE(campo("Valor (R$):")->text().isEmpty());
+}
+
+TEST_F(Janela, backspaceFromAFullDate_removesOneDigitAtATimeDownToEmpty) {
+    iniciar();
+    QLineEdit* data = campo("Vencimento (DD/MM/AAAA):");
+    QTest::keyClicks(data, "12032026");
+    ASSERT_EQ(data->text(), QStringLiteral("12/03/2026"));
+    const std::vector<QString> esperados = {"12/03/202", "12/03/20", "12/03/2", "12/03",
+                                            "12/0",      "12",       "1",       ""};
+    for (const QString& esperado : esperados) {
+        QTest::keyClick(data, Qt::Key_Backspace);
+        EXPECT_EQ(data->text(), esperado);
+        EXPECT_EQ(data->cursorPosition(), data->text().size());
+    }
+    // And forward again, the slashes coming back as the digits arrive.
+    QTest::keyClicks(data, "1203");
+    EXPECT_EQ(data->text(), QStringLiteral("12/03/"));
+}
+
+TEST_F(Janela, editingInsideAMaskedField_keepsTheCursorAfterItsDigits) {
+    iniciar();
+    QLineEdit* data = campo("Vencimento (DD/MM/AAAA):");
+    QTest::keyClicks(data, "12032026");
+
+    // The click between "0" and "3", Backspace, then the right digit.
+    data->setCursorPosition(4);
+    QTest::keyClick(data, Qt::Key_Backspace);
+    EXPECT_EQ(data->text(), QStringLiteral("12/32/026"));
+    EXPECT_EQ(data->cursorPosition(), 3);
+    QTest::keyClick(data, Qt::Key_1);
+    EXPECT_EQ(data->text(), QStringLiteral("12/13/2026"));
+    EXPECT_EQ(data->cursorPosition(), 4);
+    // A full date loses none of its digits to one typed inside it.
+    data->setCursorPosition(2);
+    QTest::keyClick(data, Qt::Key_5);
+    EXPECT_EQ(data->text(), QStringLiteral("12/13/2026"));
+    EXPECT_EQ(data->cursorPosition(), 2);
+
+    QLineEdit* valor = campo("Valor (R$):");
+    QTest::keyClicks(valor, "123456");
+    valor->setCursorPosition(1);
+    apagar_preview();
+    QTest::keyClick(valor, Qt::Key_9);
+    EXPECT_EQ(valor->text(), QStringLiteral("19.234,56"));
+    EXPECT_EQ(valor->cursorPosition(), 2);
+    QTest::keyClick(valor, Qt::Key_8);
+    EXPECT_EQ(valor->text(), QStringLiteral("198.234,56"));
+    EXPECT_EQ(valor->cursorPosition(), 3);
+    EXPECT_EQ(campo("Valor por Extenso:")->text(),
+              QStringLiteral("Cento e noventa e oito mil duzentos e trinta e quatro reais e "
+                             "cinquenta e seis centavos"));
+    EXPECT_TRUE(preview_existe());
+}
+
+// Pastes as the fields' context menu does it.
+void colar(QLineEdit* entrada, const QString& texto) {
+    QApplication::clipboard()->setText(texto);
+    std::unique_ptr<QMenu> menu(entrada->createStandardContextMenu());
+    QAction* colar = acao_do_atalho(*menu, QKeySequence::Paste);
+    ASSERT_NE(colar, nullptr);
+    colar->trigger();
+}
+
+TEST_F(Janela, pasteByTheContextMenu_runsTheMaskTheWordsAndThePreview) {
+    iniciar();
+    QLineEdit* valor = campo("Valor (R$):");
+    QLineEdit* extenso = campo("Valor por Extenso:");
+    apagar_preview();
+    colar(valor, QStringLiteral("R$ 1.234,56"));
+    EXPECT_EQ(valor->text(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(valor->cursorPosition(), valor->text().size());
+    EXPECT_EQ(extenso->text().toStdString(), EXTENSO_1234_56);
+    EXPECT_EQ(extenso->cursorPosition(), 0) << "the words show from their beginning";
+    EXPECT_TRUE(preview_existe());
+    EXPECT_EQ(rotulos_no_painel(), 1);
+
+    colar(campo("Vencimento (DD/MM/AAAA):"), QStringLiteral("2026-03-12"));
+    EXPECT_EQ(campo("Vencimento (DD/MM/AAAA):")->text(), QStringLiteral("20/26/0312"));
+    colar(campo("Data Emissão (DD/MM/AAAA):"), QStringLiteral(" 12/03/2026 "));
+    EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/03/2026"));
 }
 
 struct CasoDatas {

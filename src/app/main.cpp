@@ -1,13 +1,21 @@
 #include "app/dialogos_qt.h"
 #include "app/nota_promissoria_app.h"
+#include "app/traducoes.h"
 #include "platform/impressoras.h"
 #include "preview/impressao.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMainWindow>
+
+#include <iostream>
 
 int main(int argc, char* argv[]) {
     QApplication aplicacao(argc, argv);
+    if (!np::instalar_traducoes_qt(aplicacao))
+        std::cerr << "Tradução do Qt (qtbase_pt_BR.qm) não encontrada em "
+                  << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()
+                  << ": os diálogos do Qt ficam em inglês" << std::endl;
     QMainWindow root;
     // Where no program prints PDFs for the system, the backend prints the
     // pages drawn by the same renderer as the preview.

@@ -1,5 +1,6 @@
 #include "app/nota_promissoria_app.h"
 
+#include "app/campos_mascarados.h"
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
 #include "platform/dialogos.h"
@@ -10,6 +11,7 @@
 #include "regras/mascaras.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -17,12 +19,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -86,6 +91,24 @@ void definir_cor_fundo(QWidget* widget, QPalette::ColorRole papel, const char* c
     widget->setPalette(paleta);
 }
 
+// A click anywhere on the selector opens its list as a click on its arrow
+// does: through the selector's own press, which keeps the list open when the
+// button comes up. A list opened straight away would take that release for a
+// pick and close again.
+void abrir_lista(QComboBox* combo, const QMouseEvent& clique) {
+    QStyleOptionComboBox opcao;
+    opcao.initFrom(combo);
+    opcao.editable = combo->isEditable();
+    opcao.subControls = QStyle::SC_All;
+    const QPoint seta =
+        combo->style()
+            ->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxArrow, combo)
+            .center();
+    QMouseEvent aperto(QEvent::MouseButtonPress, seta, combo->mapToGlobal(seta), Qt::LeftButton,
+                       clique.buttons(), clique.modifiers());
+    QCoreApplication::sendEvent(combo, &aperto);
+}
+
 } // namespace
 
 // What the save and print actions see of this form.
@@ -114,25 +137,18 @@ class NotaPromissoriaApp::Filtro : public QObject {
                 app_.posicionar_paineis();
             break;
         case QEvent::Wheel:
-            // The form moves through its scroll bar only.
+            // The form moves through its scroll bars only.
             if (app_.canvas_form &&
-                (objeto == app_.canvas_form->viewport() || objeto == app_.scrollbar))
+                (objeto == app_.canvas_form->viewport() || objeto == app_.scrollbar ||
+                 objeto == app_.canvas_form->horizontalScrollBar()))
                 return true;
             break;
         case QEvent::MouseButtonPress:
             // The selector's text box can't be typed into; a click opens the list.
-            if (app_.combo_printers && objeto == app_.combo_printers->lineEdit()) {
-                app_.combo_printers->showPopup();
+            if (app_.combo_printers && objeto == app_.combo_printers->lineEdit() &&
+                static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+                abrir_lista(app_.combo_printers, *static_cast<QMouseEvent*>(evento));
                 return true;
-            }
-            break;
-        case QEvent::KeyRelease:
-            if (auto* entrada = campo(objeto)) {
-                if (entrada == app_.entrada_moeda_)
-                    protegido("Erro ao formatar o valor", [&] { app_.formatar_moeda(entrada); });
-                else if (std::find(app_.entradas_data_.begin(), app_.entradas_data_.end(),
-                                   entrada) != app_.entradas_data_.end())
-                    protegido("Erro ao formatar a data", [&] { app_.formatar_data(entrada); });
             }
             break;
         case QEvent::FocusOut:
@@ -193,7 +209,11 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
 
     canvas_form = new QScrollArea(left_frame);
     canvas_form->setFrameShape(QFrame::NoFrame);
-    canvas_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own in the Tab cycle: it shows nothing to act on.
+    canvas_form->setFocusPolicy(Qt::NoFocus);
+    // A pane too narrow for the buttons' texts scrolls sideways rather than
+    // hiding the form's right side under the vertical bar.
+    canvas_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     canvas_form->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scrollbar = canvas_form->verticalScrollBar();
     scrollable_frame = new QWidget();
@@ -203,6 +223,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
     canvas_form->setWidget(scrollable_frame);
     canvas_form->viewport()->installEventFilter(filtro_eventos_.get());
     scrollbar->installEventFilter(filtro_eventos_.get());
+    canvas_form->horizontalScrollBar()->installEventFilter(filtro_eventos_.get());
     auto* disposicao_form = new QVBoxLayout(left_frame);
     disposicao_form->setContentsMargins(0, 0, 0, 0);
     disposicao_form->setSpacing(0);
@@ -213,6 +234,8 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
     dados_anteriores = carregar_dados();
     dados_adicionais = armazenamento::carregar_dados(armazenamento::ARQUIVO_ADICIONAIS);
     criar_interface();
+    // The person can type the note's number at once.
+    entrada(CHAVE_NUMERO)->setFocus();
 
     try {
         atualizar_preview();
@@ -275,41 +298,26 @@ bool NotaPromissoriaApp::validar_datas() {
     return true;
 }
 
-namespace {
-
-// The masks rebuild the whole text at every key release and serve typing at
-// the end, so the cursor goes to the end. A text that comes out unchanged
-// keeps its selection: otherwise the release of Ctrl+A (or of the Tab that
-// entered the field) would undo the select-all, and the user's next digit
-// would be appended instead of replacing the text.
-void substituir_texto(QLineEdit* campo, const QString& novo) {
-    if (campo->text() == novo && campo->hasSelectedText())
-        return;
-    campo->setText(novo);
-    campo->setCursorPosition(static_cast<int>(novo.size()));
-}
-
-} // namespace
-
 void NotaPromissoriaApp::formatar_data(QLineEdit* campo) {
-    substituir_texto(campo, qs(mascara_data(utf8(campo->text()))));
+    remascarar_data(campo);
 }
 
 void NotaPromissoriaApp::formatar_moeda(QLineEdit* campo) {
-    const std::string texto = utf8(campo->text());
-    const std::optional<std::string> mascarado = mascara_moeda(texto);
-    if (!mascarado)
+    const EdicaoMoeda edicao = remascarar_moeda(campo);
+    if (!edicao.tem_digito)
         return;
-    substituir_texto(campo, qs(*mascarado));
 
     // The words are a convenience: an amount that can't be spelled leaves the
-    // words field as the user has it, without a word about it.
-    try {
-        if (const auto palavras = valor_por_extenso(so_digitos(texto))) {
-            if (QLineEdit* extenso = entrada(CHAVE_EXTENSO))
-                extenso->setText(qs(*palavras));
+    // words field as the user has it, without a word about it. Words the user
+    // wrote stay until the amount itself changes.
+    if (edicao.valor_mudou) {
+        try {
+            if (const auto palavras = valor_por_extenso(so_digitos(utf8(campo->text())))) {
+                if (QLineEdit* extenso = entrada(CHAVE_EXTENSO))
+                    escrever_do_inicio(extenso, qs(*palavras));
+            }
+        } catch (...) {
         }
-    } catch (...) {
     }
 
     atualizar_preview();
@@ -330,10 +338,15 @@ void NotaPromissoriaApp::criar_interface() {
         if (dados_anteriores.is_object() && dados_anteriores.contains(chave))
             campo->setText(qs(armazenamento::texto_de(dados_anteriores, chave)));
 
+        // Every change the person makes runs the mask, typed or pasted.
         if (chave.find("DD/MM/AAAA") != std::string::npos)
-            entradas_data_.push_back(campo);
+            acompanhar_edicoes(campo, filtro_eventos_.get(), [this](QLineEdit* c) {
+                protegido("Erro ao formatar a data", [&] { formatar_data(c); });
+            });
         if (chave.find("Valor (R$):") != std::string::npos)
-            entrada_moeda_ = campo;
+            acompanhar_edicoes(campo, filtro_eventos_.get(), [this](QLineEdit* c) {
+                protegido("Erro ao formatar o valor", [&] { formatar_moeda(c); });
+            });
         campo->installEventFilter(filtro_eventos_.get());
 
         entries.emplace_back(chave, campo);
@@ -354,6 +367,9 @@ void NotaPromissoriaApp::criar_interface() {
     combo_printers->setEditable(true);
     combo_printers->setInsertPolicy(QComboBox::NoInsert);
     combo_printers->lineEdit()->setReadOnly(true);
+    // A long printer name is cut in the box rather than widening the form.
+    combo_printers->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_printers->setMinimumContentsLength(8);
     combo_printers->lineEdit()->installEventFilter(filtro_eventos_.get());
     preencher_impressoras();
     disposicao->addSpacing(5);

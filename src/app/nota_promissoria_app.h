@@ -48,7 +48,7 @@ class NotaPromissoriaApp {
     armazenamento::Registro carregar_dados();
     void salvar_dados();
     bool validar_datas();
-    // The masks take the entry in which the key was released.
+    // The masks take the entry that the person has just edited.
     void formatar_data(QLineEdit* entrada);
     void formatar_moeda(QLineEdit* entrada);
     void criar_interface();
@@ -106,8 +106,6 @@ class NotaPromissoriaApp {
     plataforma::Impressoras& impressoras_;
     plataforma::Dialogos& dialogos_;
     QWidget* centro_ = nullptr;
-    std::vector<QLineEdit*> entradas_data_;
-    QLineEdit* entrada_moeda_ = nullptr;
     std::unique_ptr<saida::ContextoNota> contexto_;
     // Declared last so that it goes first: no event reaches a half-destroyed app.
     std::unique_ptr<QObject> filtro_eventos_;

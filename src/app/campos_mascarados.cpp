@@ -1,0 +1,114 @@
+#include "app/campos_mascarados.h"
+
+#include "regras/mascaras.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QScopeGuard>
+
+#include <string>
+#include <utility>
+
+namespace np {
+
+namespace {
+
+const QString NOME_ACOMPANHANTE = QStringLiteral("np_acompanhante_de_edicoes");
+
+std::string utf8(const QString& texto) {
+    const QByteArray bytes = texto.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The field's cursor as a byte offset into its UTF-8 text, as the rules count.
+std::size_t cursor_em_bytes(const QLineEdit* campo) {
+    return static_cast<std::size_t>(campo->text().left(campo->cursorPosition()).toUtf8().size());
+}
+
+// Lives inside the field: remembers its text between the person's edits.
+class Acompanhante : public QObject {
+  public:
+    explicit Acompanhante(QLineEdit* campo) : QObject(campo), anterior_(campo->text()) {
+        setObjectName(NOME_ACOMPANHANTE);
+        // A change by the program (a prefill, a mask's own rewrite) is the
+        // starting point of the next edit.
+        connect(campo, &QLineEdit::textChanged, this, [this, campo] {
+            if (!em_edicao_)
+                anterior_ = campo->text();
+        });
+    }
+
+    // Qt announces an edit before the change itself, so `anterior_` still
+    // holds the text from before it while `ao_editar` runs.
+    void editado(QLineEdit* campo, const std::function<void(QLineEdit*)>& ao_editar) {
+        em_edicao_ = true;
+        const auto fim = qScopeGuard([&] {
+            em_edicao_ = false;
+            anterior_ = campo->text();
+        });
+        ao_editar(campo);
+    }
+
+    const QString& anterior() const { return anterior_; }
+
+  private:
+    QString anterior_;
+    bool em_edicao_ = false;
+};
+
+Acompanhante* acompanhante_de(const QLineEdit* campo) {
+    return dynamic_cast<Acompanhante*>(
+        campo->findChild<QObject*>(NOME_ACOMPANHANTE, Qt::FindDirectChildrenOnly));
+}
+
+void aplicar(QLineEdit* campo, const TextoComCursor& resultado) {
+    const QString texto =
+        QString::fromUtf8(resultado.texto.data(), static_cast<qsizetype>(resultado.texto.size()));
+    const auto cursor = static_cast<int>(
+        QString::fromUtf8(resultado.texto.data(), static_cast<qsizetype>(resultado.cursor)).size());
+    if (campo->text() != texto)
+        campo->setText(texto);
+    if (campo->cursorPosition() != cursor || campo->hasSelectedText())
+        campo->setCursorPosition(cursor);
+}
+
+} // namespace
+
+void acompanhar_edicoes(QLineEdit* campo, QObject* contexto,
+                        std::function<void(QLineEdit*)> ao_editar) {
+    auto* acompanhante = new Acompanhante(campo);
+    QObject::connect(campo, &QLineEdit::textEdited, contexto,
+                     [campo, acompanhante, ao_editar = std::move(ao_editar)] {
+                         acompanhante->editado(campo, ao_editar);
+                     });
+}
+
+QString texto_antes_da_edicao(const QLineEdit* campo) {
+    const Acompanhante* acompanhante = acompanhante_de(campo);
+    return acompanhante ? acompanhante->anterior() : campo->text();
+}
+
+void remascarar_data(QLineEdit* campo) {
+    const QString texto = campo->text();
+    const bool cresceu = texto.size() > texto_antes_da_edicao(campo).size();
+    aplicar(campo, editar_data(utf8(texto), cursor_em_bytes(campo), cresceu));
+}
+
+EdicaoMoeda remascarar_moeda(QLineEdit* campo) {
+    const auto resultado = editar_moeda(utf8(campo->text()), cursor_em_bytes(campo));
+    if (!resultado)
+        return {};
+    EdicaoMoeda edicao;
+    edicao.tem_digito = true;
+    edicao.valor_mudou = valor_em_centavos(utf8(texto_antes_da_edicao(campo))) !=
+                         valor_em_centavos(resultado->texto);
+    aplicar(campo, *resultado);
+    return edicao;
+}
+
+void escrever_do_inicio(QLineEdit* campo, const QString& texto) {
+    campo->setText(texto);
+    campo->setCursorPosition(0);
+}
+
+} // namespace np
