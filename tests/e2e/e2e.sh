@@ -71,6 +71,8 @@ encerrar_programa() {
 }
 
 texto_pdf() { pdftotext -layout "$1" - 2>/dev/null; }
+# The preview's words wrap at any blank; compare them as one line.
+texto_corrido() { pdftotext "$1" - 2>/dev/null | tr -s ' \n' '  '; }
 pdf_contem() { texto_pdf "$1" | grep -qF -- "$2"; }
 
 # pixel X Y: the colour of a screen pixel as "r,g,b".
@@ -78,6 +80,24 @@ pixel() {
     import -window root "$TMP/tela.png" 2>/dev/null
     cor_do_pixel "$TMP/tela.png" "$1" "$2"
 }
+
+# faixas COR: the rows painted in COR (six hex digits) of a column near the
+# form's right margin, where no text reaches, as "top bottom" lines in screen
+# coordinates, top to bottom.
+COLUNA=$((LARGURA / 2 - 80))
+faixas() {
+    import -window root "$TMP/tela.png" 2>/dev/null
+    convert "$TMP/tela.png" -crop "1x${ALTURA}+${COLUNA}+0" +repage -depth 8 txt:- \
+        | awk -v cor="#$1" 'NR > 1 {
+              split($1, p, "[,:]"); y = p[2]
+              if (toupper($3) == cor) { if (ini < 0) ini = y; fim = y }
+              else if (ini >= 0) { print ini, fim; ini = -1 }
+          }
+          BEGIN { ini = -1 }
+          END { if (ini >= 0) print ini, fim }'
+}
+# The N-th entry's middle row (the entries' background is #f9f9f9).
+meio_do_campo() { faixas F9F9F9 | sed -n "${1}p" | awk '{ print int(($1 + $2) / 2) }'; }
 
 # clicar_campo N: clicks into the N-th entry (1 = "Número:") by tabbing from
 # the first one, which a click puts the focus in.
@@ -122,7 +142,7 @@ ok "janela maximizada, página branca sobre #404040 na metade direita"
 
 # --- 2. Typing and printing on the virtual printer --------------------------
 caso "digitação e impressão"
-clicar_primeiro_campo
+# The focus is on "Número:" from the start: no click before typing.
 digitar "017"
 teclas Tab
 for d in 3 0 0 6 2 0 2 6; do teclas "$d"; done
@@ -196,6 +216,42 @@ fechar_caixa "Sucesso"
 [ -s minha-nota.pdf ] || falhar "minha-nota.pdf não foi escrito: $(ls)"
 pdf_contem minha-nota.pdf "NOTA PROMISSÓRIA Nº 017" || falhar "minha-nota.pdf não tem a nota"
 ok "o nome digitado sem extensão ganha .pdf"
+
+# --- 6. The printer list stays open after a click on the printer's name ------
+caso "lista de impressoras"
+verde="$(faixas 27AE60 | head -n1)"
+[ -n "$verde" ] || falhar "o botão de imprimir não foi achado na tela"
+topo_verde="${verde%% *}"
+# The selector stands 5 px above the print button; its name at the left.
+xdotool mousemove 60 $((topo_verde - 18)) click 1
+sleep 1
+[ "$(pixel 200 $((topo_verde + 4)))" != "39,174,96" ] || falhar "a lista de impressoras não ficou aberta depois do clique no nome"
+teclas Escape
+sleep 0.5
+[ "$(pixel 200 $((topo_verde + 4)))" = "39,174,96" ] || falhar "a lista de impressoras não fechou com Escape"
+ok "um clique no nome abre a lista, e ela fica aberta"
+
+# --- 7. Middle-button paste into the amount ---------------------------------
+caso "colar com o botão do meio"
+credor_y="$(meio_do_campo 5)"
+valor_y="$(meio_do_campo 3)"
+[ -n "$credor_y" ] && [ -n "$valor_y" ] || falhar "os campos não foram achados na tela"
+# Backspace at the end takes the amount down to "0,00" (no Ctrl+A: under X a
+# selection becomes the primary selection that the middle button pastes).
+xdotool mousemove 200 "$valor_y" click 1
+teclas End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool mousemove 200 "$credor_y" click 1
+teclas ctrl+a
+digitar "R\$ 9.876,54"
+# Selected with the mouse, the text becomes X's primary selection.
+xdotool mousemove 40 "$credor_y" mousedown 1 mousemove 200 "$credor_y" mousemove 700 "$credor_y" mouseup 1
+# The middle button pastes where it is clicked: after "0,00".
+xdotool mousemove 700 "$valor_y" click 2
+esperar 10 sh -c "pdftotext -layout preview_cache.pdf - | grep -qF 'VALOR: R\$ 9.876,54'" \
+    || falhar "a prévia não mostrou o valor colado: $(texto_pdf preview_cache.pdf | head -8)"
+texto_corrido preview_cache.pdf | grep -qF "a quantia de Nove mil oitocentos e setenta e seis reais e cinquenta e quatro centavos" \
+    || falhar "o valor colado não escreveu o extenso: $(texto_corrido preview_cache.pdf)"
+ok "o valor colado com o botão do meio toma a máscara, o extenso e a prévia"
 
 encerrar_programa
 echo "$APROVADOS passed, 0 failed"
