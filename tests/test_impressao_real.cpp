@@ -218,6 +218,10 @@ class ImpressaoReal : public ::testing::Test {
         processar_eventos();
         QAbstractItemView* lista = combo->view();
         ASSERT_TRUE(lista->isVisible()) << "a lista de impressoras não abriu";
+        // The open list takes no pick within a double-click's time, so that
+        // the opening click's own release picks nothing; a person's second
+        // click comes later.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
         const QModelIndex item = combo->model()->index(indice, combo->modelColumn());
         lista->scrollTo(item);
         const QPoint ponto = lista->visualRect(item).center();
