@@ -1,5 +1,7 @@
 #include "regras/mascaras.h"
 
+#include "regras/data.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -11,30 +13,6 @@ namespace {
 // would turn into different amounts or dates than the user sees.
 bool eh_digito(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Reads one or two digits at `pos`; nullopt when there is none.
-std::optional<int> ler_um_ou_dois_digitos(std::string_view texto, std::size_t& pos) {
-    if (pos >= texto.size() || !eh_digito(texto[pos])) {
-        return std::nullopt;
-    }
-    int valor = texto[pos++] - '0';
-    if (pos < texto.size() && eh_digito(texto[pos])) {
-        valor = valor * 10 + (texto[pos++] - '0');
-    }
-    return valor;
-}
-
-bool eh_bissexto(int ano) {
-    return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
-}
-
-int dias_no_mes(int mes, int ano) {
-    static constexpr int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (mes == 2 && eh_bissexto(ano)) {
-        return 29;
-    }
-    return dias[mes - 1];
 }
 
 constexpr std::size_t DIGITOS_DATA = 8;
@@ -186,29 +164,7 @@ std::optional<std::string> valor_em_centavos(std::string_view texto) {
 }
 
 bool data_valida(std::string_view texto) {
-    std::size_t pos = 0;
-    const auto dia = ler_um_ou_dois_digitos(texto, pos);
-    if (!dia || pos >= texto.size() || texto[pos++] != '/') {
-        return false;
-    }
-    const auto mes = ler_um_ou_dois_digitos(texto, pos);
-    if (!mes || pos >= texto.size() || texto[pos++] != '/') {
-        return false;
-    }
-    if (texto.size() - pos != 4) {
-        return false;
-    }
-    int ano = 0;
-    for (; pos < texto.size(); ++pos) {
-        if (!eh_digito(texto[pos])) {
-            return false;
-        }
-        ano = ano * 10 + (texto[pos] - '0');
-    }
-    if (ano < 1 || *mes < 1 || *mes > 12) {
-        return false;
-    }
-    return *dia >= 1 && *dia <= dias_no_mes(*mes, ano);
+    return ler_data(texto).has_value();
 }
 
 } // namespace np
