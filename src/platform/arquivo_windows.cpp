@@ -54,10 +54,10 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
     std::filesystem::path pasta = destino.parent_path();
     if (pasta.empty())
         pasta = L".";
-    const std::wstring base = (pasta / (L"." + destino.filename().wstring() + L".")).wstring();
-
-    // A name of our own beside the target: CREATE_NEW fails rather than reuse
-    // a file that happens to exist, and the next name is tried.
+    // A short name of our own beside the target, whatever the target's name
+    // (one near the length limit still has room): CREATE_NEW fails rather than
+    // reuse a file that happens to exist, and the next name is tried.
+    const std::wstring base = (pasta / L".nota-promissoria-").wstring();
     HANDLE arquivo = INVALID_HANDLE_VALUE;
     std::wstring caminho_temporario;
     DWORD erro = ERROR_FILE_EXISTS;

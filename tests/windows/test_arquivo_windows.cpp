@@ -1,5 +1,6 @@
 // The whole-file write of the Win32 backend, run as Windows code under Wine.
 #include "platform/arquivo.h"
+#include "platform/erros.h"
 #include "support/support.h"
 
 #include <gmock/gmock.h>
@@ -10,8 +11,10 @@
 #endif
 #include <windows.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -114,6 +117,23 @@ TEST(GravarArquivoWindows, acentosEEspacos_nomeExatoNoSistema) {
         EXPECT_THAT(nomes_em(pasta), ElementsAre(caso.nome_no_sistema));
         EXPECT_EQ(ler_arquivo(pasta / caso.nome_no_sistema), "segunda");
     }
+}
+
+// The failures a person can act on reach them in Portuguese, whatever the
+// language of the system; the rest in the system's words, with the code.
+TEST(ErroDoSistemaWindows, comunsEmPortuguesOsOutrosNasPalavrasDoSistema) {
+    using np::plataforma::descrever_erro_do_sistema;
+    const auto do_sistema = [](DWORD codigo) {
+        return descrever_erro_do_sistema(
+            std::error_code(static_cast<int>(codigo), std::system_category()));
+    };
+    EXPECT_EQ(do_sistema(ERROR_ACCESS_DENIED), "permissão negada (código 5)");
+    EXPECT_EQ(do_sistema(ERROR_DISK_FULL), "não há espaço livre no disco (código 112)");
+    EXPECT_EQ(do_sistema(ERROR_PATH_NOT_FOUND), "arquivo ou pasta não encontrado (código 3)");
+    EXPECT_EQ(descrever_erro_do_sistema(ENOSPC), "não há espaço livre no disco");
+    const std::string raro = do_sistema(ERROR_INVALID_HANDLE);
+    EXPECT_THAT(raro, HasSubstr("(código 6)"));
+    EXPECT_GT(raro.size(), std::string(" (código 6)").size());
 }
 
 } // namespace
