@@ -276,15 +276,25 @@ TEST(CarregarDados, sizeLimit_largerFileIsIgnored) {
     EXPECT_EQ(carregar_dados(arquivo), Registro::object());
 }
 
-TEST(CarregarDados, deeplyNestedValue_loadsWithoutExhaustingTheStack) {
+TEST(CarregarDados, deeplyNestedValue_isABrokenFile) {
+    // No saved-data file nests: the members beside a deep value are not taken
+    // either, as for any other broken file.
     constexpr std::size_t niveis = 200000;
     PastaTemporaria pasta;
     escrever_arquivo(pasta / CONFIG_FILE,
                      "{\"Cidade:\": \"Recife\", \"fundo\": " + std::string(niveis, '[') +
                          std::string(niveis, ']') + "}");
+    EXPECT_EQ(carregar_dados(pasta / CONFIG_FILE), Registro::object());
+}
+
+TEST(CarregarDados, valueNestedAsAPersonMightEditIt_stillLoads) {
+    PastaTemporaria pasta;
+    escrever_arquivo(
+        pasta / CONFIG_FILE,
+        "{\"Cidade:\": \"Recife\", \"notas\": {\"2026\": [{\"parcelas\": [[1, 2], [3]]}]}}");
     const Registro lido = carregar_dados(pasta / CONFIG_FILE);
     EXPECT_EQ(texto_de(lido, "Cidade:"), "Recife");
-    EXPECT_EQ(texto_de(lido, "fundo"), "");
+    EXPECT_EQ(lido["notas"]["2026"][0]["parcelas"][1][0], 3);
 }
 
 TEST(CarregarDados, acceptedFiles_giveTheirMembersInFileOrder) {

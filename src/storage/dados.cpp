@@ -44,6 +44,24 @@ std::optional<std::string> ler_limitado(const std::filesystem::path& caminho) {
     return conteudo;
 }
 
+// The program writes no nesting at all: every value is a string. A file edited
+// by hand may hold an array or an object as a value; anything nested deeper than
+// this is no saved-data file, and building it would cost seconds and gigabytes
+// (a 16 MiB file of brackets) only to be thrown away.
+constexpr int PROFUNDIDADE_MAXIMA = 8;
+
+struct AninhadoDemais {};
+
+// Stops the parser at the first array or object that opens too deep, before
+// anything below it is built.
+bool limitar_profundidade(int profundidade, Registro::parse_event_t evento, Registro&) {
+    if ((evento == Registro::parse_event_t::object_start ||
+         evento == Registro::parse_event_t::array_start) &&
+        profundidade >= PROFUNDIDADE_MAXIMA)
+        throw AninhadoDemais{};
+    return true;
+}
+
 } // namespace
 
 Registro carregar_dados(const std::filesystem::path& caminho) noexcept {
@@ -54,10 +72,13 @@ Registro carregar_dados(const std::filesystem::path& caminho) noexcept {
         // The parser checks the UTF-8 of every string and skips a leading byte-order
         // mark (Notepad writes one). On a repeated key the last value wins and the
         // member keeps the place where the key first stood.
-        Registro lido = Registro::parse(*conteudo, nullptr, /*allow_exceptions=*/false);
+        Registro lido =
+            Registro::parse(*conteudo, limitar_profundidade, /*allow_exceptions=*/false);
         if (lido.is_discarded() || !lido.is_object())
             return Registro::object();
         return lido;
+    } catch (const AninhadoDemais&) {
+        return Registro::object();
     } catch (...) {
         // Out of memory on a hostile file, or anything else: the form starts empty.
         return Registro::object();
