@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -221,12 +222,14 @@ struct FalhaAoSalvar {
     std::optional<std::string> falha_pdf;
     std::optional<std::string> falha_dados;
     bool nota_fica;
-    std::string descricao;
+    Tipo tipo;
+    const char* titulo;
+    std::string texto; // "{caminho}" stands for the chosen path
 };
 
 class SalvarComFalha : public AcoesTest, public testing::WithParamInterface<FalhaAoSalvar> {};
 
-TEST_P(SalvarComFalha, stopsThereAndTellsUserAndStderr) {
+TEST_P(SalvarComFalha, stopsThereAndTellsUserAndStderrWhatHappened) {
     const auto& caso = GetParam();
     const fs::path escolhido = pasta / "nota.pdf";
     dialogos.respostas_salvar.push_back(q(utf8(escolhido)));
@@ -243,17 +246,23 @@ TEST_P(SalvarComFalha, stopsThereAndTellsUserAndStderr) {
     EXPECT_EQ(nota.chamadas, esperadas);
     EXPECT_EQ(fs::exists(escolhido), caso.nota_fica);
     EXPECT_FALSE(dados_gravados());
-    EXPECT_EQ(dialogos.caixas,
-              (std::vector<Caixa>{{Tipo::erro, "Erro", q(ERRO_SALVAR + caso.descricao)}}));
-    EXPECT_EQ(saida_erro, ERRO_SALVAR + caso.descricao + "\n");
+    std::string texto = caso.texto;
+    if (auto onde = texto.find("{caminho}"); onde != std::string::npos)
+        texto.replace(onde, 9, utf8(escolhido));
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{caso.tipo, q(caso.titulo), q(texto)}}));
+    EXPECT_EQ(saida_erro, texto + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Acoes, SalvarComFalha,
-                         testing::Values(FalhaAoSalvar{"noteCannotBeComposed", "disco cheio",
-                                                       std::nullopt, false, "disco cheio"},
-                                         FalhaAoSalvar{"dataCannotBeWritten", std::nullopt,
-                                                       "sem espaço", true, "sem espaço"}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Acoes, SalvarComFalha,
+    testing::Values(FalhaAoSalvar{"noteCannotBeComposed", "disco cheio", std::nullopt, false,
+                                  Tipo::erro, "Erro", ERRO_SALVAR + "disco cheio"},
+                    // The note is there: the box says so, and what was lost.
+                    FalhaAoSalvar{"dataCannotBeWritten", std::nullopt, "sem espaço", true,
+                                  Tipo::aviso, "Aviso",
+                                  "A nota foi salva em {caminho}, mas os dados não puderam ser "
+                                  "gravados: sem espaço"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(AcoesTest, saveFailureDescriptionOnSeveralLines_isOneLineOnStderr) {
     dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
@@ -365,16 +374,15 @@ struct FalhaAoImprimir {
     std::optional<std::string> falha_dados;
     std::optional<std::string> falha_pdf;
     std::optional<std::string> falha_impressao;
-    Chamadas chamadas_depois_da_data; // beyond "validar_datas"
-    bool dados_ficam;
     bool nota_fica;
-    bool linha_stderr;
-    std::string descricao;
+    bool impressa;
+    Caixa caixa;
+    bool linha_stderr; // a write failed
 };
 
 class ImprimirComFalha : public AcoesTest, public testing::WithParamInterface<FalhaAoImprimir> {};
 
-TEST_P(ImprimirComFalha, endsThereWithOnlyTheErrorBox) {
+TEST_P(ImprimirComFalha, goesAsFarAsItCanAndTheBoxSaysWhatHappened) {
     const auto& caso = GetParam();
     nota.falha_dados = caso.falha_dados;
     nota.falha_pdf = caso.falha_pdf;
@@ -384,48 +392,43 @@ TEST_P(ImprimirComFalha, endsThereWithOnlyTheErrorBox) {
     imprimir();
     const std::string saida_erro = testing::internal::GetCapturedStderr();
 
-    Chamadas esperadas{"validar_datas"};
-    for (const auto& c : caso.chamadas_depois_da_data)
-        esperadas.push_back(
-            c == "construir_pdf" ? c + " " + utf8(fs::current_path() / "print_job.pdf") : c);
-    EXPECT_EQ(nota.chamadas, esperadas);
-    EXPECT_EQ(dados_gravados(), caso.dados_ficam);
+    // The data is tried first; its failure holds nothing back.
+    EXPECT_EQ(nota.chamadas,
+              (Chamadas{"validar_datas", "salvar_dados",
+                        "construir_pdf " + utf8(fs::current_path() / "print_job.pdf")}));
+    EXPECT_EQ(dados_gravados(), !caso.falha_dados);
     EXPECT_EQ(fs::exists(print_job()), caso.nota_fica);
-    EXPECT_TRUE(impressoras.impressos.empty());
-    EXPECT_EQ(dialogos.caixas,
-              (std::vector<Caixa>{{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + caso.descricao)}}));
-    EXPECT_EQ(saida_erro, caso.linha_stderr ? ERRO_IMPRIMIR + caso.descricao + "\n" : "");
+    EXPECT_EQ(impressoras.impressos.size(), caso.impressa ? 1u : 0u);
+    EXPECT_EQ(dialogos.caixas, std::vector<Caixa>{caso.caixa});
+    std::string linha = caso.caixa.texto.toStdString();
+    std::replace(linha.begin(), linha.end(), '\n', ' ');
+    EXPECT_EQ(saida_erro, caso.linha_stderr ? linha + "\n" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Acoes, ImprimirComFalha,
-                         testing::Values(FalhaAoImprimir{"dataCannotBeWritten",
-                                                         "sem espaço",
-                                                         std::nullopt,
-                                                         std::nullopt,
-                                                         {"salvar_dados"},
-                                                         false,
-                                                         false,
-                                                         true,
-                                                         "sem espaço"},
-                                         FalhaAoImprimir{"noteCannotBeComposed",
-                                                         std::nullopt,
-                                                         "fonte ausente",
-                                                         std::nullopt,
-                                                         {"salvar_dados", "construir_pdf"},
-                                                         true,
-                                                         false,
-                                                         true,
-                                                         "fonte ausente"},
-                                         FalhaAoImprimir{"backendRefuses",
-                                                         std::nullopt,
-                                                         std::nullopt,
-                                                         "impressora offline",
-                                                         {"salvar_dados", "construir_pdf"},
-                                                         true,
-                                                         true,
-                                                         false,
-                                                         "impressora offline"}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+const std::string DADOS_TAMBEM = "\nOs dados também não puderam ser gravados: sem espaço";
+
+INSTANTIATE_TEST_SUITE_P(
+    Acoes, ImprimirComFalha,
+    testing::Values(
+        FalhaAoImprimir{"dataCannotBeWritten", "sem espaço", std::nullopt, std::nullopt, true, true,
+                        Caixa{Tipo::aviso, "Aviso",
+                              q("A nota foi enviada para Fila PDF, mas os dados não puderam ser "
+                                "gravados: sem espaço")},
+                        true},
+        FalhaAoImprimir{"noteCannotBeComposed", std::nullopt, "fonte ausente", std::nullopt, false,
+                        false, Caixa{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + "fonte ausente")}, true},
+        FalhaAoImprimir{"backendRefuses", std::nullopt, std::nullopt, "impressora offline", true,
+                        false, Caixa{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + "impressora offline")},
+                        false},
+        FalhaAoImprimir{
+            "dataAndNoteFail", "sem espaço", "fonte ausente", std::nullopt, false, false,
+            Caixa{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + "fonte ausente" + DADOS_TAMBEM)}, true},
+        FalhaAoImprimir{
+            "dataFailsAndBackendRefuses", "sem espaço", std::nullopt, "impressora offline", true,
+            false,
+            Caixa{Tipo::erro, "Erro", q(ERRO_IMPRIMIR + "impressora offline" + DADOS_TAMBEM)},
+            true}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(AcoesTest, printFromRemovedWorkingDirectory_keepsDataAndTellsUser) {
     fs::create_directory(pasta / "some");
@@ -439,11 +442,10 @@ TEST_F(AcoesTest, printFromRemovedWorkingDirectory_keepsDataAndTellsUser) {
     EXPECT_EQ(nota.chamadas, (Chamadas{"validar_datas", "salvar_dados"}));
     EXPECT_TRUE(dados_gravados());
     EXPECT_TRUE(impressoras.impressos.empty());
-    ASSERT_EQ(dialogos.caixas.size(), 1u);
-    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::erro);
-    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(q(ERRO_IMPRIMIR)));
-    EXPECT_GT(dialogos.caixas[0].texto.size(), q(ERRO_IMPRIMIR).size());
-    EXPECT_EQ(saida_erro.rfind(ERRO_IMPRIMIR, 0), 0u) << saida_erro;
+    const std::string texto = ERRO_IMPRIMIR + "não foi possível localizar a pasta de trabalho: "
+                                              "arquivo ou pasta não encontrado";
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::erro, "Erro", q(texto)}}));
+    EXPECT_EQ(saida_erro, texto + "\n");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "output/acoes.h"
 
+#include "platform/arquivo.h"
 #include "platform/dialogos.h"
+#include "platform/erros.h"
 #include "platform/impressoras.h"
 #include "regras/conferencia.h"
 
@@ -41,18 +43,36 @@ void mostrar_erro(plataforma::Dialogos& dialogos, const std::string& texto) {
     dialogos.erro(QStringLiteral("Erro"), QString::fromStdString(texto));
 }
 
-// A write that failed ends the action. The user is told in a box, because on
-// Windows nobody reads a desktop program's standard error; the line there
-// stays for whoever launched the program from a terminal.
-void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
-                   const std::string& descricao) {
-    std::string linha = prefixo + descricao;
+// On Windows nobody reads a desktop program's standard error; the line there
+// stays for whoever launched the program from a terminal. One line each.
+void escrever_linha(const std::string& texto) {
+    std::string linha = texto;
     for (char& c : linha) {
         if (c == '\n' || c == '\r')
             c = ' ';
     }
     std::cerr << linha << std::endl;
+}
+
+// A write that failed ends the action. The user is told in a box.
+void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
+                   const std::string& descricao) {
+    escrever_linha(prefixo + descricao);
     mostrar_erro(dialogos, prefixo + descricao);
+}
+
+// The note went where it should but the saved data did not: the user must not
+// read that the note failed, nor that all went well.
+void avisar_dados_perdidos(plataforma::Dialogos& dialogos, const std::string& o_que_houve,
+                           const std::string& motivo) {
+    const std::string texto = o_que_houve + ", mas os dados não puderam ser gravados: " + motivo;
+    escrever_linha(texto);
+    dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
+}
+
+// Appended to an error when the saved data had failed before it.
+std::string e_os_dados(const std::optional<std::string>& falha_dados) {
+    return falha_dados ? "\nOs dados também não puderam ser gravados: " + *falha_dados : "";
 }
 
 } // namespace
@@ -68,7 +88,13 @@ bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialog
 }
 
 std::filesystem::path caminho_print_job() {
-    return std::filesystem::absolute("print_job.pdf");
+    // The working directory may have been removed under the program.
+    std::error_code erro;
+    auto caminho = std::filesystem::absolute("print_job.pdf", erro);
+    if (erro)
+        throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
+                                      plataforma::descrever_erro_do_sistema(erro));
+    return caminho;
 }
 
 void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
@@ -82,11 +108,12 @@ void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
         return;
     const std::string caminho = escolhido.toStdString();
     // The data is written only once the note stands at the chosen path.
-    if (auto falha = falha_ao([&] {
-            nota.construir_pdf(caminho);
-            nota.salvar_dados();
-        })) {
+    if (auto falha = falha_ao([&] { nota.construir_pdf(caminho); })) {
         relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
+        return;
+    }
+    if (auto falha = falha_ao([&] { nota.salvar_dados(); })) {
+        avisar_dados_perdidos(dialogos, "A nota foi salva em " + caminho, *falha);
         return;
     }
     dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Nota Promissória salva!"));
@@ -114,28 +141,31 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
         return;
 
     // The data goes first, so it is kept even when composing or printing fails.
-    if (auto falha = falha_ao([&] { nota.salvar_dados(); })) {
-        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha);
-        return;
-    }
+    // Its failure does not hold the note back: the print is what the user asked
+    // for, and the last box says what became of each.
+    const std::optional<std::string> falha_dados = falha_ao([&] { nota.salvar_dados(); });
     std::string caminho;
-    // Forming the path can fail too: the working directory may have been removed.
     if (auto falha = falha_ao([&] {
             caminho = em_utf8(caminho_print_job());
             nota.construir_pdf(caminho);
         })) {
-        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha);
+        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
         return;
     }
 
-    if (auto falha = falha_ao([&] {
-            impressoras.imprimir(caminho, impressora);
-            dialogos.informacao(QStringLiteral("Impressão"),
-                                QStringLiteral("Documento enviado para: ") +
-                                    QString::fromStdString(impressora));
-        })) {
-        mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
+    if (auto falha = falha_ao([&] { impressoras.imprimir(caminho, impressora); })) {
+        if (falha_dados)
+            relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
+        else
+            mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
+        return;
     }
+    if (falha_dados) {
+        avisar_dados_perdidos(dialogos, "A nota foi enviada para " + impressora, *falha_dados);
+        return;
+    }
+    dialogos.informacao(QStringLiteral("Impressão"), QStringLiteral("Documento enviado para: ") +
+                                                         QString::fromStdString(impressora));
 }
 
 } // namespace np::saida
