@@ -379,7 +379,7 @@ TEST_F(Configuracoes, enterAndEscape_doNothing) {
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 
-TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndShowsTheError) {
+TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndSaysWhatFailed) {
     iniciar();
     const Preview antes = preview();
     ASSERT_FALSE(antes.imagem.isNull());
@@ -405,11 +405,15 @@ TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndShows
     EXPECT_EQ(a.ent_logo->text(), QStringLiteral("sem_logo.png"));
     EXPECT_EQ(a.ent_water->text(), QStringLiteral("marca.jpg"));
 
+    // The settings were saved: the box must not say they were not.
+    const QString salvas = QStringLiteral(
+        "As configurações foram salvas, mas a pré-visualização não pôde ser atualizada: ");
     ASSERT_EQ(dialogos.caixas.size(), 1u);
-    EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::erro);
-    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Erro"));
-    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(PREFIXO_ERRO));
-    EXPECT_GT(dialogos.caixas[0].texto.size(), PREFIXO_ERRO.size()) << "a description follows";
+    EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::aviso);
+    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Aviso"));
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(salvas))
+        << dialogos.caixas[0].texto.toStdString();
+    EXPECT_GT(dialogos.caixas[0].texto.size(), salvas.size()) << "a description follows";
 
     const Preview depois = preview();
     EXPECT_EQ(depois.rotulo, antes.rotulo);

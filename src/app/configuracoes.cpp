@@ -1,7 +1,7 @@
 #include "app/nota_promissoria_app.h"
 
-#include "platform/dialogos.h"
 #include "app/dialogo_configuracoes.h"
+#include "platform/dialogos.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -10,9 +10,37 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace np {
+
+namespace {
+
+// What went wrong in `passo`, or nothing; Qt can't carry an exception out of a click.
+template <class Passo> std::optional<QString> falha_ao(Passo&& passo) {
+    try {
+        passo();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("falha desconhecida");
+    }
+}
+
+// The box, and the same text as one line on standard error.
+void relatar(plataforma::Dialogos& dialogos,
+             void (plataforma::Dialogos::*caixa)(const QString&, const QString&),
+             const QString& titulo, const QString& texto) {
+    std::string linha = texto.toStdString();
+    std::replace(linha.begin(), linha.end(), '\n', ' ');
+    std::replace(linha.begin(), linha.end(), '\r', ' ');
+    std::cerr << linha << std::endl;
+    (dialogos.*caixa)(titulo, texto);
+}
+
+} // namespace
 
 void NotaPromissoriaApp::abrir_configuracoes() {
     namespace arm = armazenamento;
@@ -33,27 +61,22 @@ void NotaPromissoriaApp::abrir_configuracoes() {
                                  modal = d.modal] {
         dados_config[arm::CHAVE_LOGO] = ent_logo->text().toStdString();
         dados_config[arm::CHAVE_MARCA] = ent_water->text().toStdString();
-        bool falhou = true;
-        QString descricao;
-        try {
-            salvar_dados();
-            atualizar_preview();
-            falhou = false;
-        } catch (const std::exception& e) {
-            descricao = QString::fromUtf8(e.what());
-        } catch (...) {
-            descricao = QStringLiteral("falha desconhecida");
+        // The file first: until it is written nothing is saved, and the dialog
+        // stays open with what the user typed so that "Salvar" can be pressed
+        // again once the cause is fixed. The paths are already in dados_config
+        // and take effect at the next refresh either way.
+        if (const auto falha = falha_ao([this] { salvar_dados(); })) {
+            relatar(dialogos_, &plataforma::Dialogos::erro, QStringLiteral("Erro"),
+                    QStringLiteral("Erro ao salvar as configurações: ") + *falha);
+            return;
         }
-        if (falhou) {
-            // The dialog stays open with what the user typed, so "Salvar" can
-            // be pressed again once the cause is fixed; the paths are already
-            // in dados_config and take effect at the next refresh.
-            const QString texto = QStringLiteral("Erro ao salvar as configurações: ") + descricao;
-            std::string linha = texto.toStdString();
-            std::replace(linha.begin(), linha.end(), '\n', ' ');
-            std::replace(linha.begin(), linha.end(), '\r', ' ');
-            std::cerr << linha << std::endl;
-            dialogos_.erro(QStringLiteral("Erro"), texto);
+        // Saved; only the picture failed (a watermark that can't be drawn, say).
+        // The dialog stays so that another picture can be chosen.
+        if (const auto falha = falha_ao([this] { atualizar_preview(); })) {
+            relatar(dialogos_, &plataforma::Dialogos::aviso, QStringLiteral("Aviso"),
+                    QStringLiteral("As configurações foram salvas, mas a pré-visualização não "
+                                   "pôde ser atualizada: ") +
+                        *falha);
             return;
         }
         // close() only hides: the dialog deletes itself once this click's
