@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -928,6 +929,22 @@ TEST_F(Janela, saveDataThatCannotBeWritten_throwsWithTheRecordAlreadyReplaced) {
     EXPECT_EQ(app->dados_config.size(), 12u);
 }
 
+TEST_F(Janela, valueLongerThanALineEditsDefaultLimit_comesBackWholeAfterASave) {
+    // Qt's line edit keeps 32 767 characters unless told otherwise; the fields
+    // hold whatever the saved-data file holds.
+    const std::string longo(40000, '7');
+    salvar_arquivo_dados("{\"Credor:\": \"" + longo + "\"}");
+    SilenciarQt silencio;
+    iniciar();
+    EXPECT_EQ(campo("Credor:")->text().size(), 40000);
+
+    app->salvar_dados();
+
+    const std::string salvo = ler_dados().at("Credor:");
+    EXPECT_EQ(salvo.size(), longo.size());
+    EXPECT_TRUE(salvo == longo);
+}
+
 // ---------------------------------------------------------------- actions
 
 TEST_F(Janela, saveButton_writesTheNoteThenTheDataAndSaysSo) {
@@ -944,6 +961,35 @@ TEST_F(Janela, saveButton_writesTheNoteThenTheDataAndSaysSo) {
     EXPECT_EQ(ler_dados().at("Credor:"), "Ana");
     EXPECT_THAT(dialogos.caixas, ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Sucesso"),
                                                    QStringLiteral("Nota Promissória salva!")}));
+}
+
+TEST_F(Janela, dataFileThatCannotBeReplaced_theNoteStillGoesOutAndTheBoxSaysWhatWasLost) {
+    // A folder with the data file's name: the save and the print do their
+    // part, and the box tells the user the data was not kept, and why.
+    impressoras.nome_padrao = "Laser";
+    iniciar();
+    fs::create_directory(pasta / "dados_salvos.json");
+    np::teste::escrever_arquivo(pasta / "dados_salvos.json" / "dentro", "x");
+    const std::string motivo =
+        ", mas os dados não puderam ser gravados: não foi possível substituir "
+        "\"dados_salvos.json\": é uma pasta, não um arquivo";
+    const fs::path destino = pasta / "nota.pdf";
+    dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
+
+    SilenciarQt silencio;
+    testing::internal::CaptureStderr();
+    botao(TEXTO_SALVAR)->click();
+    botao(TEXTO_IMPRIMIR)->click();
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(np::teste::ler_arquivo(destino).substr(0, 5), "%PDF-");
+    EXPECT_EQ(np::teste::ler_arquivo(pasta / "print_job.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(impressoras.impressos.size(), 1u);
+    EXPECT_THAT(dialogos.caixas,
+                ElementsAre(Caixa{Tipo::aviso, QStringLiteral("Aviso"),
+                                  qs("A nota foi salva em " + destino.string() + motivo)},
+                            Caixa{Tipo::aviso, QStringLiteral("Aviso"),
+                                  qs("A nota foi enviada para Laser" + motivo)}));
 }
 
 TEST_F(Janela, previewKeepsOnlyThePixelsItShows_savedAndPrintedNotesKeepThePicturesWhole) {
@@ -1020,19 +1066,25 @@ TEST_F(Janela, actionsWithABadDate_showOnlyTheDateBox) {
 
 // ------------------------------------------------------------ durability
 // fsync is intercepted here (this executable's definition wins over the C
-// library's for the code linked into it): each flushed file's name is noted.
+// library's for the code linked into it): each flushed file is noted by its
+// inode, which the rename into place keeps (the temporary file may have no name).
 
 namespace {
 
-std::vector<std::string> sincronizados;
+std::vector<std::pair<dev_t, ino_t>> sincronizados;
+
+std::pair<dev_t, ino_t> inode_de(const fs::path& caminho) {
+    struct stat estado {};
+    EXPECT_EQ(::stat(caminho.c_str(), &estado), 0) << caminho;
+    return {estado.st_dev, estado.st_ino};
+}
 
 } // namespace
 
 extern "C" int fsync(int fd) {
-    char nome[4096] = "";
-    const std::string elo = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(elo.c_str(), nome, sizeof nome - 1);
-    sincronizados.emplace_back(nome, n > 0 ? static_cast<std::size_t>(n) : 0);
+    struct stat estado {};
+    if (::fstat(fd, &estado) == 0)
+        sincronizados.emplace_back(estado.st_dev, estado.st_ino);
     using Fsync = int (*)(int);
     static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
@@ -1041,7 +1093,6 @@ extern "C" int fsync(int fd) {
 namespace {
 
 using ::testing::Contains;
-using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST_F(Janela, previewRefresh_replacesItsFileWithoutFlush_saveAndPrintStillFlush) {
@@ -1062,18 +1113,20 @@ TEST_F(Janela, previewRefresh_replacesItsFileWithoutFlush_saveAndPrintStillFlush
     const std::string novo = np::teste::ler_arquivo(pasta / "preview_cache.pdf");
     EXPECT_NE(novo, anterior);
     EXPECT_EQ(novo.rfind("%PDF-", 0), 0u);
+    std::vector<std::string> nomes;
     for (const auto& entrada : fs::directory_iterator(pasta.caminho()))
-        EXPECT_EQ(entrada.path().filename().string().find(".preview_cache.pdf"), std::string::npos)
-            << "temporary left behind: " << entrada.path();
+        nomes.push_back(entrada.path().filename().string());
+    EXPECT_THAT(nomes, ::testing::UnorderedElementsAre("preview_cache.pdf", "preview_anterior"))
+        << "a temporary file left behind";
 
     // The saved note, the print job and the saved data are flushed to disk.
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "nota.pdf").string()));
     botao(TEXTO_SALVAR)->click();
     botao(TEXTO_IMPRIMIR)->click();
-    EXPECT_THAT(sincronizados, Contains(HasSubstr("/.nota.pdf.")));
-    EXPECT_THAT(sincronizados, Contains(HasSubstr("/.print_job.pdf.")));
-    EXPECT_THAT(sincronizados, Contains(HasSubstr("/.dados_salvos.json.")));
-    EXPECT_THAT(sincronizados, Not(Contains(HasSubstr("preview_cache.pdf"))));
+    EXPECT_THAT(sincronizados, Contains(inode_de(pasta / "nota.pdf")));
+    EXPECT_THAT(sincronizados, Contains(inode_de(pasta / "print_job.pdf")));
+    EXPECT_THAT(sincronizados, Contains(inode_de(pasta / "dados_salvos.json")));
+    EXPECT_THAT(sincronizados, Not(Contains(inode_de(pasta / "preview_cache.pdf"))));
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <system_error>
 
 namespace np {
@@ -413,6 +414,9 @@ QLineEdit* NotaPromissoriaApp::criar_linha(QVBoxLayout* disposicao, QWidget* pai
 
     auto* campo = new QLineEdit(pai);
     campo->setFont(QFont(QStringLiteral("Arial"), 12));
+    // A field holds whatever its file holds: Qt's default limit of 32 767
+    // characters would cut a stored value, or a paste, silently.
+    campo->setMaxLength(std::numeric_limits<int>::max());
     definir_cor_fundo(campo, QPalette::Base, "#f9f9f9");
     disposicao->addSpacing(2);
     disposicao->addWidget(campo);
