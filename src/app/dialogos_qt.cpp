@@ -1,6 +1,9 @@
 #include "app/dialogos_qt.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -8,6 +11,56 @@
 namespace np::plataforma {
 
 namespace {
+
+// Qt's own save dialog reads a name that holds a double quote as a list of
+// quoted names, the form it uses to open several files at once: 'nota é "1".pdf'
+// becomes "1.pdf", and the note would go to a file the user never named. A save
+// dialog picks one file, so such a name is taken as typed. (A native dialog,
+// where the desktop has one, never shows this box and returns the name itself.)
+class DialogoSalvar : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    // The path taken as typed; empty when Qt's own reading of the name serves.
+    QString escolhido;
+
+    void accept() override {
+        const auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (acceptMode() != AcceptSave || nome == nullptr || !nome->isVisible() ||
+            !nome->text().contains(u'"')) {
+            QFileDialog::accept();
+            return;
+        }
+        // As Qt does for any other name: relative to the folder shown, and the
+        // default suffix when the name has no dot at all.
+        QString caminho = directory().absoluteFilePath(nome->text());
+        if (!defaultSuffix().isEmpty() && !QFileInfo(caminho).fileName().contains(u'.'))
+            caminho += u'.' + defaultSuffix();
+        const QFileInfo info(caminho);
+        if (info.isDir()) {
+            setDirectory(caminho);
+            return;
+        }
+        if (info.exists() && !testOption(DontConfirmOverwrite) && !confirmar_substituicao(info))
+            return;
+        escolhido = caminho;
+        QDialog::accept();
+    }
+
+  private:
+    bool confirmar_substituicao(const QFileInfo& info) {
+        QMessageBox pergunta(QMessageBox::Warning, windowTitle(),
+                             QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
+                                 .arg(info.fileName()),
+                             QMessageBox::NoButton, this);
+        QPushButton* substituir =
+            pergunta.addButton(QStringLiteral("Substituir"), QMessageBox::AcceptRole);
+        pergunta.setDefaultButton(
+            pergunta.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
+        pergunta.exec();
+        return pergunta.clickedButton() == substituir;
+    }
+};
 
 class DialogosQt : public Dialogos {
   public:
@@ -34,12 +87,16 @@ class DialogosQt : public Dialogos {
     }
 
     QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override {
-        QFileDialog dialogo(dono_);
+        DialogoSalvar dialogo(dono_);
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setFileMode(QFileDialog::AnyFile);
         dialogo.setDefaultSuffix(sufixo_padrao);
         dialogo.setNameFilter(filtro);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        if (dialogo.exec() != QDialog::Accepted)
+            return {};
+        if (!dialogo.escolhido.isEmpty())
+            return dialogo.escolhido;
+        if (dialogo.selectedFiles().isEmpty())
             return {};
         return dialogo.selectedFiles().constFirst();
     }
