@@ -193,15 +193,19 @@ class Temporario {
         return fd_.get();
     }
 
-    // Gives the bytes a name in the folder, closes, and renames them over `alvo`.
+    // Gives the bytes a name in the folder and renames them over `alvo`. The
+    // lock is held until the rename is done, so that another writer's clean-up
+    // never takes the file from under it; a close that reports a late write
+    // error (only a network file system does, and only without the flush)
+    // still fails the write, although the file is in place by then.
     void entregar(const fs::path& alvo) {
         if (nome_.empty())
             dar_nome();
-        if (const int erro = fd_.fechar())
-            falhar("não foi possível fechar", destino_, erro);
         if (::rename(nome_.c_str(), alvo.c_str()) != 0)
             falhar("não foi possível substituir", destino_, errno);
         entregue_ = true;
+        if (const int erro = fd_.fechar())
+            falhar("não foi possível gravar", destino_, erro);
     }
 
   private:
