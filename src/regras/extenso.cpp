@@ -215,4 +215,14 @@ std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) 
     return capitalizar(texto);
 }
 
+bool mesmo_extenso(std::string_view escrito, std::string_view por_extenso) {
+    auto comparavel = [](std::string_view texto) {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(texto.data(), static_cast<std::int32_t>(texto.size())));
+        u.trim().foldCase();
+        return u;
+    };
+    return comparavel(escrito) == comparavel(por_extenso);
+}
+
 } // namespace np
