@@ -193,6 +193,7 @@ Planilha ler_planilha(std::string_view bytes) {
         planilha.erros.push_back({1, "cabeçalho", "a planilha está vazia"});
         return planilha;
     }
+    const int linha_do_cabecalho = registro.linha;
     const std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
     if (registro.aspas_abertas) {
         planilha.erros.push_back({registro.linha, nome_para_erro(colunas, *registro.aspas_abertas),
@@ -220,7 +221,8 @@ Planilha ler_planilha(std::string_view bytes) {
             std::string valor = valor_da_celula(registro.campos[i]);
             if (i < colunas.size() && colunas[i].campo)
                 nota.*CAMPOS_NOTA[*colunas[i].campo].membro = std::move(valor);
-            else if (!valor.empty())
+            else if (!valor.empty() && (i >= colunas.size() || colunas[i].nome.empty()))
+                // A named column that fills nothing was reported at the header.
                 planilha.erros.push_back({linha, nome_para_erro(colunas, i),
                                           i < colunas.size()
                                               ? "valor numa coluna sem nome no cabeçalho"
@@ -236,7 +238,8 @@ Planilha ler_planilha(std::string_view bytes) {
             planilha.notas.push_back(std::move(nota));
     }
     if (planilha.erros.empty() && planilha.notas.empty())
-        planilha.erros.push_back({registro.linha, "cabeçalho", "a planilha não tem nenhuma nota"});
+        planilha.erros.push_back(
+            {linha_do_cabecalho, "cabeçalho", "a planilha não tem nenhuma nota"});
     if (!planilha.erros.empty())
         planilha.notas.clear();
     return planilha;
