@@ -16,7 +16,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 namespace np::lote {
 
@@ -191,11 +190,13 @@ std::optional<std::string> ler_arquivo(const std::string& nome) {
     std::ifstream entrada(caminho, std::ios::binary);
     if (!entrada)
         return std::nullopt;
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
+    std::string conteudo;
+    char pedaco[64 * 1024];
+    while (entrada.read(pedaco, sizeof pedaco) || entrada.gcount() > 0)
+        conteudo.append(pedaco, static_cast<std::size_t>(entrada.gcount()));
     if (entrada.bad())
         return std::nullopt;
-    return std::move(conteudo).str();
+    return conteudo;
 }
 
 int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {

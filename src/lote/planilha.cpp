@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 
 namespace np::lote {
@@ -209,6 +210,8 @@ Planilha ler_planilha(std::string_view bytes) {
         if (colunas[i].campo)
             nome_do_campo[*colunas[i].campo] = colunas[i].nome;
 
+    // One note a line at most: the list is not copied as it grows.
+    planilha.notas.reserve(static_cast<std::size_t>(std::count(texto.begin(), texto.end(), '\n')));
     while (leitor.proximo(registro)) {
         const int linha = registro.linha;
         if (registro.aspas_abertas) {

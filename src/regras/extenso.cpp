@@ -174,7 +174,10 @@ std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) 
         }
     }
 
-    const Soletrador soletrador;
+    // Building the formatter parses ICU's whole rule set, which takes far longer
+    // than spelling one amount; a batch spells thousands. A formatter is not
+    // safe to share between threads, so each thread keeps its own.
+    thread_local const Soletrador soletrador;
     if (!soletrador.pronto()) {
         return std::nullopt;
     }
