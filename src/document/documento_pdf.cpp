@@ -119,12 +119,14 @@ HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
 #endif
 
 // Compresses one buffer after another with the same zlib state: setting one
-// up takes some 256 KiB, which the allocator hands out as fresh pages from the
-// system each time; for thousands of pages that costs more than compressing.
+// up takes memory that the allocator hands out as fresh pages from the system
+// each time; for thousands of pages that costs more than compressing.
 class Compressor {
   public:
+    // A page's drawing is a few KiB: a 4 KiB window and a small hash table
+    // lose nothing on it, and they are what each reset clears.
     Compressor() {
-        if (deflateInit(&fluxo_, Z_BEST_SPEED) != Z_OK)
+        if (deflateInit2(&fluxo_, Z_BEST_SPEED, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::bad_alloc();
     }
     ~Compressor() { deflateEnd(&fluxo_); }
