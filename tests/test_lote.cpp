@@ -217,9 +217,24 @@ TEST_F(Programa, UmaNotaDosDadosSalvos) {
     EXPECT_NE(pagina.achar("Emissão: São Paulo, 15/04/2026"), nullptr);
     EXPECT_EQ(pagina.imagens.size(), 1u) << "o logotipo dos dados salvos";
 
+    // The optional values come from the additional-data file beside the data
+    // file: the working directory's is not the other folder's.
+    escrever_arquivo(pasta / "dados_adicionais.json",
+                     R"({"Endereço do Devedor:": "Rua da Pasta Atual, 1"})");
+    escrever_arquivo(pasta / "outra" / "dados_adicionais.json",
+                     R"({"Endereço do Devedor:": "Rua da Outra Pasta, 2", "Avalista:": "Bia"})");
     r = rodar(pasta.caminho(), {"--pdf", "outra.pdf", "--dados", "outra/nota.json"});
     ASSERT_EQ(r.saida, 0) << r.erro;
-    EXPECT_NE(leitor.ler(pasta / "outra.pdf").achar("NOTA PROMISSÓRIA Nº 018"), nullptr);
+    pagina = leitor.ler(pasta / "outra.pdf");
+    EXPECT_NE(pagina.achar("NOTA PROMISSÓRIA Nº 018"), nullptr);
+    const np::teste::Trecho* endereco = pagina.achar("Endereço: Rua da Outra Pasta, 2");
+    ASSERT_NE(endereco, nullptr);
+    EXPECT_NEAR(endereco->y, 12.2 * CM, 0.01 * CM);
+    EXPECT_NE(pagina.achar("Nome: Bia"), nullptr);
+
+    r = rodar(pasta.caminho(), {"--pdf", "nota.pdf"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_NE(leitor.ler(pasta / "nota.pdf").achar("Endereço: Rua da Pasta Atual, 1"), nullptr);
 }
 
 TEST_F(Programa, UmaNotaComDadosRuinsNaoGravaNada) {

@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     // Any argument asks for the command-line face, which needs no display: no
     // QApplication is made for it.
     if (argc > 1)
-        return np::lote::executar_console(argc, argv);
+        return np::lote::executar_console(argc, argv, np::preview::rasterizar_para_impressora);
 
     QApplication aplicacao(argc, argv);
     if (!np::instalar_traducoes_qt(aplicacao))

@@ -129,13 +129,19 @@ void falhar(Ambiente& ambiente, const std::string& mensagem) {
     ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
 }
 
-// The note of a saved-data record: the ten fields under their labels.
-Nota nota_dos_dados(const armazenamento::Registro& dados) {
+// The note of a saved-data record: the ten fields under their labels, and the
+// optional values of the additional-data file beside it (the working
+// directory's, as the window reads it, when the record is the working
+// directory's). That file is as tolerant as the window's: missing or broken,
+// the note has no optional values.
+Nota nota_dos_dados(const armazenamento::Registro& dados, const fs::path& caminho_dados) {
     Nota nota;
     for (std::size_t i = 0; i < CHAVES_CAMPOS.size(); ++i)
         nota.*CAMPOS_NOTA[i].membro = armazenamento::texto_de(dados, CAMPOS_NOTA[i].chave);
-    // The five optional values, kept in "dados_adicionais.json" beside the
-    // saved data, join the note here once storage reads that file.
+    const armazenamento::Registro adicionais = armazenamento::carregar_dados(
+        caminho_dados.parent_path() / armazenamento::ARQUIVO_ADICIONAIS);
+    for (std::size_t i = CHAVES_CAMPOS.size(); i < CAMPOS_NOTA.size(); ++i)
+        nota.*CAMPOS_NOTA[i].membro = armazenamento::texto_de(adicionais, CAMPOS_NOTA[i].chave);
     return nota;
 }
 
@@ -153,7 +159,7 @@ int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
         falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
         return SAIDA_FALHA;
     }
-    const Nota nota = nota_dos_dados(dados);
+    const Nota nota = nota_dos_dados(dados, caminho);
 
     // The dates pass the check the window makes before a save.
     bool datas_validas = true;
@@ -320,12 +326,13 @@ int executar(const QStringList& argumentos, Ambiente& ambiente) {
     return opcoes.lote ? escrever_lote(opcoes, ambiente) : escrever_uma_nota(opcoes, ambiente);
 }
 
-int executar_console(int argc, char* argv[]) {
+int executar_console(int argc, char* argv[], plataforma::RasterizarPagina rasterizar) {
     plataforma::ligar_console_do_pai();
     // Core only: the arguments as the system hands them over, the worker
     // threads, the picture readers; nothing that needs a display.
     QCoreApplication aplicacao(argc, argv);
-    Ambiente ambiente{std::cout, std::cerr, &plataforma::criar_impressoras_do_sistema,
+    Ambiente ambiente{std::cout, std::cerr,
+                      [rasterizar] { return plataforma::criar_impressoras_do_sistema(rasterizar); },
                       plataforma::erro_padrao_eh_terminal()};
     return executar(QCoreApplication::arguments(), ambiente);
 }

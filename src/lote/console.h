@@ -53,6 +53,8 @@ int executar(const QStringList& argumentos, Ambiente& ambiente);
 
 // The executable's entry for a command line: no application object with a
 // window system behind it, the real printers, the process's streams.
-int executar_console(int argc, char* argv[]);
+// `rasterizar` draws pages for a printer that takes pictures, as the window's
+// printers get it (the renderer lives with the preview, outside this library).
+int executar_console(int argc, char* argv[], plataforma::RasterizarPagina rasterizar = {});
 
 } // namespace np::lote
