@@ -20,9 +20,16 @@ TEST_PKGS=(
   desktop-file-utils poppler-utils
   dpkg-dev lintian man-db
 )
+# Only the batch benchmark's comparison with another stack (bench/comparar_reportlab.sh).
+BENCH_PKGS=(
+  python3-reportlab time
+)
 
 want=("${BUILD_PKGS[@]}")
-if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
+case "${1:-}" in
+  --test) want+=("${TEST_PKGS[@]}") ;;
+  --bench) want+=("${TEST_PKGS[@]}" "${BENCH_PKGS[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

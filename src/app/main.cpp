@@ -1,6 +1,7 @@
 #include "app/dialogos_qt.h"
 #include "app/nota_promissoria_app.h"
 #include "app/traducoes.h"
+#include "lote/console.h"
 #include "platform/impressoras.h"
 #include "preview/impressao.h"
 
@@ -11,6 +12,11 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    // Any argument asks for the command-line face, which needs no display: no
+    // QApplication is made for it.
+    if (argc > 1)
+        return np::lote::executar_console(argc, argv, np::preview::rasterizar_para_impressora);
+
     QApplication aplicacao(argc, argv);
     if (!np::instalar_traducoes_qt(aplicacao))
         std::cerr << "Tradução do Qt (qtbase_pt_BR.qm) não encontrada em "

@@ -4,7 +4,9 @@
 #include "platform/tarefas.h"
 
 #include <hpdf.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <future>
@@ -115,6 +117,80 @@ HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
     return HPDF_Stream_WriteStr(destino, "/Filter /FlateDecode\012");
 }
 #endif
+
+// Compresses one buffer after another with the same zlib state: setting one
+// up takes memory that the allocator hands out as fresh pages from the system
+// each time; for thousands of pages that costs more than compressing.
+class Compressor {
+  public:
+    // A page's drawing is a few KiB: a 4 KiB window and a small hash table
+    // lose nothing on it, and they are what each reset clears.
+    Compressor() {
+        if (deflateInit2(&fluxo_, Z_BEST_SPEED, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~Compressor() { deflateEnd(&fluxo_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    // The zlib stream of `dados`, in `saida`.
+    void comprimir(const std::vector<std::uint8_t>& dados, std::vector<std::uint8_t>& saida) {
+        deflateReset(&fluxo_);
+        saida.resize(deflateBound(&fluxo_, static_cast<uLong>(dados.size())));
+        fluxo_.next_in = const_cast<Bytef*>(dados.data());
+        fluxo_.avail_in = static_cast<uInt>(dados.size());
+        fluxo_.next_out = saida.data();
+        fluxo_.avail_out = static_cast<uInt>(saida.size());
+        if (deflate(&fluxo_, Z_FINISH) != Z_STREAM_END)
+            throw std::bad_alloc();
+        saida.resize(fluxo_.total_out);
+    }
+
+  private:
+    z_stream fluxo_{};
+};
+
+// A finished page's drawing, Flate-compressed now at zlib's fastest level
+// rather than by libharu at its default one when the file is written: a batch
+// holds thousands of pages in memory until then, each several times smaller
+// this way, and the fast level takes a fraction of the time for a file a
+// little larger. A DLL build hides the stream; there libharu compresses it.
+void comprimir_conteudo(HPDF_Page pagina, Compressor& compressor) {
+#ifndef HPDF_SHARED
+    auto* atributos = static_cast<HPDF_PageAttr>(pagina->attr);
+    HPDF_Dict conteudo = atributos->contents;
+    if (!conteudo || conteudo->filter != HPDF_STREAM_FILTER_FLATE_DECODE)
+        return;
+    HPDF_Stream fluxo = conteudo->stream;
+    thread_local std::vector<std::uint8_t> cru;
+    thread_local std::vector<std::uint8_t> comprimido;
+    cru.clear();
+    for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(fluxo); ++i) {
+        HPDF_UINT tamanho = 0;
+        const HPDF_BYTE* pedaco = HPDF_MemStream_GetBufPtr(fluxo, i, &tamanho);
+        if (pedaco)
+            cru.insert(cru.end(), pedaco, pedaco + tamanho);
+    }
+    compressor.comprimir(cru, comprimido);
+    // A stream of just the compressed size: libharu's own grows in 4 KiB
+    // blocks, more than a compressed page holds.
+    HPDF_Stream novo = HPDF_MemStream_New(pagina->mmgr, std::max<HPDF_UINT>(1, comprimido.size()));
+    if (!novo || HPDF_Stream_Write(novo, comprimido.data(),
+                                   static_cast<HPDF_UINT>(comprimido.size())) != HPDF_OK) {
+        if (novo)
+            HPDF_Stream_Free(novo);
+        throw std::bad_alloc();
+    }
+    HPDF_Stream_Free(fluxo);
+    conteudo->stream = novo;
+    atributos->stream = novo;
+    conteudo->filter = HPDF_STREAM_FILTER_NONE;
+    conteudo->write_fn = declarar_flate;
+#else
+    (void)pagina;
+    (void)compressor;
+#endif
+}
 
 // An image XObject of 8-bit samples, Flate-compressed or not.
 HPDF_Image carregar_cru(DocumentoHaru& doc, const std::vector<std::uint8_t>& dados, int largura,
@@ -315,6 +391,7 @@ struct DocumentoNotas::Estado {
     std::optional<ImagemNoDocumento> marca;
     HPDF_ExtGState transparencia = nullptr;
     bool finalizado = false;
+    Compressor compressor;
 };
 
 std::filesystem::path caminho_utf8(const std::string& texto) {
@@ -389,6 +466,8 @@ void DocumentoNotas::nova_pagina() {
     Estado& e = *estado_;
     if (e.finalizado)
         throw ErroComposicao("o documento PDF já foi concluído");
+    if (e.pagina)
+        comprimir_conteudo(e.pagina, e.compressor);
     e.pagina = HPDF_AddPage(e.doc.get());
     HPDF_Page_SetSize(e.pagina, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
     e.doc.verificar("não foi possível iniciar a página do PDF");
@@ -499,6 +578,7 @@ std::string DocumentoNotas::finalizar() {
     Estado& e = *estado_;
     if (!e.pagina)
         nova_pagina();
+    comprimir_conteudo(e.pagina, e.compressor);
     e.finalizado = true;
     return ler_documento(e.doc);
 }

@@ -33,7 +33,8 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
     construir_pdf(caminho, nota_de(valores), logo_path, watermark_path, saida_logo, opcoes);
 }
 
-void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, int por_folha) {
+void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, int por_folha,
+                    const std::function<void(std::size_t)>& a_cada_nota) {
     if (por_folha != 1 && por_folha != 2)
         throw ErroComposicao("uma folha leva uma ou duas notas");
     for (std::size_t i = 0; i < notas.size(); ++i) {
@@ -44,6 +45,8 @@ void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, i
                 documento.desenhar_linha_de_corte();
         }
         documento.desenhar_nota(notas[i], segunda ? MEIA_FOLHA : 0);
+        if (a_cada_nota)
+            a_cada_nota(i + 1);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "regras/campos.h"
 #include "regras/nota.h"
 
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -31,7 +33,9 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
 
 // Draws `notas` into `documento` on new pages, one or two to a sheet. With two,
 // the second note of a sheet is the first's drawing moved down by half the
-// page, and every sheet gets the cut line across its middle.
-void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, int por_folha);
+// page, and every sheet gets the cut line across its middle. `a_cada_nota`,
+// when set, is told how many notes are drawn after each one.
+void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, int por_folha,
+                    const std::function<void(std::size_t)>& a_cada_nota = {});
 
 } // namespace np::documento

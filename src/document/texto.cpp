@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace np::documento {
@@ -41,6 +42,7 @@ std::vector<std::string> quebrar_linhas(std::string_view frase) {
         std::size_t tamanho; // code points
     };
     std::vector<Palavra> palavras;
+    palavras.reserve(frase.size() / 4 + 1);
     const auto* s = reinterpret_cast<const uint8_t*>(frase.data());
     const auto n = static_cast<int32_t>(frase.size());
     int32_t i = 0;
@@ -88,6 +90,12 @@ std::vector<std::string> quebrar_linhas(std::string_view frase) {
 }
 
 std::string para_win1252(std::string_view utf8) {
+    // Numbers, dates and amounts are plain ASCII, which Windows-1252 holds
+    // byte for byte: a batch converts tens of thousands of them.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
+
     UErrorCode erro = U_ZERO_ERROR;
 
     // Every UTF-8 byte yields at most one UTF-16 unit. Ill-formed input becomes
@@ -117,13 +125,23 @@ std::string para_win1252(std::string_view utf8) {
     }
     erro = U_ZERO_ERROR;
 
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> conversor(ucnv_open("windows-1252", &erro),
-                                                                 &ucnv_close);
-    if (U_SUCCESS(erro))
-        ucnv_setSubstChars(conversor.get(), "?", 1, &erro);
-    if (U_FAILURE(erro))
+    // Opening a converter costs more than converting a line with it. A
+    // converter is not safe to share between threads, so each keeps its own;
+    // each conversion starts it afresh.
+    thread_local const std::unique_ptr<UConverter, decltype(&ucnv_close)> conversor = [] {
+        UErrorCode estado = U_ZERO_ERROR;
+        std::unique_ptr<UConverter, decltype(&ucnv_close)> aberto(
+            ucnv_open("windows-1252", &estado), &ucnv_close);
+        if (U_SUCCESS(estado))
+            ucnv_setSubstChars(aberto.get(), "?", 1, &estado);
+        if (U_FAILURE(estado))
+            aberto.reset();
+        return aberto;
+    }();
+    if (!conversor)
         throw ErroComposicao("o conversor de texto para Windows-1252 não está disponível");
 
+    ucnv_resetFromUnicode(conversor.get());
     std::string resultado(utf16.size(), '\0');
     const int32_t bytes =
         ucnv_fromUChars(conversor.get(), resultado.data(), static_cast<int32_t>(resultado.size()),

@@ -4,31 +4,12 @@
 #include "regras/extenso.h"
 #include "regras/mascaras.h"
 
-#include <unicode/unistr.h>
-
 namespace np {
 
 namespace {
 
 std::string pergunta_final(Emissao emissao) {
     return emissao == Emissao::Salvar ? "Salvar mesmo assim?" : "Imprimir mesmo assim?";
-}
-
-std::string aparado(std::string_view texto) {
-    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!texto.empty() && branco(texto.front()))
-        texto.remove_prefix(1);
-    while (!texto.empty() && branco(texto.back()))
-        texto.remove_suffix(1);
-    return std::string(texto);
-}
-
-std::string sem_caixa(std::string_view texto) {
-    std::string resultado;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(texto.data(), static_cast<int32_t>(texto.size())))
-        .foldCase()
-        .toUTF8String(resultado);
-    return resultado;
 }
 
 } // namespace
@@ -54,7 +35,7 @@ std::vector<std::string> avisos_de_extenso(const Nota& nota, Emissao emissao) {
     if (digitos.empty())
         return {};
     const std::optional<std::string> palavras = valor_por_extenso(digitos);
-    if (!palavras || sem_caixa(aparado(nota.extenso)) == sem_caixa(aparado(*palavras)))
+    if (!palavras || mesmo_extenso(nota.extenso, *palavras))
         return {};
     return {"O valor por extenso não corresponde a R$ " + nota.valor + ":\n" + *palavras + "\n" +
             pergunta_final(emissao)};

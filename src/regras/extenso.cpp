@@ -39,7 +39,12 @@ class Soletrador {
     bool pronto() const { return U_SUCCESS(estado_); }
 
     // Words of 0..999, masculine: "real" and "centavo" are masculine nouns.
+    // Each is asked of ICU once and kept: a batch spells thousands of amounts
+    // from the same thousand groups.
     std::optional<std::string> de_0_a_999(std::int64_t n) const {
+        std::optional<std::string>& guardado = guardados_[static_cast<std::size_t>(n)];
+        if (guardado)
+            return guardado;
         icu::UnicodeString saida;
         icu::FieldPosition posicao;
         UErrorCode estado = U_ZERO_ERROR;
@@ -50,6 +55,7 @@ class Soletrador {
         }
         std::string texto;
         saida.toUTF8String(texto);
+        guardado = texto;
         return texto;
     }
 
@@ -116,6 +122,7 @@ class Soletrador {
   private:
     UErrorCode estado_ = U_ZERO_ERROR;
     icu::RuleBasedNumberFormat formato_;
+    mutable std::array<std::optional<std::string>, 1000> guardados_;
 };
 
 // First character in title case, the rest in lower case, both by ICU's full
@@ -174,7 +181,10 @@ std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) 
         }
     }
 
-    const Soletrador soletrador;
+    // Building the formatter parses ICU's whole rule set, which takes far longer
+    // than spelling one amount; a batch spells thousands. A formatter is not
+    // safe to share between threads, so each thread keeps its own.
+    thread_local const Soletrador soletrador;
     if (!soletrador.pronto()) {
         return std::nullopt;
     }
@@ -213,6 +223,16 @@ std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) 
         return std::nullopt;
     }
     return capitalizar(texto);
+}
+
+bool mesmo_extenso(std::string_view escrito, std::string_view por_extenso) {
+    auto comparavel = [](std::string_view texto) {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(texto.data(), static_cast<std::int32_t>(texto.size())));
+        u.trim().foldCase();
+        return u;
+    };
+    return comparavel(escrito) == comparavel(por_extenso);
 }
 
 } // namespace np

@@ -85,6 +85,22 @@ Registro carregar_dados(const std::filesystem::path& caminho) noexcept {
     }
 }
 
+Registro carregar_dados_exigidos(const std::filesystem::path& caminho) {
+    const std::string nome = "\"" + caminho.string() + "\"";
+    std::error_code erro;
+    if (!std::filesystem::exists(caminho, erro))
+        throw plataforma::ErroArquivo(nome + " não existe");
+    auto conteudo = ler_limitado(caminho);
+    if (!conteudo)
+        throw plataforma::ErroArquivo("não foi possível ler " + nome);
+    Registro lido = Registro::parse(*conteudo, nullptr, /*allow_exceptions=*/false);
+    if (lido.is_discarded())
+        throw ErroDadosInvalidos(nome + " não é um arquivo JSON válido");
+    if (!lido.is_object())
+        throw ErroDadosInvalidos(nome + " não tem um objeto JSON com os campos da nota");
+    return lido;
+}
+
 std::string serializar(const Registro& registro) {
     // dump(4) puts "{" and "}" on lines of their own and each member of a flat
     // object on one line indented by four blanks; ensure_ascii=false keeps accents

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,18 @@ using Registro = nlohmann::ordered_json;
 
 // Never fails: a missing, unreadable or malformed file gives an empty object.
 Registro carregar_dados(const std::filesystem::path& caminho) noexcept;
+
+// A data file that holds no record: not JSON, or JSON whose top level is not
+// an object.
+struct ErroDadosInvalidos : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// For a caller that must not go on with an empty record where the file gives
+// none (the command line, which has no form to show it): the record, or
+// plataforma::ErroArquivo for a file that can't be read and ErroDadosInvalidos
+// for one that holds no record. The texts say why, in Portuguese.
+Registro carregar_dados_exigidos(const std::filesystem::path& caminho);
 
 // The file's bytes for `registro`: UTF-8, one member per line indented by four
 // blanks, non-ASCII characters as themselves.

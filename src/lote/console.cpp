@@ -1,0 +1,341 @@
+#include "lote/console.h"
+
+#include "document/nota_pdf.h"
+#include "lote/csv.h"
+#include "lote/planilha.h"
+#include "lote/progresso.h"
+#include "platform/arquivo.h"
+#include "platform/terminal.h"
+#include "regras/data.h"
+#include "storage/dados.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace np::lote {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* PROGRAMA = "nota-promissoria";
+
+struct ErroUso : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Opcoes {
+    bool ajuda = false;
+    bool versao = false;
+    std::string pdf;
+    std::optional<std::string> dados;
+    std::optional<std::string> lote;
+    int por_folha = 2;
+    std::optional<std::string> logo;
+    std::optional<std::string> marca;
+    std::optional<std::string> impressora;
+};
+
+std::string entre_aspas(const std::string& texto) {
+    return "\"" + texto + "\"";
+}
+
+// QCommandLineParser's own messages are English and name no option the way
+// the usage does, so they are not shown.
+Opcoes ler_opcoes(const QStringList& argumentos) {
+    QCommandLineParser leitor;
+    const QCommandLineOption ajuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versao(QStringLiteral("version"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), {}, QStringLiteral("SAIDA.pdf"));
+    const QCommandLineOption dados(QStringLiteral("dados"), {}, QStringLiteral("ARQUIVO.json"));
+    const QCommandLineOption lote(QStringLiteral("lote"), {}, QStringLiteral("NOTAS.csv"));
+    const QCommandLineOption por_folha(QStringLiteral("por-folha"), {}, QStringLiteral("1|2"));
+    const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQ"));
+    const QCommandLineOption marca(QStringLiteral("marca"), {}, QStringLiteral("ARQ"));
+    const QCommandLineOption imprimir(QStringLiteral("imprimir"), {}, QStringLiteral("IMPRESSORA"));
+    const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,    &por_folha,
+                                                              &logo, &marca, &imprimir};
+    for (const auto* opcao : {&ajuda, &versao})
+        leitor.addOption(*opcao);
+    for (const auto* opcao : com_valor)
+        leitor.addOption(*opcao);
+
+    if (!leitor.parse(argumentos)) {
+        if (!leitor.unknownOptionNames().isEmpty())
+            throw ErroUso("opção desconhecida: " +
+                          leitor.unknownOptionNames().first().toStdString());
+        // The only other failure is an option that needs a value given last.
+        throw ErroUso("a opção " + argumentos.last().toStdString() + " precisa de um valor");
+    }
+    Opcoes opcoes;
+    opcoes.ajuda = leitor.isSet(ajuda);
+    opcoes.versao = leitor.isSet(versao);
+    if (opcoes.ajuda || opcoes.versao)
+        return opcoes;
+    if (!leitor.positionalArguments().isEmpty())
+        throw ErroUso("argumento inesperado: " +
+                      leitor.positionalArguments().first().toStdString());
+
+    auto valor = [&](const QCommandLineOption& opcao) -> std::optional<std::string> {
+        const QStringList valores = leitor.values(opcao);
+        const std::string nome = "--" + opcao.names().first().toStdString();
+        if (valores.isEmpty())
+            return std::nullopt;
+        if (valores.size() > 1)
+            throw ErroUso("a opção " + nome + " foi dada mais de uma vez");
+        if (valores.first().isEmpty())
+            throw ErroUso("a opção " + nome + " precisa de um valor");
+        return valores.first().toStdString();
+    };
+    const auto saida = valor(pdf);
+    if (!saida)
+        throw ErroUso("falta --pdf SAIDA.pdf");
+    opcoes.pdf = *saida;
+    opcoes.dados = valor(dados);
+    opcoes.lote = valor(lote);
+    opcoes.logo = valor(logo);
+    opcoes.marca = valor(marca);
+    opcoes.impressora = valor(imprimir);
+    const auto folha = valor(por_folha);
+    if (opcoes.lote && opcoes.dados)
+        throw ErroUso("--dados é para uma nota só; num lote os dados vêm da planilha");
+    if (!opcoes.lote) {
+        for (const auto* opcao : {&por_folha, &logo, &marca, &imprimir})
+            if (leitor.isSet(*opcao))
+                throw ErroUso("a opção --" + opcao->names().first().toStdString() +
+                              " só vale com --lote");
+    }
+    if (folha) {
+        if (*folha != "1" && *folha != "2")
+            throw ErroUso("--por-folha aceita 1 ou 2, não " + entre_aspas(*folha));
+        opcoes.por_folha = *folha == "1" ? 1 : 2;
+    }
+    // Writing the PDF over one of the files it is made from would lose that file.
+    std::error_code ignorado;
+    const fs::path destino = documento::caminho_utf8(opcoes.pdf);
+    for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
+        if (entrada && fs::equivalent(destino, documento::caminho_utf8(*entrada), ignorado))
+            throw ErroUso("--pdf " + entre_aspas(opcoes.pdf) +
+                          " é um dos arquivos de entrada e seria apagado");
+    return opcoes;
+}
+
+void falhar(Ambiente& ambiente, const std::string& mensagem) {
+    ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
+}
+
+// The note of a saved-data record: the ten fields under their labels, and the
+// optional values of the additional-data file beside it (the working
+// directory's, as the window reads it, when the record is the working
+// directory's). That file is as tolerant as the window's: missing or broken,
+// the note has no optional values.
+Nota nota_dos_dados(const armazenamento::Registro& dados, const fs::path& caminho_dados) {
+    Nota nota;
+    for (std::size_t i = 0; i < CHAVES_CAMPOS.size(); ++i)
+        nota.*CAMPOS_NOTA[i].membro = armazenamento::texto_de(dados, CAMPOS_NOTA[i].chave);
+    const armazenamento::Registro adicionais = armazenamento::carregar_dados(
+        caminho_dados.parent_path() / armazenamento::ARQUIVO_ADICIONAIS);
+    for (std::size_t i = CHAVES_CAMPOS.size(); i < CAMPOS_NOTA.size(); ++i)
+        nota.*CAMPOS_NOTA[i].membro = armazenamento::texto_de(adicionais, CAMPOS_NOTA[i].chave);
+    return nota;
+}
+
+int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
+    const fs::path caminho = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
+                                          : fs::path(armazenamento::CONFIG_FILE);
+    const std::string nome = opcoes.dados ? *opcoes.dados : armazenamento::CONFIG_FILE;
+    armazenamento::Registro dados;
+    try {
+        dados = armazenamento::carregar_dados_exigidos(caminho);
+    } catch (const armazenamento::ErroDadosInvalidos& erro) {
+        falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    } catch (const std::exception& erro) {
+        falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
+        return SAIDA_FALHA;
+    }
+    const Nota nota = nota_dos_dados(dados, caminho);
+
+    // The dates pass the check the window makes before a save.
+    bool datas_validas = true;
+    for (const std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
+        const std::string texto = armazenamento::texto_de(dados, chave);
+        if (!texto.empty() && !ler_data(texto)) {
+            ambiente.erro << nome << ": " << chave.substr(0, chave.size() - 1) << ": data inválida "
+                          << entre_aspas(texto) << " (use DD/MM/AAAA com uma data que existe)\n";
+            datas_validas = false;
+        }
+    }
+    if (!datas_validas) {
+        falhar(ambiente, "nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
+
+    try {
+        documento::construir_pdf(
+            opcoes.pdf, nota, armazenamento::texto_de(dados, armazenamento::CHAVE_LOGO),
+            armazenamento::texto_de(dados, armazenamento::CHAVE_MARCA), ambiente.erro);
+    } catch (const std::exception& erro) {
+        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + erro.what());
+        return SAIDA_FALHA;
+    }
+    ambiente.saida << "Nota gravada em " << opcoes.pdf << '\n' << std::flush;
+    return SAIDA_SUCESSO;
+}
+
+std::optional<std::string> ler_arquivo(const std::string& nome) {
+    const fs::path caminho = documento::caminho_utf8(nome);
+    std::error_code erro;
+    if (fs::is_directory(caminho, erro))
+        return std::nullopt;
+    std::ifstream entrada(caminho, std::ios::binary);
+    if (!entrada)
+        return std::nullopt;
+    std::string conteudo;
+    char pedaco[64 * 1024];
+    while (entrada.read(pedaco, sizeof pedaco) || entrada.gcount() > 0)
+        conteudo.append(pedaco, static_cast<std::size_t>(entrada.gcount()));
+    if (entrada.bad())
+        return std::nullopt;
+    return conteudo;
+}
+
+int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
+    // A picture asked for by name must be there: a batch of notes without it
+    // would otherwise pass for what was asked.
+    for (const auto& [opcao, nome] : {std::pair{"--logo", opcoes.logo}, {"--marca", opcoes.marca}})
+        if (nome && !documento::FonteImagem::arquivo(*nome).presente()) {
+            falhar(ambiente, std::string(opcao) + ": " + entre_aspas(*nome) +
+                                 " não existe; nenhum PDF foi gravado");
+            return SAIDA_FALHA;
+        }
+
+    const auto bytes = ler_arquivo(*opcoes.lote);
+    if (!bytes) {
+        falhar(ambiente,
+               "não foi possível ler " + entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+        return SAIDA_FALHA;
+    }
+    Planilha planilha;
+    try {
+        planilha = ler_planilha(*bytes);
+    } catch (const ErroCodificacao& erro) {
+        falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
+    if (!planilha.erros.empty()) {
+        for (const ErroLinha& erro : planilha.erros)
+            ambiente.erro << descrever(erro) << '\n';
+        falhar(ambiente, com_milhares(planilha.erros.size()) +
+                             (planilha.erros.size() == 1 ? " erro em " : " erros em ") +
+                             entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
+
+    const std::size_t total = planilha.notas.size();
+    documento::DocumentoNotas documento;
+    Progresso progresso(ambiente.erro, ambiente.terminal, total);
+    try {
+        documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
+                                   documento::FonteImagem::arquivo(opcoes.marca.value_or("")),
+                                   ambiente.erro);
+        documento::desenhar_notas(documento, planilha.notas, opcoes.por_folha,
+                                  [&](std::size_t feitas) { progresso.avancar(feitas); });
+        progresso.gravando();
+        documento.gravar(opcoes.pdf);
+        progresso.concluir();
+    } catch (const std::exception& erro) {
+        progresso.concluir();
+        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + erro.what());
+        return SAIDA_FALHA;
+    }
+    const std::size_t folhas = (total + opcoes.por_folha - 1) / opcoes.por_folha;
+    ambiente.saida << com_milhares(total) << (total == 1 ? " nota em " : " notas em ")
+                   << com_milhares(folhas) << (folhas == 1 ? " folha gravada" : " folhas gravadas")
+                   << " em " << opcoes.pdf << '\n'
+                   << std::flush;
+
+    if (ambiente.registro)
+        ambiente.registro->registrar_conjunto(planilha.notas, opcoes.pdf, documento);
+
+    if (opcoes.impressora) {
+        try {
+            std::unique_ptr<plataforma::Impressoras> impressoras = ambiente.impressoras();
+            impressoras->imprimir(fs::absolute(documento::caminho_utf8(opcoes.pdf)).string(),
+                                  *opcoes.impressora);
+        } catch (const std::exception& erro) {
+            falhar(ambiente,
+                   "o PDF foi gravado, mas não foi impresso: " + std::string(erro.what()));
+            return SAIDA_FALHA;
+        }
+        ambiente.saida << "Enviado para a impressora: " << *opcoes.impressora << '\n' << std::flush;
+    }
+    return SAIDA_SUCESSO;
+}
+
+} // namespace
+
+const std::string& uso() {
+    static const std::string texto =
+        "Uso:\n"
+        "  nota-promissoria\n"
+        "      abre a janela do programa.\n"
+        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json]\n"
+        "      grava a nota de ARQUIVO.json (no formato de dados_salvos.json; sem --dados,\n"
+        "      o dados_salvos.json da pasta atual), com o logotipo e a marca d'água dele\n"
+        "      e os dados opcionais do dados_adicionais.json que estiver ao lado dele.\n"
+        "  nota-promissoria --lote NOTAS.csv --pdf SAIDA.pdf [--por-folha 1|2]\n"
+        "                   [--logo ARQ] [--marca ARQ] [--imprimir IMPRESSORA]\n"
+        "      grava uma nota por linha da planilha, todas num PDF, duas por folha (ou uma,\n"
+        "      com --por-folha 1), e com --imprimir manda o PDF para a impressora.\n"
+        "  nota-promissoria --help | --version\n"
+        "\n"
+        "A planilha (CSV com ; ou , entre os valores, em UTF-8 ou Windows-1252) tem na\n"
+        "primeira linha os nomes das colunas: Número, Vencimento, Valor,\n"
+        "Valor por Extenso, Credor, CPF/CNPJ Credor, Cidade, Data Emissão, Devedor,\n"
+        "CPF/CNPJ Devedor, Local de Pagamento, Endereço do Devedor, Avalista,\n"
+        "CPF/CNPJ Avalista, Endereço do Avalista. Uma coluna que falta fica vazia; sem o\n"
+        "valor por extenso, o programa o escreve.\n"
+        "\n"
+        "Saída: 0 gravado; 1 um arquivo não pôde ser lido ou gravado, ou a impressora recusou;\n"
+        "2 dados inválidos (cada erro em \"linha N: coluna: motivo\"; nada é gravado);\n"
+        "64 uso incorreto.\n";
+    return texto;
+}
+
+int executar(const QStringList& argumentos, Ambiente& ambiente) {
+    Opcoes opcoes;
+    try {
+        opcoes = ler_opcoes(argumentos);
+    } catch (const ErroUso& erro) {
+        ambiente.erro << PROGRAMA << ": " << erro.what() << "\n\n" << uso() << std::flush;
+        return SAIDA_USO;
+    }
+    if (opcoes.ajuda) {
+        ambiente.saida << uso() << std::flush;
+        return SAIDA_SUCESSO;
+    }
+    if (opcoes.versao) {
+        ambiente.saida << PROGRAMA << ' ' << NP_VERSAO << '\n' << std::flush;
+        return SAIDA_SUCESSO;
+    }
+    return opcoes.lote ? escrever_lote(opcoes, ambiente) : escrever_uma_nota(opcoes, ambiente);
+}
+
+int executar_console(int argc, char* argv[], plataforma::RasterizarPagina rasterizar) {
+    plataforma::ligar_console_do_pai();
+    // Core only: the arguments as the system hands them over, the worker
+    // threads, the picture readers; nothing that needs a display.
+    QCoreApplication aplicacao(argc, argv);
+    Ambiente ambiente{std::cout, std::cerr,
+                      [rasterizar] { return plataforma::criar_impressoras_do_sistema(rasterizar); },
+                      plataforma::erro_padrao_eh_terminal()};
+    return executar(QCoreApplication::arguments(), ambiente);
+}
+
+} // namespace np::lote

@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's command-line face: a note or a whole spreadsheet of notes
+// written as a PDF without a window, and so without a display.
+
+#include "document/documento_pdf.h"
+#include "platform/impressoras.h"
+#include "regras/nota.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace np::lote {
+
+// Exit statuses.
+inline constexpr int SAIDA_SUCESSO = 0;
+inline constexpr int SAIDA_FALHA =
+    1; // a file that can't be read or written, a printer that refuses
+inline constexpr int SAIDA_DADOS_INVALIDOS = 2; // bad rows or data; nothing written
+inline constexpr int SAIDA_USO = 64;            // the command line itself is wrong
+
+// Where the notes of a written batch are recorded as one set. The register of
+// issued notes provides it; without one, a batch is its PDF only.
+class RegistroDoLote {
+  public:
+    virtual ~RegistroDoLote() = default;
+    // `documento` is the written one; its pictures' bytes are there to keep.
+    virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
+                                    const documento::DocumentoNotas& documento) = 0;
+};
+
+struct Ambiente {
+    std::ostream& saida;
+    std::ostream& erro;
+    // The printers, asked for only when a batch is to be printed.
+    std::function<std::unique_ptr<plataforma::Impressoras>()> impressoras;
+    // Whether `erro` is a terminal that a person watches (progress goes there).
+    bool terminal = false;
+    RegistroDoLote* registro = nullptr;
+};
+
+// The usage text.
+const std::string& uso();
+
+// Runs the command line `argumentos` (the program's name first) and returns
+// the exit status.
+int executar(const QStringList& argumentos, Ambiente& ambiente);
+
+// The executable's entry for a command line: no application object with a
+// window system behind it, the real printers, the process's streams.
+// `rasterizar` draws pages for a printer that takes pictures, as the window's
+// printers get it (the renderer lives with the preview, outside this library).
+int executar_console(int argc, char* argv[], plataforma::RasterizarPagina rasterizar = {});
+
+} // namespace np::lote

@@ -1,0 +1,55 @@
+#pragma once
+
+// Spreadsheet files as spreadsheet programs save them: RFC 4180 records, a
+// semicolon or a comma between values, UTF-8 or the Windows-1252 of older
+// programs.
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace np::lote {
+
+struct ErroCodificacao : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The file's text as UTF-8: UTF-8 as it is (a byte-order mark dropped), and
+// anything that is not valid UTF-8 read as Windows-1252. Throws
+// ErroCodificacao for a UTF-16 file, which neither reading would make sense of.
+std::string decodificar_planilha(std::string_view bytes);
+
+struct RegistroCsv {
+    int linha = 0; // the file line where the record starts, counting from 1
+    std::vector<std::string> campos;
+    // Set when the file ended inside the quotes this value opened.
+    std::optional<std::size_t> aspas_abertas;
+};
+
+// Reads the records of a UTF-8 text one at a time.
+class LeitorCsv {
+  public:
+    // The separator is told from the first record: the one of ';' and ','
+    // that it holds more of outside quotes; ';' when it holds neither more.
+    explicit LeitorCsv(std::string_view texto);
+
+    char separador() const { return separador_; }
+
+    // The next record; false at the end. Blank lines are skipped, and so is a
+    // record whose values are all empty (a spreadsheet's empty row). Line
+    // breaks inside a quoted value come out as "\n".
+    bool proximo(RegistroCsv& registro);
+
+  private:
+    std::string_view texto_;
+    std::size_t pos_ = 0;
+    int linha_ = 1;
+    char separador_ = ';';
+
+    void pular_fim_de_linha();
+};
+
+} // namespace np::lote

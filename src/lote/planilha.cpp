@@ -1,0 +1,251 @@
+#include "lote/planilha.h"
+
+#include "lote/csv.h"
+#include "regras/data.h"
+#include "regras/dinheiro.h"
+#include "regras/extenso.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+
+namespace np::lote {
+
+namespace {
+
+// A column name as it is compared: without blanks around it, a closing colon
+// or accents, in one letter case.
+std::string comparavel(std::string_view nome) {
+    UErrorCode estado = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(estado);
+    icu::UnicodeString texto = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(nome.data(), static_cast<std::int32_t>(nome.size())));
+    if (U_SUCCESS(estado))
+        texto = nfd->normalize(texto, estado);
+    icu::UnicodeString sem_acentos;
+    for (std::int32_t i = 0; i < texto.length();) {
+        const UChar32 c = texto.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            sem_acentos.append(c);
+        i += U16_LENGTH(c);
+    }
+    sem_acentos.trim();
+    if (sem_acentos.endsWith(u':')) {
+        sem_acentos.truncate(sem_acentos.length() - 1);
+        sem_acentos.trim();
+    }
+    sem_acentos.foldCase();
+    std::string resultado;
+    sem_acentos.toUTF8String(resultado);
+    return resultado;
+}
+
+struct NomeAceito {
+    std::string nome;
+    std::size_t campo;
+};
+
+const std::vector<NomeAceito>& nomes_aceitos() {
+    static const std::vector<NomeAceito> nomes = [] {
+        std::vector<NomeAceito> lista;
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i) {
+            const std::string_view rotulo = CAMPOS_NOTA[i].chave;
+            lista.push_back({comparavel(rotulo), i});
+            if (const auto dica = rotulo.find(" ("); dica != std::string_view::npos)
+                lista.push_back({comparavel(rotulo.substr(0, dica)), i});
+        }
+        return lista;
+    }();
+    return nomes;
+}
+
+// The value as a note takes it: one line, without blanks around it.
+std::string valor_da_celula(std::string_view celula) {
+    std::string valor;
+    valor.reserve(celula.size());
+    for (std::size_t i = 0; i < celula.size(); ++i) {
+        if (celula[i] != '\n') {
+            valor += celula[i];
+            continue;
+        }
+        while (!valor.empty() && (valor.back() == ' ' || valor.back() == '\t'))
+            valor.pop_back();
+        while (i + 1 < celula.size() &&
+               (celula[i + 1] == ' ' || celula[i + 1] == '\t' || celula[i + 1] == '\n'))
+            ++i;
+        valor += ' ';
+    }
+    const auto inicio = valor.find_first_not_of(" \t");
+    if (inicio == std::string::npos)
+        return {};
+    return valor.substr(inicio, valor.find_last_not_of(" \t") - inicio + 1);
+}
+
+std::string entre_aspas(std::string_view texto) {
+    return "\"" + std::string(texto) + "\"";
+}
+
+struct Coluna {
+    std::string nome;                 // as the file writes it, without blanks around it
+    std::optional<std::size_t> campo; // in CAMPOS_NOTA; none for a column without a name
+};
+
+std::string nome_para_erro(const std::vector<Coluna>& colunas, std::size_t i) {
+    if (i < colunas.size() && !colunas[i].nome.empty())
+        return colunas[i].nome;
+    return "coluna " + std::to_string(i + 1);
+}
+
+std::size_t indice_de(std::string Nota::*membro) {
+    for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
+        if (CAMPOS_NOTA[i].membro == membro)
+            return i;
+    return 0;
+}
+
+// The header: which field each column fills. Unknown and repeated names are
+// errors; a column without a name only holds nothing.
+std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroLinha>& erros) {
+    std::vector<Coluna> colunas;
+    std::array<std::optional<std::size_t>, CAMPOS_NOTA.size()> coluna_do_campo{};
+    for (std::size_t i = 0; i < registro.campos.size(); ++i) {
+        Coluna coluna{valor_da_celula(registro.campos[i]), std::nullopt};
+        if (!coluna.nome.empty()) {
+            const std::string chave = comparavel(coluna.nome);
+            for (const NomeAceito& aceito : nomes_aceitos())
+                if (aceito.nome == chave)
+                    coluna.campo = aceito.campo;
+            if (!coluna.campo)
+                erros.push_back({registro.linha, coluna.nome, "coluna desconhecida"});
+            else if (auto& anterior = coluna_do_campo[*coluna.campo]) {
+                erros.push_back({registro.linha, coluna.nome,
+                                 "coluna repetida (a coluna " + std::to_string(*anterior + 1) +
+                                     " já é " + entre_aspas(colunas[*anterior].nome) + ")"});
+                coluna.campo.reset();
+            } else
+                anterior = i;
+        }
+        colunas.push_back(std::move(coluna));
+    }
+    return colunas;
+}
+
+void conferir_data(Nota& nota, std::string Nota::*membro, const std::string& coluna, int linha,
+                   std::vector<ErroLinha>& erros) {
+    std::string& texto = nota.*membro;
+    if (texto.empty())
+        return;
+    if (const auto data = ler_data(texto))
+        texto = formatar_data(*data);
+    else
+        erros.push_back(
+            {linha, coluna,
+             "data inválida " + entre_aspas(texto) + " (use DD/MM/AAAA com uma data que existe)"});
+}
+
+void conferir_valor(Nota& nota, const std::string& coluna_valor, const std::string& coluna_extenso,
+                    int linha, std::vector<ErroLinha>& erros) {
+    if (nota.valor.empty())
+        return;
+    const auto centavos = ler_valor(nota.valor);
+    if (!centavos) {
+        erros.push_back(
+            {linha, coluna_valor,
+             "valor inválido " + entre_aspas(nota.valor) + " (use 1.234,56, 1234,56 ou 1234)"});
+        return;
+    }
+    nota.valor = formatar_valor(*centavos);
+    const auto palavras = valor_por_extenso(digitos_de(*centavos));
+    if (!palavras) {
+        erros.push_back({linha, coluna_valor, "valor grande demais para ser escrito por extenso"});
+        return;
+    }
+    if (nota.extenso.empty())
+        nota.extenso = *palavras;
+    else if (!mesmo_extenso(nota.extenso, *palavras))
+        erros.push_back({linha, coluna_extenso,
+                         entre_aspas(nota.extenso) + " não corresponde a R$ " + nota.valor +
+                             ", que se escreve " + entre_aspas(*palavras)});
+}
+
+} // namespace
+
+std::string descrever(const ErroLinha& erro) {
+    return "linha " + std::to_string(erro.linha) + ": " + erro.coluna + ": " + erro.motivo;
+}
+
+std::optional<std::size_t> campo_da_coluna(std::string_view nome) {
+    const std::string chave = comparavel(nome);
+    for (const NomeAceito& aceito : nomes_aceitos())
+        if (aceito.nome == chave)
+            return aceito.campo;
+    return std::nullopt;
+}
+
+Planilha ler_planilha(std::string_view bytes) {
+    Planilha planilha;
+    const std::string texto = decodificar_planilha(bytes);
+    LeitorCsv leitor(texto);
+    RegistroCsv registro;
+    if (!leitor.proximo(registro)) {
+        planilha.erros.push_back({1, "cabeçalho", "a planilha está vazia"});
+        return planilha;
+    }
+    const int linha_do_cabecalho = registro.linha;
+    const std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
+    if (registro.aspas_abertas) {
+        planilha.erros.push_back({registro.linha, nome_para_erro(colunas, *registro.aspas_abertas),
+                                  "aspas abertas e nunca fechadas"});
+        return planilha;
+    }
+    std::array<std::string, CAMPOS_NOTA.size()> nome_do_campo;
+    for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i) {
+        std::string_view rotulo = CAMPOS_NOTA[i].chave;
+        nome_do_campo[i] = std::string(rotulo.substr(0, rotulo.size() - 1));
+    }
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+        if (colunas[i].campo)
+            nome_do_campo[*colunas[i].campo] = colunas[i].nome;
+
+    // One note a line at most: the list is not copied as it grows.
+    planilha.notas.reserve(static_cast<std::size_t>(std::count(texto.begin(), texto.end(), '\n')));
+    while (leitor.proximo(registro)) {
+        const int linha = registro.linha;
+        if (registro.aspas_abertas) {
+            planilha.erros.push_back({linha, nome_para_erro(colunas, *registro.aspas_abertas),
+                                      "aspas abertas e nunca fechadas"});
+            break;
+        }
+        Nota nota;
+        for (std::size_t i = 0; i < registro.campos.size(); ++i) {
+            std::string valor = valor_da_celula(registro.campos[i]);
+            if (i < colunas.size() && colunas[i].campo)
+                nota.*CAMPOS_NOTA[*colunas[i].campo].membro = std::move(valor);
+            else if (!valor.empty() && (i >= colunas.size() || colunas[i].nome.empty()))
+                // A named column that fills nothing was reported at the header.
+                planilha.erros.push_back({linha, nome_para_erro(colunas, i),
+                                          i < colunas.size()
+                                              ? "valor numa coluna sem nome no cabeçalho"
+                                              : "valor além das colunas do cabeçalho"});
+        }
+        conferir_data(nota, &Nota::vencimento, nome_do_campo[indice_de(&Nota::vencimento)], linha,
+                      planilha.erros);
+        conferir_data(nota, &Nota::emissao, nome_do_campo[indice_de(&Nota::emissao)], linha,
+                      planilha.erros);
+        conferir_valor(nota, nome_do_campo[indice_de(&Nota::valor)],
+                       nome_do_campo[indice_de(&Nota::extenso)], linha, planilha.erros);
+        if (planilha.erros.empty())
+            planilha.notas.push_back(std::move(nota));
+    }
+    if (planilha.erros.empty() && planilha.notas.empty())
+        planilha.erros.push_back(
+            {linha_do_cabecalho, "cabeçalho", "a planilha não tem nenhuma nota"});
+    if (!planilha.erros.empty())
+        planilha.notas.clear();
+    return planilha;
+}
+
+} // namespace np::lote

@@ -1,0 +1,48 @@
+#pragma once
+
+// A spreadsheet of notes, one a row, read into typed notes; every bad value of
+// every row is found, not only the first.
+
+#include "regras/nota.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace np::lote {
+
+// One bad value: "linha {linha}: {coluna}: {motivo}".
+struct ErroLinha {
+    int linha = 0;
+    std::string coluna; // the column's name as the file writes it
+    std::string motivo;
+    bool operator==(const ErroLinha&) const = default;
+};
+
+std::string descrever(const ErroLinha& erro);
+
+// The member of CAMPOS_NOTA that a column name stands for: a field's label
+// without its closing colon ("Número", "CPF/CNPJ Credor", "Vencimento (DD/MM/AAAA)"),
+// or without its format hint as well ("Vencimento", "Valor"). Case, accents,
+// blanks around and the colon itself don't count.
+std::optional<std::size_t> campo_da_coluna(std::string_view nome);
+
+struct Planilha {
+    std::vector<Nota> notas;
+    // Empty when every row made a note. Otherwise in file order, and the
+    // notes must not be used.
+    std::vector<ErroLinha> erros;
+};
+
+// Reads the file's bytes (see decodificar_planilha). The first record names
+// the columns; a missing column leaves its value empty in every note. Dates
+// must be real dates and come out as DD/MM/AAAA; amounts ("1.234,56",
+// "1234,56", "1234") come out as "1.234,56"; the words are spelled when the
+// column is missing or empty, and must say the amount when given. Values
+// lose the blanks around them, and a line break inside one becomes a blank:
+// every field of a note is one line.
+Planilha ler_planilha(std::string_view bytes);
+
+} // namespace np::lote

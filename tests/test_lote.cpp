@@ -1,0 +1,442 @@
+// The command-line face: the built program run as a service or an SSH session
+// runs it (no X server, no Wayland, no Qt platform chosen), its exit statuses,
+// and the PDFs it writes read back; the printer step and the progress line
+// with doubles in place of the system's printers and clock.
+#include "document/documento_pdf.h"
+#include "lote/console.h"
+#include "lote/progresso.h"
+#include "support/leitor_pdf.h"
+#include "support/support.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using np::teste::escrever_arquivo;
+using np::teste::LeitorPdf;
+using np::teste::ler_arquivo;
+using np::teste::PaginaLida;
+using np::teste::PastaTemporaria;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+constexpr double CM = 72.0 / 2.54;
+constexpr double MEIA_FOLHA = np::documento::MEIA_FOLHA;
+
+struct Execucao {
+    int saida = -1;
+    std::string padrao;
+    std::string erro;
+};
+
+// The built program, in `pasta`, with the variables that would give it a
+// display taken away.
+Execucao rodar(const fs::path& pasta, const QStringList& argumentos) {
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        ambiente.remove(QString::fromLatin1(variavel));
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(QString::fromStdString(pasta.string()));
+    processo.start(QStringLiteral(NP_PROGRAMA), argumentos);
+    if (!processo.waitForFinished(120'000)) {
+        processo.kill();
+        processo.waitForFinished();
+        ADD_FAILURE() << "o programa não terminou";
+    }
+    Execucao execucao;
+    execucao.saida = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
+    execucao.padrao = processo.readAllStandardOutput().toStdString();
+    execucao.erro = processo.readAllStandardError().toStdString();
+    return execucao;
+}
+
+std::string linha_da_planilha(int k) {
+    // Amount k * 1.000,01: each note's own figures and words.
+    return std::to_string(k) + ";" + std::to_string(k) + "/08/2025;" + std::to_string(k) + ".000," +
+           (k < 10 ? "0" : "") + std::to_string(k) + ";Loja Ação;Curitiba;01/07/2025;" +
+           "Cliente " + std::to_string(k) + "\n";
+}
+
+std::string planilha(int notas) {
+    std::string texto = "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor\n";
+    for (int k = 1; k <= notas; ++k)
+        texto += linha_da_planilha(k);
+    return texto;
+}
+
+void gravar_imagem(const fs::path& arquivo, QColor cor) {
+    QImage imagem(60, 30, QImage::Format_RGB32);
+    imagem.fill(cor);
+    ASSERT_TRUE(imagem.save(QString::fromStdString(arquivo.string()), "PNG"));
+}
+
+class Programa : public ::testing::Test {
+  protected:
+    PastaTemporaria pasta;
+    LeitorPdf leitor;
+};
+
+// Where the k-th note (counting from 1) of a batch stands: its page and how
+// far below a note of its own page it is drawn.
+struct Lugar {
+    std::size_t pagina;
+    double deslocamento;
+};
+Lugar lugar_da_nota(int k, int por_folha) {
+    const int i = k - 1;
+    return {static_cast<std::size_t>(i / por_folha), por_folha == 2 && i % 2 == 1 ? MEIA_FOLHA : 0};
+}
+
+void conferir_nota(const std::vector<PaginaLida>& paginas, int k, int por_folha) {
+    const Lugar lugar = lugar_da_nota(k, por_folha);
+    ASSERT_LT(lugar.pagina, paginas.size()) << "nota " << k;
+    const PaginaLida& pagina = paginas[lugar.pagina];
+    const std::string n = std::to_string(k);
+    const std::string centavos = (k < 10 ? "0" : "") + n;
+    struct Esperado {
+        std::string texto;
+        double y_cm; // baseline, from the top of the note's own page
+    };
+    const std::vector<Esperado> esperados = {
+        {"NOTA PROMISSÓRIA Nº " + n, 3.5},
+        {"VENCIMENTO: " + std::string(k < 10 ? "0" : "") + n + "/08/2025", 3.5},
+        {"VALOR: R$ " + n + ".000," + centavos, 4.5},
+        {"Emissão: Curitiba, 01/07/2025", 9.5},
+        {"Nome: Cliente " + n, 11.4},
+    };
+    // Both notes of a sheet may hold the same text; the one in this note's
+    // place is looked for.
+    for (const Esperado& e : esperados) {
+        const double y = e.y_cm * CM + lugar.deslocamento;
+        const bool achado =
+            std::any_of(pagina.trechos.begin(), pagina.trechos.end(), [&](const auto& t) {
+                return t.texto == e.texto && std::abs(t.y - y) < 0.01 * CM;
+            });
+        EXPECT_TRUE(achado) << "nota " << k << ": não achei \"" << e.texto << "\" a " << y
+                            << " pt do topo da página " << lugar.pagina + 1;
+    }
+}
+
+TEST_F(Programa, LoteDuasPorFolhaSemDisplay) {
+    escrever_arquivo(pasta / "notas.csv", planilha(5));
+    gravar_imagem(pasta / "logo.png", Qt::blue);
+    gravar_imagem(pasta / "marca.png", Qt::red);
+    const Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "saida.pdf",
+                                               "--logo", "logo.png", "--marca", "marca.png"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_EQ(r.padrao, "5 notas em 3 folhas gravadas em saida.pdf\n");
+    EXPECT_EQ(r.erro, "") << "sem terminal, nenhum progresso";
+
+    const auto paginas = leitor.ler_paginas(pasta / "saida.pdf");
+    ASSERT_EQ(paginas.size(), 3u);
+    for (int k = 1; k <= 5; ++k)
+        conferir_nota(paginas, k, 2);
+    // The words were spelled by the program for each amount.
+    EXPECT_NE(paginas[2].achar("reais e cinco centavos em moeda nacional, pagável em Curitiba. "),
+              nullptr);
+    // Two pictures on every note, each stored once in the file.
+    EXPECT_EQ(paginas[0].imagens.size(), 4u);
+    EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "saida.pdf"), 2);
+}
+
+TEST_F(Programa, LoteUmaPorFolha) {
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    const Execucao r =
+        rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "saida.pdf", "--por-folha", "1"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_EQ(r.padrao, "3 notas em 3 folhas gravadas em saida.pdf\n");
+    const auto paginas = leitor.ler_paginas(pasta / "saida.pdf");
+    ASSERT_EQ(paginas.size(), 3u);
+    for (int k = 1; k <= 3; ++k)
+        conferir_nota(paginas, k, 1);
+}
+
+TEST_F(Programa, LoteComLinhasRuinsNaoGravaNada) {
+    std::string texto = planilha(8);
+    // Line 7 is note 6, line 9 note 8.
+    texto.replace(texto.find("6/08/2025"), 9, "31/06/2025");
+    texto.replace(texto.find("8.000,08"), 8, "8.000,0x");
+    escrever_arquivo(pasta / "notas.csv", texto);
+    escrever_arquivo(pasta / "saida.pdf", "o PDF de antes");
+    const Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "saida.pdf"});
+    EXPECT_EQ(r.saida, 2);
+    EXPECT_EQ(r.padrao, "");
+    EXPECT_EQ(r.erro,
+              "linha 7: Vencimento: data inválida \"31/06/2025\" (use DD/MM/AAAA com uma data que "
+              "existe)\n"
+              "linha 9: Valor: valor inválido \"8.000,0x\" (use 1.234,56, 1234,56 ou 1234)\n"
+              "nota-promissoria: 2 erros em \"notas.csv\"; nenhum PDF foi gravado\n");
+    EXPECT_EQ(ler_arquivo(pasta / "saida.pdf"), "o PDF de antes");
+}
+
+TEST_F(Programa, UmaNotaDosDadosSalvos) {
+    const std::string dados = R"({
+    "Número:": "017",
+    "Vencimento (DD/MM/AAAA):": "30/06/2026",
+    "Valor (R$):": "1.500,00",
+    "Valor por Extenso:": "Mil e quinhentos reais",
+    "Credor:": "Loja Exemplo Ltda",
+    "CPF/CNPJ Credor:": "",
+    "Cidade:": "São Paulo",
+    "Data Emissão (DD/MM/AAAA):": "15/04/2026",
+    "Devedor:": "Cliente Exemplo",
+    "CPF/CNPJ Devedor:": "",
+    "logo_path": "logo.png",
+    "watermark_path": ""
+}
+)";
+    gravar_imagem(pasta / "logo.png", Qt::blue);
+    fs::create_directory(pasta / "outra");
+    escrever_arquivo(pasta / "dados_salvos.json", dados);
+    escrever_arquivo(pasta / "outra" / "nota.json",
+                     std::string(dados).replace(dados.find("017"), 3, "018"));
+
+    // Without --dados, the working directory's saved data.
+    Execucao r = rodar(pasta.caminho(), {"--pdf", "nota.pdf"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_EQ(r.padrao, "Nota gravada em nota.pdf\n");
+    PaginaLida pagina = leitor.ler(pasta / "nota.pdf");
+    EXPECT_NE(pagina.achar("NOTA PROMISSÓRIA Nº 017"), nullptr);
+    EXPECT_NE(pagina.achar("VALOR: R$ 1.500,00"), nullptr);
+    EXPECT_NE(pagina.achar("Emissão: São Paulo, 15/04/2026"), nullptr);
+    EXPECT_EQ(pagina.imagens.size(), 1u) << "o logotipo dos dados salvos";
+
+    // The optional values come from the additional-data file beside the data
+    // file: the working directory's is not the other folder's.
+    escrever_arquivo(pasta / "dados_adicionais.json",
+                     R"({"Endereço do Devedor:": "Rua da Pasta Atual, 1"})");
+    escrever_arquivo(pasta / "outra" / "dados_adicionais.json",
+                     R"({"Endereço do Devedor:": "Rua da Outra Pasta, 2", "Avalista:": "Bia"})");
+    r = rodar(pasta.caminho(), {"--pdf", "outra.pdf", "--dados", "outra/nota.json"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    pagina = leitor.ler(pasta / "outra.pdf");
+    EXPECT_NE(pagina.achar("NOTA PROMISSÓRIA Nº 018"), nullptr);
+    const np::teste::Trecho* endereco = pagina.achar("Endereço: Rua da Outra Pasta, 2");
+    ASSERT_NE(endereco, nullptr);
+    EXPECT_NEAR(endereco->y, 12.2 * CM, 0.01 * CM);
+    EXPECT_NE(pagina.achar("Nome: Bia"), nullptr);
+
+    r = rodar(pasta.caminho(), {"--pdf", "nota.pdf"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_NE(leitor.ler(pasta / "nota.pdf").achar("Endereço: Rua da Pasta Atual, 1"), nullptr);
+}
+
+TEST_F(Programa, UmaNotaComDadosRuinsNaoGravaNada) {
+    struct Caso {
+        const char* nome;
+        std::string conteudo; // empty: no file at all
+        int saida;
+        std::string erro;
+    };
+    const std::vector<Caso> casos = {
+        {"sem arquivo", "", 1,
+         "nota-promissoria: \"dados.json\" não existe; nenhum PDF foi gravado\n"},
+        {"JSON quebrado", "{\"Número:\": ", 2,
+         "nota-promissoria: \"dados.json\" não é um arquivo JSON válido; nenhum PDF foi "
+         "gravado\n"},
+        {"lista em vez de objeto", "[1, 2]", 2,
+         "nota-promissoria: \"dados.json\" não tem um objeto JSON com os campos da nota; nenhum "
+         "PDF foi gravado\n"},
+        {"datas que não existem",
+         R"({"Vencimento (DD/MM/AAAA):": "29/02/2025", "Data Emissão (DD/MM/AAAA):": "1/1/25"})", 2,
+         "dados.json: Vencimento (DD/MM/AAAA): data inválida \"29/02/2025\" (use DD/MM/AAAA com "
+         "uma data que existe)\n"
+         "dados.json: Data Emissão (DD/MM/AAAA): data inválida \"1/1/25\" (use DD/MM/AAAA com uma "
+         "data que existe)\n"
+         "nota-promissoria: nenhum PDF foi gravado\n"},
+    };
+    for (const Caso& caso : casos) {
+        fs::remove(pasta / "dados.json");
+        if (!caso.conteudo.empty())
+            escrever_arquivo(pasta / "dados.json", caso.conteudo);
+        const Execucao r = rodar(pasta.caminho(), {"--pdf", "nota.pdf", "--dados", "dados.json"});
+        EXPECT_EQ(r.saida, caso.saida) << caso.nome;
+        EXPECT_EQ(r.erro, caso.erro) << caso.nome;
+        EXPECT_FALSE(fs::exists(pasta / "nota.pdf")) << caso.nome;
+    }
+}
+
+TEST_F(Programa, AjudaVersaoEUsoErrado) {
+    Execucao r = rodar(pasta.caminho(), {"--help"});
+    EXPECT_EQ(r.saida, 0);
+    EXPECT_EQ(r.padrao, np::lote::uso());
+    r = rodar(pasta.caminho(), {"--version"});
+    EXPECT_EQ(r.saida, 0);
+    EXPECT_EQ(r.padrao, "nota-promissoria " NP_VERSAO "\n");
+    r = rodar(pasta.caminho(), {"--lote", "notas.csv"});
+    EXPECT_EQ(r.saida, 64);
+    EXPECT_EQ(r.padrao, "");
+    EXPECT_EQ(r.erro, "nota-promissoria: falta --pdf SAIDA.pdf\n\n" + np::lote::uso());
+}
+
+// ---------------------------------------------------------------------------
+// In the process: the usage table, the printer step and the progress line.
+
+struct Console {
+    std::ostringstream saida;
+    std::ostringstream erro;
+    np::plataforma::ImpressorasFalsas* impressoras = nullptr;
+    std::optional<std::string> falha_impressao;
+    np::lote::Ambiente ambiente{saida, erro, [this] {
+                                    auto falsas =
+                                        std::make_unique<np::plataforma::ImpressorasFalsas>();
+                                    falsas->falha_impressao = falha_impressao;
+                                    impressoras = falsas.get();
+                                    return falsas;
+                                }};
+    std::unique_ptr<np::plataforma::Impressoras> guardadas;
+
+    int executar(QStringList argumentos) {
+        argumentos.prepend(QStringLiteral("nota-promissoria"));
+        // Keep the printers alive after the run to look at what they got.
+        auto fabrica = ambiente.impressoras;
+        ambiente.impressoras = [this, fabrica] {
+            auto criadas = fabrica();
+            auto* vistas = criadas.get();
+            guardadas = std::move(criadas);
+            struct Emprestadas : np::plataforma::Impressoras {
+                np::plataforma::Impressoras* alvo;
+                explicit Emprestadas(np::plataforma::Impressoras* a) : alvo(a) {}
+                std::vector<std::string> listar() override { return alvo->listar(); }
+                std::optional<std::string> padrao() override { return alvo->padrao(); }
+                void imprimir(const std::string& c, const std::string& i) override {
+                    alvo->imprimir(c, i);
+                }
+            };
+            return std::unique_ptr<np::plataforma::Impressoras>(
+                std::make_unique<Emprestadas>(vistas));
+        };
+        return np::lote::executar(argumentos, ambiente);
+    }
+};
+
+TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(1));
+    escrever_arquivo(pasta / "dados.json", "{}");
+    const std::vector<std::pair<QStringList, std::string>> casos = {
+        {{}, "falta --pdf SAIDA.pdf"},
+        {{"--pdf"}, "a opção --pdf precisa de um valor"},
+        {{"--pdf", ""}, "a opção --pdf precisa de um valor"},
+        {{"--pdf", "a.pdf", "--pdf", "b.pdf"}, "a opção --pdf foi dada mais de uma vez"},
+        {{"--pdf", "a.pdf", "--cor", "azul"}, "opção desconhecida: cor"},
+        {{"--pdf", "a.pdf", "extra"}, "argumento inesperado: extra"},
+        {{"--lote", "notas.csv", "--pdf", "a.pdf", "--dados", "dados.json"},
+         "--dados é para uma nota só; num lote os dados vêm da planilha"},
+        {{"--pdf", "a.pdf", "--por-folha", "1"}, "a opção --por-folha só vale com --lote"},
+        {{"--pdf", "a.pdf", "--imprimir", "Laser"}, "a opção --imprimir só vale com --lote"},
+        {{"--lote", "notas.csv", "--pdf", "a.pdf", "--por-folha", "3"},
+         "--por-folha aceita 1 ou 2, não \"3\""},
+        {{"--lote", "notas.csv", "--pdf", "./notas.csv"},
+         "--pdf \"./notas.csv\" é um dos arquivos de entrada e seria apagado"},
+        {{"--pdf", "dados.json", "--dados", "dados.json"},
+         "--pdf \"dados.json\" é um dos arquivos de entrada e seria apagado"},
+    };
+    for (const auto& [argumentos, mensagem] : casos) {
+        Console console;
+        EXPECT_EQ(console.executar(argumentos), 64) << mensagem;
+        EXPECT_EQ(console.erro.str(), "nota-promissoria: " + mensagem + "\n\n" + np::lote::uso());
+        EXPECT_EQ(console.saida.str(), "");
+    }
+    EXPECT_EQ(ler_arquivo(pasta / "notas.csv"), planilha(1));
+    EXPECT_EQ(ler_arquivo(pasta / "dados.json"), "{}");
+    EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+}
+
+TEST(ConsoleImpressao, ImprimeOPdfGravadoNaImpressoraPedida) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+
+    Console console;
+    ASSERT_EQ(console.executar(
+                  {"--lote", "notas.csv", "--pdf", "saida.pdf", "--imprimir", "Escritório Laser"}),
+              0)
+        << console.erro.str();
+    ASSERT_NE(console.impressoras, nullptr);
+    ASSERT_EQ(console.impressoras->impressos.size(), 1u);
+    EXPECT_EQ(console.impressoras->impressos[0].caminho, fs::absolute("saida.pdf").string());
+    EXPECT_EQ(console.impressoras->impressos[0].impressora, "Escritório Laser");
+    EXPECT_EQ(console.saida.str(), "2 notas em 1 folha gravada em saida.pdf\n"
+                                   "Enviado para a impressora: Escritório Laser\n");
+
+    Console recusada;
+    recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
+    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "outra.pdf", "--imprimir", "X"}),
+              1);
+    EXPECT_EQ(recusada.erro.str(), "nota-promissoria: o PDF foi gravado, mas não foi impresso: a "
+                                   "impressora \"X\" não aceitou o documento\n");
+    EXPECT_TRUE(fs::exists(pasta / "outra.pdf"));
+}
+
+TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(1));
+    for (const char* opcao : {"--logo", "--marca"}) {
+        Console console;
+        EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf", opcao, "falta.png"}),
+                  1);
+        EXPECT_EQ(console.erro.str(), std::string("nota-promissoria: ") + opcao +
+                                          ": \"falta.png\" não existe; nenhum PDF foi gravado\n");
+    }
+    EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+}
+
+class RelogioFalso {
+  public:
+    std::chrono::steady_clock::time_point agora{};
+    np::lote::Progresso::Relogio relogio() {
+        return [this] { return agora; };
+    }
+};
+
+TEST(Progresso, SoNumTerminalEDepoisDeUmSegundo) {
+    using namespace std::chrono_literals;
+    RelogioFalso relogio;
+    std::ostringstream terminal;
+    np::lote::Progresso progresso(terminal, /*terminal=*/true, 10'000, relogio.relogio());
+    progresso.avancar(500);
+    relogio.agora += 900ms;
+    progresso.avancar(1000);
+    EXPECT_EQ(terminal.str(), "") << "um lote de menos de um segundo não mostra nada";
+    relogio.agora += 200ms;
+    progresso.avancar(1200);
+    EXPECT_EQ(terminal.str(), "\rCompondo as notas: 1.200 de 10.000 (12%)");
+    relogio.agora += 50ms;
+    progresso.avancar(1300);
+    EXPECT_EQ(terminal.str(), "\rCompondo as notas: 1.200 de 10.000 (12%)")
+        << "no máximo dez vezes por segundo";
+    relogio.agora += 100ms;
+    progresso.gravando();
+    progresso.concluir();
+    EXPECT_EQ(terminal.str(), "\rCompondo as notas: 1.200 de 10.000 (12%)"
+                              "\rCompondo as notas: 10.000 de 10.000 (100%); gravando o PDF...\n");
+
+    std::ostringstream registro;
+    np::lote::Progresso sem_terminal(registro, /*terminal=*/false, 10'000, relogio.relogio());
+    relogio.agora += 5s;
+    sem_terminal.avancar(9000);
+    sem_terminal.gravando();
+    sem_terminal.concluir();
+    EXPECT_EQ(registro.str(), "");
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Spreadsheet files as spreadsheet programs write them, read into notes; every
+// bad value reported on its line.
+#include "lote/csv.h"
+#include "lote/planilha.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using np::Nota;
+using np::lote::ErroLinha;
+using np::lote::ler_planilha;
+using np::lote::Planilha;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+const std::string EXTENSO_1234_56 =
+    "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos";
+
+struct CasoValido {
+    const char* nome;
+    std::string arquivo;
+    std::vector<Nota> esperadas; // only the members set here are compared; see `comparar`
+};
+
+// The members a case looks at: the ten fields and the five optional values.
+void comparar(const Nota& lida, const Nota& esperada, const std::string& caso) {
+    EXPECT_EQ(lida, esperada) << caso << "\nnúmero " << lida.numero << ", valor " << lida.valor
+                              << ", extenso " << lida.extenso << ", devedor " << lida.devedor
+                              << ", cidade " << lida.cidade << ", endereço "
+                              << lida.endereco_devedor;
+}
+
+Nota nota(std::string numero, std::string valor, std::string extenso, std::string devedor,
+          std::string cidade = "") {
+    Nota n;
+    n.numero = std::move(numero);
+    n.valor = std::move(valor);
+    n.extenso = std::move(extenso);
+    n.devedor = std::move(devedor);
+    n.cidade = std::move(cidade);
+    return n;
+}
+
+TEST(Planilha, ArquivosValidos) {
+    Nota com_endereco = nota("3", "10,00", "Dez reais", "Ana");
+    com_endereco.endereco_devedor = "Rua \"A\", 10 Casa 2";
+    Nota completa;
+    completa.numero = "7";
+    completa.vencimento = "05/08/2025";
+    completa.valor = "1.234,00";
+    completa.extenso = "Mil duzentos e trinta e quatro reais";
+    completa.credor = "Loja";
+    completa.cpf_credor = "529.982.247-25";
+    completa.cidade = "Curitiba";
+    completa.emissao = "01/07/2025";
+    completa.devedor = "Rui";
+    completa.cpf_devedor = "111.444.777-35";
+    completa.local_pagamento = "Londrina";
+    completa.avalista = "Bia";
+
+    const std::vector<CasoValido> casos = {
+        {"ponto e vírgula, extenso escrito pelo programa",
+         "Número;Valor;Devedor\n1;1.234,56;Ana\n2;0,01;Rui\n",
+         {nota("1", "1.234,56", EXTENSO_1234_56, "Ana"), nota("2", "0,01", "Um centavo", "Rui")}},
+        {"vírgula, valores entre aspas com vírgula dentro",
+         "Número,Valor,Devedor\n1,\"1.234,56\",\"Silva, Ana\"\n",
+         {nota("1", "1.234,56", EXTENSO_1234_56, "Silva, Ana")}},
+        {"aspas com quebras de linha, aspas dobradas e separador dentro",
+         "Número;Valor;Devedor;Endereço do Devedor\n3;10;Ana;\"Rua \"\"A\"\"; 10\n  Casa 2\"\n",
+         {[] {
+             Nota n = nota("3", "10,00", "Dez reais", "Ana");
+             n.endereco_devedor = "Rua \"A\"; 10 Casa 2";
+             return n;
+         }()}},
+        {"vírgula e quebra de linha CRLF dentro e fora das aspas",
+         "Número,Valor,Devedor,Endereço do Devedor\r\n3,10,Ana,\"Rua \"\"A\"\", 10\r\nCasa 2\"\r\n",
+         {com_endereco}},
+        {"UTF-8 com marca de ordem de bytes",
+         "\xEF\xBB\xBFNúmero;Devedor;Cidade\n1;João;São Paulo\n",
+         {nota("1", "", "", "João", "São Paulo")}},
+        {"Windows-1252 com acentos",
+         "N\xFAmero;Devedor;Cidade\n1;Jo\xE3o Concei\xE7\xE3o;S\xE3o Paulo\n",
+         {nota("1", "", "", "João Conceição", "São Paulo")}},
+        {"nomes de coluna sem diferença de caixa, acentos, brancos, dica ou dois-pontos",
+         " NUMERO ;vencimento (dd/mm/aaaa);VALOR (R$);Valor Por Extenso;credor:;cpf/cnpj "
+         "CREDOR;Cidade;data emissao;DEVEDOR;CPF/CNPJ Devedor;local de pagamento;Avalista\n"
+         "7;5/8/2025;1234;mil duzentos e trinta e quatro reais  ;Loja;529.982.247-25;Curitiba;"
+         "01/07/2025;Rui;111.444.777-35;Londrina;Bia\n",
+         {[&] {
+             Nota n = completa;
+             n.extenso = "mil duzentos e trinta e quatro reais";
+             return n;
+         }()}},
+        {"linhas em branco e linhas só de separadores são puladas",
+         "\n\nNúmero;Devedor\n\n1;Ana\n;;\n  ; \n2;Rui\n\n",
+         {nota("1", "", "", "Ana"), nota("2", "", "", "Rui")}},
+        {"colunas que faltam e células a menos ficam vazias",
+         "Número;Devedor;Cidade\n1\n2;Rui\n",
+         {nota("1", "", "", ""), nota("2", "", "", "Rui")}},
+        {"coluna sem nome e células a mais, vazias",
+         "Número;;Devedor\n1;;Ana;;\n",
+         {nota("1", "", "", "Ana")}},
+        {"valor zero e R$ na frente",
+         "Número;Valor\n1;R$ 0\n2; R$ 1.000.000 \n",
+         {nota("1", "0,00", "Zero reais", ""),
+          nota("2", "1.000.000,00", "Um milhão de reais", "")}},
+    };
+    for (const CasoValido& caso : casos) {
+        const Planilha lida = ler_planilha(caso.arquivo);
+        EXPECT_THAT(lida.erros, IsEmpty()) << caso.nome << ": " << [&] {
+            std::string texto;
+            for (const auto& e : lida.erros)
+                texto += np::lote::descrever(e) + "\n";
+            return texto;
+        }();
+        ASSERT_EQ(lida.notas.size(), caso.esperadas.size()) << caso.nome;
+        for (std::size_t i = 0; i < lida.notas.size(); ++i)
+            comparar(lida.notas[i], caso.esperadas[i], caso.nome);
+    }
+}
+
+struct CasoInvalido {
+    const char* nome;
+    std::string arquivo;
+    std::vector<std::string> erros;
+};
+
+TEST(Planilha, CadaErroEmSuaLinha) {
+    const std::string cabecalho = "Número;Vencimento;Valor;Valor por Extenso;Devedor\n";
+    const std::vector<CasoInvalido> casos = {
+        {"data ruim na linha 7 e valor ruim na linha 9, ambos relatados",
+         cabecalho + "1;15/08/2025;10;;A\n"
+                     "2;15/08/2025;10;;A\n"
+                     "3;15/08/2025;10;;A\n"
+                     "4;15/08/2025;10;;A\n"
+                     "5;15/08/2025;10;;A\n"
+                     "6;31/04/2026;10;;A\n" // line 7
+                     "7;15/08/2025;10;;A\n"
+                     "8;15/08/2025;12,345;;A\n", // line 9
+         {"linha 7: Vencimento: data inválida \"31/04/2026\" (use DD/MM/AAAA com uma data que "
+          "existe)",
+          "linha 9: Valor: valor inválido \"12,345\" (use 1.234,56, 1234,56 ou 1234)"}},
+        {"linhas contadas no arquivo: quebras dentro das aspas e linhas em branco contam",
+         "Número;Devedor;Vencimento\n1;\"A\nB\";29/02/2025\n\n2;C;1/13/2025\n",
+         {"linha 2: Vencimento: data inválida \"29/02/2025\" (use DD/MM/AAAA com uma data que "
+          "existe)",
+          "linha 5: Vencimento: data inválida \"1/13/2025\" (use DD/MM/AAAA com uma data que "
+          "existe)"}},
+        {"coluna desconhecida, e as linhas conferidas mesmo assim",
+         "Número;Telefone;Data Emissão;Valor\n1;9999;32/01/2025;10\n",
+         {"linha 1: Telefone: coluna desconhecida",
+          "linha 2: Data Emissão: data inválida \"32/01/2025\" (use DD/MM/AAAA com uma data que "
+          "existe)"}},
+        {"extenso que não diz o valor",
+         cabecalho + "1;;1.234,56;Mil reais;A\n",
+         {"linha 2: Valor por Extenso: \"Mil reais\" não corresponde a R$ 1.234,56, que se "
+          "escreve \"" +
+          EXTENSO_1234_56 + "\""}},
+        {"valor negativo e valor com pontos fora do lugar",
+         "Valor\n-10\n1.23,00\n",
+         {"linha 2: Valor: valor inválido \"-10\" (use 1.234,56, 1234,56 ou 1234)",
+          "linha 3: Valor: valor inválido \"1.23,00\" (use 1.234,56, 1234,56 ou 1234)"}},
+        {"coluna repetida",
+         "Valor;Número;valor (r$)\n1;2;3\n",
+         {"linha 1: valor (r$): coluna repetida (a coluna 1 já é \"Valor\")"}},
+        {"valor numa coluna sem nome e além do cabeçalho",
+         "Número;;Devedor\n1;x;A;y\n",
+         {"linha 2: coluna 2: valor numa coluna sem nome no cabeçalho",
+          "linha 2: coluna 4: valor além das colunas do cabeçalho"}},
+        {"aspas que nunca fecham",
+         "Número;Devedor\n1;A\n2;\"B\n3;C\n",
+         {"linha 3: Devedor: aspas abertas e nunca fechadas"}},
+        {"arquivo vazio", "", {"linha 1: cabeçalho: a planilha está vazia"}},
+        {"só o cabeçalho",
+         "Número;Devedor\n\n",
+         {"linha 1: cabeçalho: a planilha não tem nenhuma nota"}},
+    };
+    for (const CasoInvalido& caso : casos) {
+        const Planilha lida = ler_planilha(caso.arquivo);
+        std::vector<std::string> textos;
+        for (const ErroLinha& erro : lida.erros)
+            textos.push_back(np::lote::descrever(erro));
+        EXPECT_EQ(textos, caso.erros) << caso.nome;
+        EXPECT_THAT(lida.notas, IsEmpty()) << caso.nome;
+    }
+}
+
+TEST(Planilha, ArquivoUtf16ERecusadoComExplicacao) {
+    EXPECT_THROW(ler_planilha(std::string("\xFF\xFEN\0\xFA\0", 6)), np::lote::ErroCodificacao);
+}
+
+TEST(Planilha, NomesDeColuna) {
+    const std::vector<std::pair<std::string, std::optional<std::size_t>>> casos = {
+        {"Número", 0},
+        {"numero", 0},
+        {"Vencimento", 1},
+        {"Vencimento (DD/MM/AAAA)", 1},
+        {"Vencimento (DD/MM/AAAA):", 1},
+        {"Valor", 2},
+        {"Valor (R$)", 2},
+        {"Valor por Extenso", 3},
+        {"CPF/CNPJ Credor", 5},
+        {"Data Emissão", 7},
+        {"DATA EMISSÃO (DD/MM/AAAA)", 7},
+        {"\tCPF/CNPJ Devedor ", 9},
+        {"Endereço do Avalista", 14},
+        {"Valor por", std::nullopt},
+        {"Emissão", std::nullopt},
+        {"CPF", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [nome, campo] : casos)
+        EXPECT_EQ(np::lote::campo_da_coluna(nome), campo) << nome;
+}
+
+TEST(LeitorCsv, SeparadorDaPrimeiraLinha) {
+    const std::vector<std::pair<std::string, char>> casos = {
+        {"a;b;c\n1,2;3;4\n", ';'},
+        {"a,b,c\n1;2,3,4\n", ','},
+        {"\"a;b\",c\n", ','},
+        {"\n\na,b\n", ','},
+        {"a\n", ';'},
+        {"a;b,c\n", ';'},
+    };
+    for (const auto& [texto, separador] : casos)
+        EXPECT_EQ(np::lote::LeitorCsv(texto).separador(), separador) << texto;
+}
+
+} // namespace
