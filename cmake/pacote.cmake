@@ -5,6 +5,7 @@
 set(NP_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/nota-promissoria)
 
 # Manual page and changelog compressed as Debian policy wants them.
+set(VERSAO ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/data/man/nota-promissoria.1
                ${CMAKE_BINARY_DIR}/pacote/nota-promissoria.1 @ONLY)
 file(READ ${PROJECT_SOURCE_DIR}/data/changelog NP_CHANGELOG)

@@ -68,6 +68,10 @@ arquivos="$(dpkg -L nota-promissoria | while read -r f; do [ -f "$f" ] && echo "
 man -w nota-promissoria >/dev/null 2>&1 || [ -f /usr/share/man/man1/nota-promissoria.1.gz ] || falhar "manual não instalado"
 
 echo "--- rodar o programa instalado"
+[ "$(/usr/bin/nota-promissoria --version)" = "nota-promissoria $versao" ] \
+    || falhar "--version não diz a versão do pacote: $(/usr/bin/nota-promissoria --version 2>&1)"
+zcat /usr/share/man/man1/nota-promissoria.1.gz | grep -qF "nota\\-promissoria $versao" \
+    || falhar "o manual não diz a versão do pacote"
 pasta="$(mktemp -d)"
 (cd "$pasta" && QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/nota-promissoria >/dev/null 2>&1)
 estado=$?
