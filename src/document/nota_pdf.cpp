@@ -50,4 +50,18 @@ void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, i
     }
 }
 
+void construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas, int por_folha,
+                         const std::string& logo_path, const std::string& watermark_path,
+                         std::ostream& saida_logo, const OpcoesPdf& opcoes) {
+    if (notas.empty())
+        throw ErroComposicao("não há notas para compor");
+    if (por_folha != 1 && por_folha != 2)
+        throw ErroComposicao("uma folha leva uma ou duas notas");
+    DocumentoNotas documento(opcoes);
+    documento.carregar_imagens(FonteImagem::arquivo(logo_path),
+                               FonteImagem::arquivo(watermark_path), saida_logo);
+    desenhar_notas(documento, notas, por_folha);
+    documento.gravar(caminho);
+}
+
 } // namespace np::documento

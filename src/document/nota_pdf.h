@@ -33,9 +33,18 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
 
 // Draws `notas` into `documento` on new pages, one or two to a sheet. With two,
 // the second note of a sheet is the first's drawing moved down by half the
-// page, and every sheet gets the cut line across its middle. `a_cada_nota`,
-// when set, is told how many notes are drawn after each one.
+// page, and every sheet gets the cut line across its middle: also the last one
+// of an odd count, so that its single slip is cut to the size of all the others.
+// `a_cada_nota`, when set, is told how many notes are drawn after each one.
 void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, int por_folha,
                     const std::function<void(std::size_t)>& a_cada_nota = {});
+
+// Composes `notas`, one or two to a sheet, into one PDF written whole to
+// `caminho`. The logo and the watermark are read once and stored once, however
+// many notes carry them. No notes is a failure, not a blank page. Throws as
+// construir_pdf does, and then leaves `caminho` as it was.
+void construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas, int por_folha,
+                         const std::string& logo_path, const std::string& watermark_path,
+                         std::ostream& saida_logo, const OpcoesPdf& opcoes = {});
 
 } // namespace np::documento

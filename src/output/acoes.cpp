@@ -1,5 +1,6 @@
 #include "output/acoes.h"
 
+#include "output/falhas.h"
 #include "platform/arquivo.h"
 #include "platform/dialogos.h"
 #include "platform/erros.h"
@@ -18,62 +19,6 @@ namespace {
 
 const std::string PREFIXO_SALVAR = "Erro ao salvar a nota: ";
 const std::string PREFIXO_IMPRIMIR = "Erro ao processar impressão: ";
-
-// The rest of the program speaks UTF-8 paths; path::string() would go through
-// the ANSI code page on Windows and lose characters.
-std::string em_utf8(const std::filesystem::path& caminho) {
-    const std::u8string bytes = caminho.u8string();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs `passos`; on failure returns what went wrong instead of letting it
-// escape into the event loop, where Qt cannot carry an exception.
-template <class Passos> std::optional<std::string> falha_ao(Passos&& passos) {
-    try {
-        passos();
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    } catch (...) {
-        return std::string("falha desconhecida");
-    }
-}
-
-void mostrar_erro(plataforma::Dialogos& dialogos, const std::string& texto) {
-    dialogos.erro(QStringLiteral("Erro"), QString::fromStdString(texto));
-}
-
-// On Windows nobody reads a desktop program's standard error; the line there
-// stays for whoever launched the program from a terminal. One line each.
-void escrever_linha(const std::string& texto) {
-    std::string linha = texto;
-    for (char& c : linha) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    std::cerr << linha << std::endl;
-}
-
-// A write that failed ends the action. The user is told in a box.
-void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
-                   const std::string& descricao) {
-    escrever_linha(prefixo + descricao);
-    mostrar_erro(dialogos, prefixo + descricao);
-}
-
-// The note went where it should but the saved data did not: the user must not
-// read that the note failed, nor that all went well.
-void avisar_dados_perdidos(plataforma::Dialogos& dialogos, const std::string& o_que_houve,
-                           const std::string& motivo) {
-    const std::string texto = o_que_houve + ", mas os dados não puderam ser gravados: " + motivo;
-    escrever_linha(texto);
-    dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
-}
-
-// Appended to an error when the saved data had failed before it.
-std::string e_os_dados(const std::optional<std::string>& falha_dados) {
-    return falha_dados ? "\nOs dados também não puderam ser gravados: " + *falha_dados : "";
-}
 
 } // namespace
 

@@ -23,10 +23,13 @@ void acrescentar_utf8(std::string& s, int c) {
 }
 
 void ao_tracar(fz_context* ctx, fz_device* dev, const fz_path* caminho, const fz_stroke_state* st,
-               fz_matrix ctm, fz_colorspace*, const float*, float, fz_color_params) {
+               fz_matrix ctm, fz_colorspace* espaco, const float* cor, float, fz_color_params) {
     auto* g = reinterpret_cast<Gravador*>(dev);
     Traco traco;
     traco.largura = st->linewidth * fz_matrix_expansion(ctm);
+    if (espaco != nullptr)
+        traco.cor.assign(cor, cor + fz_colorspace_n(ctx, espaco));
+    traco.tracejado.assign(st->dash_list, st->dash_list + st->dash_len);
     struct Alvo {
         Traco* traco;
         fz_matrix ctm;

@@ -28,6 +28,8 @@ struct Trecho {
 struct Traco {
     float largura = 0;
     std::vector<fz_point> pontos;
+    std::vector<float> cor;       // the stroke colour's components in its colour space
+    std::vector<float> tracejado; // the dash pattern; empty for a solid line
 };
 
 struct ImagemDesenhada {

@@ -1,0 +1,109 @@
+#include "output/carne.h"
+
+#include "document/nota_pdf.h"
+#include "output/falhas.h"
+#include "platform/dialogos.h"
+#include "platform/impressoras.h"
+
+#include <QString>
+#include <iostream>
+#include <stdexcept>
+
+namespace np::saida {
+
+namespace {
+
+const std::string PREFIXO_SALVAR = "Erro ao salvar o carnê: ";
+const std::string PREFIXO_IMPRIMIR = "Erro ao imprimir o carnê: ";
+
+} // namespace
+
+ContextoCarne::~ContextoCarne() = default;
+
+std::filesystem::path caminho_carne_job() {
+    return std::filesystem::absolute("carne_job.pdf");
+}
+
+void construir_carne(const std::string& caminho, const Carne& carne, std::ostream& saida_logo) {
+    documento::construir_pdf_notas(
+        caminho, parcelas::notas_do_carne(carne.base, carne.tabela.parcelas), carne.por_folha,
+        carne.logo_path, carne.watermark_path, saida_logo);
+}
+
+bool conferir_carne(const Carne& carne, AcaoCarne acao, ContextoCarne& contexto,
+                    plataforma::Dialogos& dialogos) {
+    const parcelas::Conferencia conferencia = parcelas::conferir(carne.tabela, carne.base.emissao);
+    if (conferencia.erro) {
+        mostrar_erro(dialogos, *conferencia.erro);
+        return false;
+    }
+    if (conferencia.vence_antes_da_emissao &&
+        !dialogos.perguntar(QStringLiteral("Aviso"),
+                            QString::fromStdString(parcelas::pergunta_vence_antes(
+                                *conferencia.vence_antes_da_emissao))))
+        return false;
+    return contexto.conferir_antes_de_gravar(carne, acao);
+}
+
+void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
+                          plataforma::Dialogos& dialogos) {
+    if (!conferir_carne(carne, AcaoCarne::Salvar, contexto, dialogos))
+        return;
+    const QString escolhido =
+        dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (escolhido.isEmpty())
+        return;
+    const std::string caminho = escolhido.toStdString();
+    // As for a single note, the form's data is written only once the set stands
+    // whole at the chosen path.
+    if (auto falha = falha_ao([&] {
+            construir_carne(caminho, carne, std::cout);
+            contexto.salvar_dados();
+        })) {
+        relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
+        return;
+    }
+    dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Carnê salvo!"));
+}
+
+void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dialogos& dialogos,
+                    plataforma::Impressoras& impressoras) {
+    if (!conferir_carne(carne, AcaoCarne::Imprimir, contexto, dialogos))
+        return;
+    const std::string impressora = contexto.impressora_escolhida();
+    if (impressora.empty()) {
+        dialogos.aviso(QStringLiteral("Aviso"),
+                       QStringLiteral("Selecione uma impressora na lista!"));
+        return;
+    }
+    try {
+        (void)plataforma::parametros_printto(impressora);
+    } catch (const std::invalid_argument& e) {
+        mostrar_erro(dialogos, PREFIXO_IMPRIMIR + e.what());
+        return;
+    }
+
+    // The data goes first, as for a single note's print.
+    if (auto falha = falha_ao([&] { contexto.salvar_dados(); })) {
+        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha);
+        return;
+    }
+    std::string caminho;
+    if (auto falha = falha_ao([&] {
+            caminho = em_utf8(caminho_carne_job());
+            construir_carne(caminho, carne, std::cout);
+        })) {
+        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha);
+        return;
+    }
+    if (auto falha = falha_ao([&] {
+            impressoras.imprimir(caminho, impressora);
+            dialogos.informacao(QStringLiteral("Impressão"),
+                                QStringLiteral("Carnê enviado para: ") +
+                                    QString::fromStdString(impressora));
+        })) {
+        mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
+    }
+}
+
+} // namespace np::saida

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "parcelas/parcelas.h"
+#include "regras/nota.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace np::plataforma {
+class Dialogos;
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np::saida {
+
+enum class AcaoCarne { Salvar, Imprimir };
+
+// Everything a set of installment notes is written from, taken at the click.
+struct Carne {
+    // The form's note: creditor, taxpayer numbers, city, issue date, debtor
+    // and whatever else the form holds. Number, due date, amount and words come
+    // from each row instead.
+    Nota base;
+    parcelas::Tabela tabela;
+    int por_folha = 2;
+    std::string logo_path;
+    std::string watermark_path;
+};
+
+// What the installment book's save and print need from the window.
+class ContextoCarne {
+  public:
+    virtual ~ContextoCarne();
+    // The checks that run once for the whole set, after its dates and amounts
+    // have passed and before anything is written or a file is asked for. False
+    // stops the action; the check has told the user why.
+    virtual bool conferir_antes_de_gravar(const Carne& carne, AcaoCarne acao) = 0;
+    // Writes the main form's saved-data file; throws on failure.
+    virtual void salvar_dados() = 0;
+    // The main window's printer selector, as it reads now.
+    virtual std::string impressora_escolhida() = 0;
+};
+
+// Absolute path of "carne_job.pdf" in the working directory of this moment.
+std::filesystem::path caminho_carne_job();
+
+// The whole set composed into one PDF, written whole to `caminho`. Throws
+// (and leaves `caminho` as it was) when it can't be.
+void construir_carne(const std::string& caminho, const Carne& carne, std::ostream& saida_logo);
+
+// The checks before writing, with their boxes: the first value or date that
+// can't be used ("Erro"), the question about an installment due before the
+// issue date ("Aviso", Sim/Não), then the window's own checks. True to go on.
+bool conferir_carne(const Carne& carne, AcaoCarne acao, ContextoCarne& contexto,
+                    plataforma::Dialogos& dialogos);
+
+void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
+                          plataforma::Dialogos& dialogos);
+void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dialogos& dialogos,
+                    plataforma::Impressoras& impressoras);
+
+} // namespace np::saida

@@ -1,0 +1,45 @@
+#include "output/falhas.h"
+
+#include "platform/dialogos.h"
+
+#include <QString>
+#include <iostream>
+
+namespace np::saida {
+
+std::string em_utf8(const std::filesystem::path& caminho) {
+    const std::u8string bytes = caminho.u8string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void mostrar_erro(plataforma::Dialogos& dialogos, const std::string& texto) {
+    dialogos.erro(QStringLiteral("Erro"), QString::fromStdString(texto));
+}
+
+void escrever_linha(const std::string& texto) {
+    std::string linha = texto;
+    for (char& c : linha) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    std::cerr << linha << std::endl;
+}
+
+void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
+                   const std::string& descricao) {
+    escrever_linha(prefixo + descricao);
+    mostrar_erro(dialogos, prefixo + descricao);
+}
+
+void avisar_dados_perdidos(plataforma::Dialogos& dialogos, const std::string& o_que_houve,
+                           const std::string& motivo) {
+    const std::string texto = o_que_houve + ", mas os dados não puderam ser gravados: " + motivo;
+    escrever_linha(texto);
+    dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
+}
+
+std::string e_os_dados(const std::optional<std::string>& falha_dados) {
+    return falha_dados ? "\nOs dados também não puderam ser gravados: " + *falha_dados : "";
+}
+
+} // namespace np::saida

@@ -1,0 +1,53 @@
+#pragma once
+
+// How the output actions report a step that failed, shared by the single note
+// and the installment book.
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace np::plataforma {
+class Dialogos;
+} // namespace np::plataforma
+
+namespace np::saida {
+
+// The rest of the program speaks UTF-8 paths; path::string() would go through
+// the ANSI code page on Windows and lose characters.
+std::string em_utf8(const std::filesystem::path& caminho);
+
+// Runs `passos`; on failure returns what went wrong instead of letting it
+// escape into the event loop, where Qt cannot carry an exception.
+template <class Passos> std::optional<std::string> falha_ao(Passos&& passos) {
+    try {
+        passos();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::string("falha desconhecida");
+    }
+}
+
+// The "Erro" box with `texto`.
+void mostrar_erro(plataforma::Dialogos& dialogos, const std::string& texto);
+
+// On Windows nobody reads a desktop program's standard error; the line there
+// stays for whoever launched the program from a terminal. One line each.
+void escrever_linha(const std::string& texto);
+
+// A write that failed ends the action. The user is told in a box.
+void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
+                   const std::string& descricao);
+
+// The document went where it should but the saved data did not: the user must
+// not read that the document failed, nor that all went well.
+void avisar_dados_perdidos(plataforma::Dialogos& dialogos, const std::string& o_que_houve,
+                           const std::string& motivo);
+
+// Appended to an error when the saved data had failed before it.
+std::string e_os_dados(const std::optional<std::string>& falha_dados);
+
+} // namespace np::saida

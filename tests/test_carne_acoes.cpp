@@ -1,0 +1,371 @@
+// Saving and printing an installment book through the dialog seam: the checks
+// that stop it, the order of the writes, and what a failure leaves.
+#include "output/carne.h"
+#include "platform/arquivo.h"
+#include "platform/impressoras.h"
+#include "support/dialogos_falsos.h"
+#include "support/leitor_pdf.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using np::plataforma::ImpressorasFalsas;
+using np::saida::AcaoCarne;
+using np::saida::Carne;
+using np::teste::DialogosFalsos;
+using np::teste::DiretorioDeTrabalho;
+using np::teste::PastaTemporaria;
+using Caixa = DialogosFalsos::Caixa;
+using Tipo = DialogosFalsos::Tipo;
+using Chamadas = std::vector<std::string>;
+
+namespace {
+
+std::string utf8(const fs::path& caminho) {
+    const std::u8string bytes = caminho.u8string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+QString q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+
+// The window as the actions see it: it writes a real saved-data file, notes
+// what it was asked and when, and can refuse or fail.
+class JanelaFalsa : public np::saida::ContextoCarne {
+  public:
+    fs::path arquivo_dados;
+    std::string impressora = "Fila PDF";
+    bool aprovar = true;
+    std::optional<std::string> falha_dados;
+    Chamadas chamadas;
+    // Whether the set's file was already there when the data was written.
+    std::optional<fs::path> carne_esperado;
+    bool carne_existia_ao_salvar_dados = false;
+
+    bool conferir_antes_de_gravar(const Carne& carne, AcaoCarne acao) override {
+        chamadas.push_back(std::string("conferir ") +
+                           (acao == AcaoCarne::Salvar ? "salvar" : "imprimir") + " " +
+                           std::to_string(carne.tabela.parcelas.size()));
+        return aprovar;
+    }
+    void salvar_dados() override {
+        chamadas.push_back("salvar_dados");
+        if (carne_esperado)
+            carne_existia_ao_salvar_dados = fs::exists(*carne_esperado);
+        if (falha_dados)
+            throw std::runtime_error(*falha_dados);
+        np::plataforma::gravar_arquivo_inteiro(arquivo_dados, "{}");
+    }
+    std::string impressora_escolhida() override {
+        chamadas.push_back("impressora");
+        return impressora;
+    }
+};
+
+Carne carne_de(const std::string& valor, int quantidade, const std::string& primeiro,
+               const std::string& emissao) {
+    np::parcelas::Plano plano;
+    plano.numero = "017";
+    plano.primeiro_vencimento = primeiro;
+    plano.quantidade = quantidade;
+    plano.valor = valor;
+    Carne carne;
+    carne.base.numero = "017";
+    carne.base.credor = "Loja Modelo";
+    carne.base.cidade = "Curitiba";
+    carne.base.emissao = emissao;
+    carne.base.devedor = "Cliente Exemplo";
+    carne.tabela = np::parcelas::montar_tabela(plano);
+    return carne;
+}
+
+class CarneAcoes : public ::testing::Test {
+  protected:
+    CarneAcoes() { janela.arquivo_dados = pasta / "dados_salvos.json"; }
+
+    void salvar() { np::saida::salvar_carne_dialogo(carne, janela, dialogos); }
+    void imprimir() { np::saida::imprimir_carne(carne, janela, dialogos, impressoras); }
+    bool dados_gravados() const { return fs::exists(janela.arquivo_dados); }
+    fs::path carne_job() const { return pasta / "trabalho" / "carne_job.pdf"; }
+
+    PastaTemporaria pasta;
+    DiretorioDeTrabalho cwd{[this] {
+        fs::create_directory(pasta / "trabalho");
+        return pasta / "trabalho";
+    }()};
+    Carne carne = carne_de("100,00", 3, "31/01/2026", "15/01/2026");
+    JanelaFalsa janela;
+    DialogosFalsos dialogos;
+    ImpressorasFalsas impressoras;
+    np::teste::LeitorPdf leitor;
+};
+
+// ---- What stops both actions before anything is asked or written ------------
+
+struct CasoParada {
+    const char* nome;
+    std::function<void(Carne&, JanelaFalsa&, DialogosFalsos&)> preparar;
+    std::vector<Caixa> caixas;
+    bool conferiu; // whether the window's own checks ran
+};
+
+class Paradas : public CarneAcoes,
+                public ::testing::WithParamInterface<std::tuple<CasoParada, bool>> {};
+
+TEST_P(Paradas, nothingIsAskedForWrittenOrPrinted) {
+    const auto& [caso, imprimindo] = GetParam();
+    caso.preparar(carne, janela, dialogos);
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "carne.pdf")));
+
+    if (imprimindo)
+        imprimir();
+    else
+        salvar();
+
+    EXPECT_EQ(dialogos.caixas, caso.caixas);
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_FALSE(fs::exists(pasta / "carne.pdf"));
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    const std::string esperada = std::string("conferir ") + (imprimindo ? "imprimir" : "salvar") +
+                                 " " + std::to_string(carne.tabela.parcelas.size());
+    EXPECT_EQ(janela.chamadas, caso.conferiu ? Chamadas{esperada} : Chamadas{});
+}
+
+const Caixa ERRO_DATA_3{Tipo::erro, "Erro",
+                        QString::fromUtf8("Data inválida: parcela 3\nUse o formato DD/MM/AAAA")};
+const Caixa PERGUNTA_1{Tipo::pergunta, "Aviso",
+                       QString::fromUtf8("A parcela 1 vence antes da data de emissão.\n"
+                                         "Continuar mesmo assim?")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Paradas,
+    ::testing::Combine(::testing::Values(
+                           CasoParada{
+                               "valorPequenoDemais",
+                               [](Carne& c, auto&, auto&) {
+                                   c = carne_de("0,04", 5, "31/01/2026", "15/01/2026");
+                               },
+                               {{Tipo::erro, "Erro",
+                                 QString::fromUtf8("O valor é pequeno demais para 5 parcelas.")}},
+                               false},
+                           CasoParada{
+                               "emissaoInvalida",
+                               [](Carne& c, auto&, auto&) { c.base.emissao = "29/02/2025"; },
+                               {{Tipo::erro, "Erro",
+                                 QString::fromUtf8("Data inválida: Data Emissão (DD/MM/AAAA):\n"
+                                                   "Use o formato DD/MM/AAAA")}},
+                               false},
+                           CasoParada{"vencimentoEditadoInvalido",
+                                      [](Carne& c, auto&,
+                                         auto&) { c.tabela.parcelas[2].vencimento = "31/04/2026"; },
+                                      {ERRO_DATA_3},
+                                      false},
+                           CasoParada{"venceAntesDaEmissao_respostaNao",
+                                      [](Carne& c, auto&, auto& d) {
+                                          c.base.emissao = "01/02/2026";
+                                          d.respostas_perguntas.push_back(false);
+                                      },
+                                      {PERGUNTA_1},
+                                      false},
+                           CasoParada{"conferenciaDaJanelaRecusa",
+                                      [](Carne&, JanelaFalsa& j, auto&) { j.aprovar = false; },
+                                      {},
+                                      true}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).nome) +
+               (std::get<1>(info.param) ? "_imprimir" : "_salvar");
+    });
+
+// ---- Save --------------------------------------------------------------------
+
+TEST_F(CarneAcoes, save_writesTheWholeSetThenTheDataThenSaysSo) {
+    const fs::path escolhido = pasta / "Carnê de São Paulo.pdf";
+    dialogos.respostas_salvar.push_back(q(utf8(escolhido)));
+    janela.carne_esperado = escolhido;
+
+    salvar();
+
+    EXPECT_EQ(dialogos.pedidos_salvar,
+              (std::vector<DialogosFalsos::PedidoArquivo>{{"pdf", "PDF (*.pdf)"}}));
+    EXPECT_EQ(janela.chamadas, (Chamadas{"conferir salvar 3", "salvar_dados"}));
+    EXPECT_TRUE(janela.carne_existia_ao_salvar_dados);
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso",
+                                                    QString::fromUtf8("Carnê salvo!")}}));
+    const auto paginas = leitor.ler_paginas(escolhido);
+    ASSERT_EQ(paginas.size(), 2u);
+    EXPECT_NE(paginas[1].achar("NOTA PROMISSÓRIA Nº 017-03/03"), nullptr);
+}
+
+TEST_F(CarneAcoes, dueBeforeIssue_answeredSim_goesOnAndIsAskedOnce) {
+    carne.base.emissao = "15/03/2026";
+    dialogos.respostas_perguntas.push_back(true);
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "carne.pdf")));
+
+    salvar();
+
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[0], PERGUNTA_1);
+    EXPECT_EQ(dialogos.caixas[1].titulo, "Sucesso");
+    EXPECT_EQ(janela.chamadas, (Chamadas{"conferir salvar 3", "salvar_dados"}));
+    EXPECT_EQ(leitor.ler_paginas(pasta / "carne.pdf").size(), 2u);
+}
+
+TEST_F(CarneAcoes, saveDialogCancelled_writesNothingAndShowsNoBox) {
+    salvar();
+    EXPECT_EQ(dialogos.pedidos_salvar.size(), 1u);
+    EXPECT_EQ(janela.chamadas, Chamadas{"conferir salvar 3"});
+    EXPECT_TRUE(dialogos.caixas.empty());
+    EXPECT_FALSE(dados_gravados());
+}
+
+struct FalhaAoSalvar {
+    const char* nome;
+    std::function<void(const fs::path& pasta, Carne&, JanelaFalsa&)> preparar;
+    const char* destino; // under the temporary folder
+    std::string descricao_comeca;
+    bool carne_fica;
+};
+
+class SalvarComFalha : public CarneAcoes, public ::testing::WithParamInterface<FalhaAoSalvar> {};
+
+TEST_P(SalvarComFalha, namesWhatFailedAndLeavesNothingHalfWritten) {
+    const FalhaAoSalvar& caso = GetParam();
+    caso.preparar(pasta.caminho(), carne, janela);
+    const fs::path destino = pasta / caso.destino;
+    if (fs::exists(destino.parent_path()))
+        np::teste::escrever_arquivo(destino, "carnê anterior");
+    dialogos.respostas_salvar.push_back(q(utf8(destino)));
+
+    testing::internal::CaptureStderr();
+    salvar();
+    const std::string erro = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::erro);
+    EXPECT_EQ(dialogos.caixas[0].titulo, "Erro");
+    const std::string texto = dialogos.caixas[0].texto.toStdString();
+    EXPECT_EQ(texto.rfind("Erro ao salvar o carnê: " + caso.descricao_comeca, 0), 0u) << texto;
+    EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 1) << erro;
+    if (caso.carne_fica) {
+        EXPECT_EQ(leitor.ler_paginas(destino).size(), 2u);
+    } else if (fs::exists(destino.parent_path())) {
+        EXPECT_EQ(np::teste::ler_arquivo(destino), "carnê anterior");
+        EXPECT_EQ(janela.chamadas, Chamadas{"conferir salvar 3"}) << "no data after a failed set";
+    }
+    EXPECT_FALSE(dados_gravados());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SalvarComFalha,
+    ::testing::Values(
+        FalhaAoSalvar{"marcaDaguaNaoEImagem",
+                      [](const fs::path& pasta, Carne& c, JanelaFalsa&) {
+                          np::teste::escrever_arquivo(pasta / "marca.png", "texto");
+                          c.watermark_path = (pasta / "marca.png").string();
+                      },
+                      "carne.pdf", "não foi possível carregar a marca d'água", false},
+        FalhaAoSalvar{"pastaQueNaoExiste", [](const fs::path&, Carne&, JanelaFalsa&) {},
+                      "sumiu/carne.pdf", "", false},
+        FalhaAoSalvar{"dadosNaoGravam",
+                      [](const fs::path&, Carne&, JanelaFalsa& j) { j.falha_dados = "sem espaço"; },
+                      "carne.pdf", "sem espaço", true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- Print -------------------------------------------------------------------
+
+TEST_F(CarneAcoes, print_dataFirstThenTheSetInCarneJobThenThePrinter) {
+    janela.carne_esperado = carne_job();
+
+    imprimir();
+
+    EXPECT_EQ(janela.chamadas, (Chamadas{"conferir imprimir 3", "impressora", "salvar_dados"}));
+    EXPECT_FALSE(janela.carne_existia_ao_salvar_dados);
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    const fs::path impresso(impressoras.impressos[0].caminho);
+    EXPECT_TRUE(impresso.is_absolute());
+    EXPECT_TRUE(fs::equivalent(impresso, carne_job()));
+    EXPECT_EQ(impressoras.impressos[0].impressora, "Fila PDF");
+    EXPECT_EQ(leitor.ler_paginas(carne_job()).size(), 2u) << "stays for the spooler";
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_FALSE(fs::exists(pasta / "trabalho" / "print_job.pdf"));
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::informacao, QString::fromUtf8("Impressão"),
+                                   QString::fromUtf8("Carnê enviado para: Fila PDF")}}));
+}
+
+TEST_F(CarneAcoes, printWithoutPrinter_warnsAndWritesNothing) {
+    janela.impressora = "";
+    imprimir();
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::aviso, "Aviso", "Selecione uma impressora na lista!"}}));
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    EXPECT_TRUE(impressoras.impressos.empty());
+}
+
+TEST_F(CarneAcoes, printerNameWithAQuote_refusedBeforeAnythingIsWritten) {
+    janela.impressora = "Fila\" /x";
+    imprimir();
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::erro);
+    EXPECT_TRUE(
+        dialogos.caixas[0].texto.startsWith(QString::fromUtf8("Erro ao imprimir o carnê: ")));
+    EXPECT_FALSE(dados_gravados());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+}
+
+TEST_F(CarneAcoes, printerRefuses_errorBoxAndBothFilesStayWritten) {
+    impressoras.falha_impressao = "fila parada";
+    testing::internal::CaptureStderr();
+    imprimir();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::erro, "Erro",
+                                   QString::fromUtf8("Erro ao imprimir o carnê: fila parada")}}));
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_EQ(leitor.ler_paginas(carne_job()).size(), 2u);
+}
+
+TEST_F(CarneAcoes, printDataCantBeWritten_noJobAndNothingPrinted) {
+    janela.falha_dados = "disco cheio";
+    np::teste::escrever_arquivo(carne_job(), "carnê anterior");
+    testing::internal::CaptureStderr();
+    imprimir();
+    const std::string erro = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::erro, "Erro",
+                                   QString::fromUtf8("Erro ao imprimir o carnê: disco cheio")}}));
+    EXPECT_EQ(erro, "Erro ao imprimir o carnê: disco cheio\n");
+    EXPECT_EQ(np::teste::ler_arquivo(carne_job()), "carnê anterior");
+    EXPECT_TRUE(impressoras.impressos.empty());
+}
+
+TEST_F(CarneAcoes, printSetCantBeComposed_previousJobKeptAndNothingPrinted) {
+    np::teste::escrever_arquivo(pasta / "marca.png", "texto");
+    carne.watermark_path = (pasta / "marca.png").string();
+    np::teste::escrever_arquivo(carne_job(), "carnê anterior");
+    testing::internal::CaptureStderr();
+    imprimir();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(
+        QString::fromUtf8("Erro ao imprimir o carnê: não foi possível carregar a marca d'água")))
+        << dialogos.caixas[0].texto.toStdString();
+    EXPECT_EQ(np::teste::ler_arquivo(carne_job()), "carnê anterior");
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_TRUE(dados_gravados()) << "the data goes first, as for a single note";
+}
+
+} // namespace
