@@ -1,9 +1,10 @@
 #include "app/dialogo_configuracoes.h"
 
+#include "app/dialogo_sem_teclas.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFont>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,26 +12,6 @@
 namespace np {
 
 namespace {
-
-// QDialog answers Escape with reject() and Enter with its default button;
-// this dialog binds neither key, so both are swallowed here.
-class DialogoSemTeclas : public QDialog {
-  public:
-    using QDialog::QDialog;
-
-  protected:
-    void keyPressEvent(QKeyEvent* evento) override {
-        switch (evento->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            evento->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(evento);
-        }
-    }
-};
 
 QFont arial(int pontos, bool negrito) {
     QFont fonte(QStringLiteral("Arial"), pontos);

@@ -392,6 +392,11 @@ void NotaPromissoriaApp::criar_interface() {
         criar_botao(QStringLiteral("\u2699\uFE0F Configurações"), "#e67e22");
     disposicao->addWidget(configuracoes);
 
+    QPushButton* carne = criar_botao(QStringLiteral("\U0001F4D1 Carnê de parcelas"), "#8e44ad");
+    carne->setCursor(Qt::PointingHandCursor);
+    disposicao->addSpacing(15);
+    disposicao->addWidget(carne);
+
     // A form shorter than the pane stays at the top.
     disposicao->addStretch(1);
 
@@ -403,6 +408,8 @@ void NotaPromissoriaApp::criar_interface() {
     QObject::connect(configuracoes, &QPushButton::clicked, contexto, [this] {
         protegido("Erro nas configurações", [this] { abrir_configuracoes(); });
     });
+    QObject::connect(carne, &QPushButton::clicked, contexto,
+                     [this] { protegido("Erro no carnê", [this] { abrir_carne(); }); });
 }
 
 QLineEdit* NotaPromissoriaApp::criar_linha(QVBoxLayout* disposicao, QWidget* pai,

@@ -53,6 +53,8 @@ class NotaPromissoriaApp {
     void formatar_moeda(QLineEdit* entrada);
     void criar_interface();
     void abrir_configuracoes();
+    // The installment book's dialog over the window.
+    void abrir_carne();
     void construir_pdf(const std::string& caminho);
     void atualizar_preview();
     void salvar_pdf_dialogo();

@@ -1,0 +1,96 @@
+#include "app/nota_promissoria_app.h"
+
+#include "app/dialogo_carne.h"
+#include "output/carne.h"
+#include "platform/dialogos.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include <exception>
+#include <iostream>
+
+namespace np {
+
+namespace {
+
+std::string valor_de(const ValoresCampos& valores, std::string_view chave) {
+    const auto it = valores.find(chave);
+    return it == valores.end() ? std::string{} : it->second;
+}
+
+// What the installment book's actions see of the window.
+class ContextoCarneApp : public saida::ContextoCarne {
+  public:
+    explicit ContextoCarneApp(NotaPromissoriaApp& app) : app_(app) {}
+
+    // The checks of the form's values that the whole set shares (such as the
+    // taxpayer numbers) run here, once for the set.
+    bool conferir_antes_de_gravar(const saida::Carne&, saida::AcaoCarne) override { return true; }
+    void salvar_dados() override { app_.salvar_dados(); }
+    std::string impressora_escolhida() override {
+        return app_.combo_printers->currentText().toStdString();
+    }
+
+  private:
+    NotaPromissoriaApp& app_;
+};
+
+// Qt can't carry an exception through its event loop: whatever escapes the
+// actions' own handling is told in a box and on standard error.
+template <class Acao> void protegido(plataforma::Dialogos& dialogos, Acao&& acao) noexcept {
+    std::string descricao;
+    try {
+        acao();
+        return;
+    } catch (const std::exception& e) {
+        descricao = e.what();
+    } catch (...) {
+        descricao = "falha desconhecida";
+    }
+    const std::string texto = "Erro no carnê: " + descricao;
+    std::cerr << texto << std::endl;
+    try {
+        dialogos.erro(QStringLiteral("Erro"), QString::fromStdString(texto));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void NotaPromissoriaApp::abrir_carne() {
+    // The dialog is modal: the form can't change while it is open, so its
+    // number, due date and amount are read once here.
+    const ValoresCampos valores = valores_campos();
+    auto* dialogo =
+        new DialogoCarne(root, valor_de(valores, CHAVE_NUMERO), valor_de(valores, CHAVE_VENCIMENTO),
+                         valor_de(valores, CHAVE_VALOR));
+
+    // The rest of each note is taken from the form and the settings at the click.
+    auto carne_de = [this, dialogo] {
+        saida::Carne carne;
+        carne.base = nota_de(valores_campos());
+        carne.tabela = dialogo->tabela();
+        carne.por_folha = dialogo->por_folha();
+        carne.logo_path = armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO);
+        carne.watermark_path = armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA);
+        return carne;
+    };
+    QObject::connect(dialogo->botao_salvar, &QPushButton::clicked, dialogo, [this, carne_de] {
+        protegido(dialogos_, [&] {
+            ContextoCarneApp contexto(*this);
+            saida::salvar_carne_dialogo(carne_de(), contexto, dialogos_);
+        });
+    });
+    QObject::connect(dialogo->botao_imprimir, &QPushButton::clicked, dialogo, [this, carne_de] {
+        protegido(dialogos_, [&] {
+            ContextoCarneApp contexto(*this);
+            saida::imprimir_carne(carne_de(), contexto, dialogos_, impressoras_);
+        });
+    });
+    dialogo->show();
+}
+
+} // namespace np

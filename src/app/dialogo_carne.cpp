@@ -1,0 +1,338 @@
+#include "app/dialogo_carne.h"
+
+#include "regras/data.h"
+#include "regras/dinheiro.h"
+#include "regras/mascaras.h"
+
+#include <QBoxLayout>
+#include <QBrush>
+#include <QButtonGroup>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include <utility>
+
+namespace np {
+
+namespace {
+
+QString qs(std::string_view texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+std::string utf8(const QString& texto) {
+    const QByteArray bytes = texto.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QFont arial(int pontos, bool negrito) {
+    QFont fonte(QStringLiteral("Arial"), pontos);
+    fonte.setBold(negrito);
+    return fonte;
+}
+
+// The masks rebuild the whole text from its digits and serve typing at the end.
+void trocar_texto(QLineEdit* campo, const std::string& novo) {
+    const QString texto = qs(novo);
+    if (campo->text() == texto)
+        return;
+    campo->setText(texto);
+    campo->setCursorPosition(static_cast<int>(texto.size()));
+}
+
+void mascarar_data(QLineEdit* campo) {
+    trocar_texto(campo, mascara_data(utf8(campo->text())));
+}
+
+// A text without a digit stays as it is, as in the form's amount field.
+void mascarar_valor(QLineEdit* campo) {
+    if (const auto texto = mascara_moeda(utf8(campo->text())))
+        trocar_texto(campo, *texto);
+}
+
+// The editors of the table's due dates and amounts carry the same masks as
+// the fields above it.
+class DelegadoComMascara : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao,
+                          const QModelIndex& indice) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
+        auto* campo = qobject_cast<QLineEdit*>(editor);
+        if (campo == nullptr)
+            return editor;
+        if (indice.column() == DialogoCarne::ColVencimento)
+            QObject::connect(campo, &QLineEdit::textEdited, campo,
+                             [campo] { mascarar_data(campo); });
+        else if (indice.column() == DialogoCarne::ColValor)
+            QObject::connect(campo, &QLineEdit::textEdited, campo,
+                             [campo] { mascarar_valor(campo); });
+        return editor;
+    }
+};
+
+QLabel* rotulo(const QString& texto, QWidget* pai) {
+    auto* label = new QLabel(texto, pai);
+    label->setFont(arial(10, true));
+    return label;
+}
+
+QPushButton* botao_colorido(const QString& texto, const char* cor, QWidget* pai) {
+    auto* botao = new QPushButton(texto, pai);
+    botao->setAutoDefault(false);
+    botao->setDefault(false);
+    botao->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; "
+                                        "border: none; padding: 4px; }")
+                             .arg(QLatin1String(cor)));
+    const QFont fonte = arial(11, true);
+    botao->setFont(fonte);
+    botao->setFixedHeight(2 * QFontMetrics(fonte).lineSpacing() + 8);
+    botao->setCursor(Qt::PointingHandCursor);
+    return botao;
+}
+
+const QBrush TINTA_ERRO{QColor(QStringLiteral("#c0392b"))};
+
+} // namespace
+
+DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& vencimento,
+                           const std::string& valor)
+    : DialogoSemTeclas(pai), numero_(std::move(numero)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Carnê de Notas Promissórias"));
+    setWindowModality(Qt::ApplicationModal);
+    resize(900, 640);
+
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(20, 15, 20, 20);
+    coluna->setSpacing(10);
+
+    auto* grade = new QGridLayout;
+    grade->setHorizontalSpacing(10);
+    grade->setVerticalSpacing(6);
+    coluna->addLayout(grade);
+    const QFont fonte_entrada = arial(11, false);
+
+    ent_quantidade = new QSpinBox(this);
+    ent_quantidade->setRange(parcelas::QUANTIDADE_MINIMA, parcelas::QUANTIDADE_MAXIMA);
+    ent_quantidade->setValue(12);
+    ent_quantidade->setFont(fonte_entrada);
+    grade->addWidget(rotulo(QStringLiteral("Número de parcelas:"), this), 0, 0);
+    grade->addWidget(ent_quantidade, 0, 1, Qt::AlignLeft);
+
+    ent_primeiro = new QLineEdit(this);
+    ent_primeiro->setFont(fonte_entrada);
+    if (const auto data = ler_data(vencimento))
+        ent_primeiro->setText(qs(formatar_data(*data)));
+    grade->addWidget(rotulo(QStringLiteral("Primeiro vencimento (DD/MM/AAAA):"), this), 1, 0);
+    grade->addWidget(ent_primeiro, 1, 1);
+
+    combo_intervalo = new QComboBox(this);
+    combo_intervalo->setFont(fonte_entrada);
+    // In the order of parcelas::Intervalo.
+    combo_intervalo->addItems(
+        {QStringLiteral("Mensal"), QStringLiteral("Quinzenal"), QStringLiteral("Semanal")});
+    grade->addWidget(rotulo(QStringLiteral("Intervalo:"), this), 2, 0);
+    grade->addWidget(combo_intervalo, 2, 1, Qt::AlignLeft);
+
+    ent_valor = new QLineEdit(this);
+    ent_valor->setFont(fonte_entrada);
+    // As the form's own mask would show it at the next key.
+    if (const auto texto = mascara_moeda(valor))
+        ent_valor->setText(qs(*texto));
+    grade->addWidget(rotulo(QStringLiteral("Valor (R$):"), this), 3, 0);
+    grade->addWidget(ent_valor, 3, 1);
+
+    opcao_total = new QRadioButton(QStringLiteral("Valor total, dividido entre as parcelas"), this);
+    opcao_cada = new QRadioButton(QStringLiteral("Valor de cada parcela"), this);
+    opcao_total->setChecked(true);
+    auto* grupo = new QButtonGroup(this);
+    grupo->addButton(opcao_total);
+    grupo->addButton(opcao_cada);
+    grade->addWidget(opcao_total, 4, 1);
+    grade->addWidget(opcao_cada, 5, 1);
+
+    combo_por_folha = new QComboBox(this);
+    combo_por_folha->setFont(fonte_entrada);
+    combo_por_folha->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    combo_por_folha->setCurrentIndex(1);
+    grade->addWidget(rotulo(QStringLiteral("Notas por folha:"), this), 6, 0);
+    grade->addWidget(combo_por_folha, 6, 1, Qt::AlignLeft);
+    grade->setColumnStretch(1, 1);
+
+    tabela_parcelas = new QTableWidget(0, NumColunas, this);
+    tabela_parcelas->setHorizontalHeaderLabels(
+        {QStringLiteral("Parcela"), QStringLiteral("Número"), QStringLiteral("Vencimento"),
+         QStringLiteral("Valor (R$)"), QStringLiteral("Valor por extenso")});
+    tabela_parcelas->verticalHeader()->setVisible(false);
+    tabela_parcelas->horizontalHeader()->setStretchLastSection(true);
+    tabela_parcelas->setItemDelegate(new DelegadoComMascara(tabela_parcelas));
+    tabela_parcelas->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table for the buttons instead of walking its cells.
+    tabela_parcelas->setTabKeyNavigation(false);
+    coluna->addWidget(tabela_parcelas, 1);
+
+    rotulo_total = new QLabel(this);
+    rotulo_total->setFont(arial(11, true));
+    coluna->addWidget(rotulo_total);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->setSpacing(15);
+    botao_salvar =
+        botao_colorido(QStringLiteral("\U0001F4BE Salvar carnê em PDF"), "#3498db", this);
+    botao_imprimir =
+        botao_colorido(QStringLiteral("\U0001F5A8\uFE0F Imprimir carnê"), "#27ae60", this);
+    botoes->addWidget(botao_salvar);
+    botoes->addWidget(botao_imprimir);
+    coluna->addLayout(botoes);
+
+    setTabOrder(ent_quantidade, ent_primeiro);
+    setTabOrder(ent_primeiro, combo_intervalo);
+    setTabOrder(combo_intervalo, ent_valor);
+    setTabOrder(ent_valor, opcao_total);
+    setTabOrder(opcao_total, opcao_cada);
+    setTabOrder(opcao_cada, combo_por_folha);
+    setTabOrder(combo_por_folha, tabela_parcelas);
+    setTabOrder(tabela_parcelas, botao_salvar);
+    setTabOrder(botao_salvar, botao_imprimir);
+
+    // Names for code that holds only the dialog.
+    setObjectName(QStringLiteral("dialogo_carne"));
+    ent_quantidade->setObjectName(QStringLiteral("ent_quantidade"));
+    ent_primeiro->setObjectName(QStringLiteral("ent_primeiro"));
+    combo_intervalo->setObjectName(QStringLiteral("combo_intervalo"));
+    ent_valor->setObjectName(QStringLiteral("ent_valor"));
+    opcao_total->setObjectName(QStringLiteral("opcao_total"));
+    opcao_cada->setObjectName(QStringLiteral("opcao_cada"));
+    combo_por_folha->setObjectName(QStringLiteral("combo_por_folha"));
+    tabela_parcelas->setObjectName(QStringLiteral("tabela_parcelas"));
+    rotulo_total->setObjectName(QStringLiteral("rotulo_total"));
+    botao_salvar->setObjectName(QStringLiteral("botao_salvar"));
+    botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
+
+    QObject::connect(ent_quantidade, &QSpinBox::valueChanged, this, [this] { recalcular(); });
+    QObject::connect(ent_primeiro, &QLineEdit::textEdited, this,
+                     [this] { mascarar_data(ent_primeiro); });
+    QObject::connect(ent_primeiro, &QLineEdit::textChanged, this, [this] { recalcular(); });
+    QObject::connect(combo_intervalo, &QComboBox::currentIndexChanged, this,
+                     [this] { recalcular(); });
+    QObject::connect(ent_valor, &QLineEdit::textEdited, this,
+                     [this] { mascarar_valor(ent_valor); });
+    QObject::connect(ent_valor, &QLineEdit::textChanged, this, [this] { recalcular(); });
+    QObject::connect(opcao_total, &QRadioButton::toggled, this, [this] { recalcular(); });
+    QObject::connect(tabela_parcelas, &QTableWidget::cellChanged, this,
+                     [this](int linha, int col) { celula_editada(linha, col); });
+
+    recalcular();
+    tabela_parcelas->resizeColumnsToContents();
+}
+
+parcelas::Plano DialogoCarne::plano() const {
+    parcelas::Plano plano;
+    plano.numero = numero_;
+    plano.primeiro_vencimento = utf8(ent_primeiro->text());
+    plano.intervalo = static_cast<parcelas::Intervalo>(combo_intervalo->currentIndex());
+    plano.quantidade = ent_quantidade->value();
+    plano.valor = utf8(ent_valor->text());
+    plano.modo = opcao_cada->isChecked() ? parcelas::ModoValor::ValorDeCadaParcela
+                                         : parcelas::ModoValor::TotalDividido;
+    return plano;
+}
+
+parcelas::Tabela DialogoCarne::tabela() const {
+    parcelas::Tabela tabela;
+    tabela.erro_valor = erro_valor_;
+    auto texto = [this](int linha, int col) {
+        const QTableWidgetItem* item = tabela_parcelas->item(linha, col);
+        return item ? utf8(item->text()) : std::string{};
+    };
+    for (int linha = 0; linha < tabela_parcelas->rowCount(); ++linha) {
+        parcelas::Parcela parcela;
+        parcela.indice = linha + 1;
+        parcela.numero = texto(linha, ColNumero);
+        parcela.vencimento = texto(linha, ColVencimento);
+        parcela.valor = texto(linha, ColValor);
+        parcela.extenso = texto(linha, ColExtenso);
+        tabela.parcelas.push_back(std::move(parcela));
+    }
+    return tabela;
+}
+
+int DialogoCarne::por_folha() const {
+    return combo_por_folha->currentIndex() + 1;
+}
+
+void DialogoCarne::recalcular() {
+    const parcelas::Tabela tabela = parcelas::montar_tabela(plano());
+    erro_valor_ = tabela.erro_valor;
+    preenchendo_ = true;
+    tabela_parcelas->setRowCount(static_cast<int>(tabela.parcelas.size()));
+    for (int linha = 0; linha < tabela_parcelas->rowCount(); ++linha) {
+        const parcelas::Parcela& parcela = tabela.parcelas[static_cast<std::size_t>(linha)];
+        const std::pair<Coluna, std::string> celulas[] = {
+            {ColParcela, std::to_string(parcela.indice)},
+            {ColNumero, parcela.numero},
+            {ColVencimento, parcela.vencimento},
+            {ColValor, parcela.valor},
+            {ColExtenso, parcela.extenso},
+        };
+        for (const auto& [col, texto] : celulas) {
+            auto* item = new QTableWidgetItem(qs(texto));
+            // Only a due date, and an amount that the inputs could share out,
+            // can be changed by hand.
+            const bool editavel =
+                col == ColVencimento || (col == ColValor && !tabela.erro_valor.has_value());
+            if (!editavel)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            tabela_parcelas->setItem(linha, col, item);
+        }
+        marcar(linha);
+    }
+    preenchendo_ = false;
+    atualizar_total();
+}
+
+void DialogoCarne::celula_editada(int linha, int coluna) {
+    if (preenchendo_)
+        return;
+    preenchendo_ = true;
+    if (coluna == ColValor) {
+        if (QTableWidgetItem* extenso = tabela_parcelas->item(linha, ColExtenso))
+            extenso->setText(
+                qs(parcelas::extenso_de(utf8(tabela_parcelas->item(linha, ColValor)->text()))));
+    }
+    marcar(linha);
+    preenchendo_ = false;
+    atualizar_total();
+}
+
+// A due date or an amount that would stop the writing shows in red.
+void DialogoCarne::marcar(int linha) {
+    if (QTableWidgetItem* item = tabela_parcelas->item(linha, ColVencimento)) {
+        const bool ruim = !item->text().isEmpty() && !ler_data(utf8(item->text()));
+        item->setForeground(ruim ? TINTA_ERRO : QBrush());
+    }
+    if (QTableWidgetItem* item = tabela_parcelas->item(linha, ColValor)) {
+        const auto valor = ler_valor(utf8(item->text()));
+        const bool ruim = !item->text().isEmpty() && (!valor || *valor < 1);
+        item->setForeground(ruim ? TINTA_ERRO : QBrush());
+    }
+}
+
+void DialogoCarne::atualizar_total() {
+    rotulo_total->setText(qs(parcelas::texto_total(tabela())));
+}
+
+} // namespace np
