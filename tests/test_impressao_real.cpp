@@ -3,10 +3,12 @@
 // a PDF. What comes out of the printer is read back with MuPDF, so the test
 // sees the note the printer got, not only that the backend was called.
 // Run alone, without that server's variables, every test fails at once.
+#include "app/dialogo_carne.h"
 #include "app/nota_promissoria_app.h"
 #include "platform/impressoras.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
+#include "support/leitor_pdf.h"
 #include "support/support.h"
 
 #include <QAbstractItemView>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -44,6 +47,7 @@ using ::testing::StartsWith;
 
 const QString TEXTO_IMPRIMIR =
     QStringLiteral("\U0001F5A8\uFE0F Imprimir na impressora selecionada");
+const QString TEXTO_CARNE = QStringLiteral("\U0001F4D1 Carnê de parcelas");
 const std::string EXTENSO_1234_56 =
     "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos";
 
@@ -230,16 +234,17 @@ class ImpressaoReal : public ::testing::Test {
         ASSERT_EQ(combo->currentText(), nome);
     }
 
-    void clicar_imprimir() {
-        QPushButton* imprimir = nullptr;
+    void clicar(const QString& texto) {
+        QPushButton* alvo = nullptr;
         for (auto* botao : app->scrollable_frame->findChildren<QPushButton*>()) {
-            if (botao->text() == TEXTO_IMPRIMIR)
-                imprimir = botao;
+            if (botao->text() == texto)
+                alvo = botao;
         }
-        ASSERT_NE(imprimir, nullptr) << "sem o botão de imprimir";
-        QTest::mouseClick(imprimir, Qt::LeftButton);
+        ASSERT_NE(alvo, nullptr) << "sem o botão " << texto.toStdString();
+        QTest::mouseClick(alvo, Qt::LeftButton);
         processar_eventos();
     }
+    void clicar_imprimir() { clicar(TEXTO_IMPRIMIR); }
 
     np::armazenamento::Registro ler_dados() const {
         return np::armazenamento::Registro::parse(
@@ -299,6 +304,45 @@ TEST_F(ImpressaoReal, printerRemovedAfterStart_showsTheErrorBoxAndKeepsBothFiles
     EXPECT_EQ(ler_dados().value("Número:", ""), "043");
     ASSERT_TRUE(fs::exists(pasta / "print_job.pdf"));
     EXPECT_TRUE(pdf_completo(np::teste::ler_arquivo(pasta / "print_job.pdf")));
+}
+
+TEST_F(ImpressaoReal, carne_printsEveryNoteOfTheSetOnTheVirtualPrinter) {
+    const QString fila = QString::fromStdString(variavel("NP_CUPS_PDF_QUEUE"));
+    iniciar();
+    preencher_nota("042");
+    ASSERT_NO_FATAL_FAILURE(escolher_impressora(fila));
+    ASSERT_NO_FATAL_FAILURE(clicar(TEXTO_CARNE));
+    auto* dialogo = root.findChild<np::DialogoCarne*>();
+    ASSERT_NE(dialogo, nullptr) << "o diálogo do carnê não abriu";
+    dialogo->ent_quantidade->setValue(3);
+    processar_eventos();
+    const std::set<fs::path> antes = pdfs_em(saida_pdf);
+
+    QTest::mouseClick(dialogo->botao_imprimir, Qt::LeftButton);
+    processar_eventos();
+
+    EXPECT_THAT(dialogos.caixas, ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Impressão"),
+                                                   QStringLiteral("Carnê enviado para: ") + fila}));
+    ASSERT_TRUE(fs::exists(pasta / "carne_job.pdf"));
+    EXPECT_EQ(ler_dados().value("Número:", ""), "042");
+
+    const auto impresso = esperar_pdf_novo(saida_pdf, antes, std::chrono::seconds(60));
+    ASSERT_TRUE(impresso.has_value())
+        << "nenhum PDF completo em " << saida_pdf << " após 60 s; veja " << variavel("NP_CUPS_LOG");
+    // Two notes to a sheet: three notes on two pages, the second note of the
+    // first sheet half a page below the first.
+    np::teste::LeitorPdf leitor;
+    const auto paginas = leitor.ler_paginas(*impresso);
+    ASSERT_EQ(paginas.size(), 2u);
+    const std::string texto = texto_do_pdf(*impresso);
+    for (const char* numero : {"042-01/03", "042-02/03", "042-03/03"})
+        EXPECT_THAT(texto, HasSubstr(std::string("NOTA PROMISSÓRIA Nº ") + numero));
+    EXPECT_THAT(texto, HasSubstr("VALOR: R$ 411,52"));
+    EXPECT_THAT(texto, HasSubstr("VENCIMENTO: 30/08/2026"));
+    const np::teste::Trecho* primeira = paginas[0].achar("NOTA PROMISSÓRIA Nº 042-01/03");
+    const np::teste::Trecho* segunda = paginas[0].achar("NOTA PROMISSÓRIA Nº 042-02/03");
+    ASSERT_TRUE(primeira && segunda);
+    EXPECT_NEAR(segunda->y - primeira->y, 420.945, 1.0);
 }
 
 } // namespace
