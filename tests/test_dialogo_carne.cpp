@@ -343,6 +343,7 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     ASSERT_NE(d, nullptr);
     digitar_em(d->ent_quantidade, "3");
     d->combo_por_folha->setCurrentIndex(0);
+    app->entrada_adicional("Avalista:")->setText(QStringLiteral("Ana Avalista"));
     const fs::path destino = pasta / "carne.pdf";
     dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
 
@@ -357,6 +358,8 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     EXPECT_NE(paginas[2].achar("VALOR: R$ 333,34"), nullptr);
     EXPECT_NE(paginas[2].achar("Nome: Cliente Exemplo"), nullptr);
     EXPECT_NE(paginas[2].achar("Emissão: Curitiba, 15/01/2026"), nullptr);
+    EXPECT_NE(paginas[2].achar("Assinatura do Avalista"), nullptr) << "the optional values too";
+    EXPECT_NE(paginas[2].achar("Nome: Ana Avalista"), nullptr);
     const auto dados =
         np::armazenamento::Registro::parse(np::teste::ler_arquivo(pasta / "dados_salvos.json"));
     EXPECT_EQ(dados.size(), 12u);

@@ -68,10 +68,11 @@ void NotaPromissoriaApp::abrir_carne() {
         new DialogoCarne(root, valor_de(valores, CHAVE_NUMERO), valor_de(valores, CHAVE_VENCIMENTO),
                          valor_de(valores, CHAVE_VALOR));
 
-    // The rest of each note is taken from the form and the settings at the click.
+    // The rest of each note, optional values included, is taken from the form
+    // and the settings at the click.
     auto carne_de = [this, dialogo] {
         saida::Carne carne;
-        carne.base = nota_de(valores_campos());
+        carne.base = nota();
         carne.tabela = dialogo->tabela();
         carne.por_folha = dialogo->por_folha();
         carne.logo_path = armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO);
