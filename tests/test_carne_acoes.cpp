@@ -7,6 +7,7 @@
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +18,6 @@
 
 namespace fs = std::filesystem;
 using np::plataforma::ImpressorasFalsas;
-using np::saida::AcaoCarne;
 using np::saida::Carne;
 using np::teste::DialogosFalsos;
 using np::teste::DiretorioDeTrabalho;
@@ -25,6 +25,7 @@ using np::teste::PastaTemporaria;
 using Caixa = DialogosFalsos::Caixa;
 using Tipo = DialogosFalsos::Tipo;
 using Chamadas = std::vector<std::string>;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -38,24 +39,17 @@ QString q(const std::string& texto) {
 }
 
 // The window as the actions see it: it writes a real saved-data file, notes
-// what it was asked and when, and can refuse or fail.
+// what it was asked and when, and can fail.
 class JanelaFalsa : public np::saida::ContextoCarne {
   public:
     fs::path arquivo_dados;
     std::string impressora = "Fila PDF";
-    bool aprovar = true;
     std::optional<std::string> falha_dados;
     Chamadas chamadas;
     // Whether the set's file was already there when the data was written.
     std::optional<fs::path> carne_esperado;
     bool carne_existia_ao_salvar_dados = false;
 
-    bool conferir_antes_de_gravar(const Carne& carne, AcaoCarne acao) override {
-        chamadas.push_back(std::string("conferir ") +
-                           (acao == AcaoCarne::Salvar ? "salvar" : "imprimir") + " " +
-                           std::to_string(carne.tabela.parcelas.size()));
-        return aprovar;
-    }
     void salvar_dados() override {
         chamadas.push_back("salvar_dados");
         if (carne_esperado)
@@ -80,9 +74,12 @@ Carne carne_de(const std::string& valor, int quantidade, const std::string& prim
     Carne carne;
     carne.base.numero = "017";
     carne.base.credor = "Loja Modelo";
+    // Valid numbers: no question unless a test spoils one.
+    carne.base.cpf_credor = "12.345.678/0001-95";
     carne.base.cidade = "Curitiba";
     carne.base.emissao = emissao;
     carne.base.devedor = "Cliente Exemplo";
+    carne.base.cpf_devedor = "529.982.247-25";
     carne.tabela = np::parcelas::montar_tabela(plano);
     return carne;
 }
@@ -112,9 +109,9 @@ class CarneAcoes : public ::testing::Test {
 
 struct CasoParada {
     const char* nome;
-    std::function<void(Carne&, JanelaFalsa&, DialogosFalsos&)> preparar;
-    std::vector<Caixa> caixas;
-    bool conferiu; // whether the window's own checks ran
+    std::function<void(Carne&, DialogosFalsos&)> preparar;
+    // The boxes shown, given the verb of the question's last line.
+    std::function<std::vector<Caixa>(const char* verbo)> caixas;
 };
 
 class Paradas : public CarneAcoes,
@@ -122,7 +119,7 @@ class Paradas : public CarneAcoes,
 
 TEST_P(Paradas, nothingIsAskedForWrittenOrPrinted) {
     const auto& [caso, imprimindo] = GetParam();
-    caso.preparar(carne, janela, dialogos);
+    caso.preparar(carne, dialogos);
     dialogos.respostas_salvar.push_back(q(utf8(pasta / "carne.pdf")));
 
     if (imprimindo)
@@ -130,15 +127,13 @@ TEST_P(Paradas, nothingIsAskedForWrittenOrPrinted) {
     else
         salvar();
 
-    EXPECT_EQ(dialogos.caixas, caso.caixas);
+    EXPECT_EQ(dialogos.caixas, caso.caixas(imprimindo ? "Imprimir" : "Salvar"));
     EXPECT_TRUE(dialogos.pedidos_salvar.empty());
     EXPECT_TRUE(impressoras.impressos.empty());
     EXPECT_FALSE(dados_gravados());
     EXPECT_FALSE(fs::exists(pasta / "carne.pdf"));
     EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
-    const std::string esperada = std::string("conferir ") + (imprimindo ? "imprimir" : "salvar") +
-                                 " " + std::to_string(carne.tabela.parcelas.size());
-    EXPECT_EQ(janela.chamadas, caso.conferiu ? Chamadas{esperada} : Chamadas{});
+    EXPECT_THAT(janela.chamadas, IsEmpty()) << "not even the printer is asked for";
 }
 
 const Caixa ERRO_DATA_3{Tipo::erro, "Erro",
@@ -147,45 +142,75 @@ const Caixa PERGUNTA_1{Tipo::pergunta, "Aviso",
                        QString::fromUtf8("A parcela 1 vence antes da data de emissão.\n"
                                          "Continuar mesmo assim?")};
 
+Caixa aviso_cpf(const char* papel, const char* numero, const char* verbo) {
+    return {Tipo::pergunta, "Aviso",
+            QString::fromUtf8(std::string("O CPF/CNPJ do ") + papel + " (" + numero +
+                              ") não é válido.\n" + verbo + " mesmo assim?")};
+}
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Casos, Paradas,
-    ::testing::Combine(::testing::Values(
-                           CasoParada{
-                               "valorPequenoDemais",
-                               [](Carne& c, auto&, auto&) {
-                                   c = carne_de("0,04", 5, "31/01/2026", "15/01/2026");
-                               },
-                               {{Tipo::erro, "Erro",
-                                 QString::fromUtf8("O valor é pequeno demais para 5 parcelas.")}},
-                               false},
-                           CasoParada{
-                               "emissaoInvalida",
-                               [](Carne& c, auto&, auto&) { c.base.emissao = "29/02/2025"; },
-                               {{Tipo::erro, "Erro",
-                                 QString::fromUtf8("Data inválida: Data Emissão (DD/MM/AAAA):\n"
-                                                   "Use o formato DD/MM/AAAA")}},
-                               false},
-                           CasoParada{"vencimentoEditadoInvalido",
-                                      [](Carne& c, auto&,
-                                         auto&) { c.tabela.parcelas[2].vencimento = "31/04/2026"; },
-                                      {ERRO_DATA_3},
-                                      false},
-                           CasoParada{"venceAntesDaEmissao_respostaNao",
-                                      [](Carne& c, auto&, auto& d) {
-                                          c.base.emissao = "01/02/2026";
-                                          d.respostas_perguntas.push_back(false);
-                                      },
-                                      {PERGUNTA_1},
-                                      false},
-                           CasoParada{"conferenciaDaJanelaRecusa",
-                                      [](Carne&, JanelaFalsa& j, auto&) { j.aprovar = false; },
-                                      {},
-                                      true}),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(
+            CasoParada{"valorPequenoDemais",
+                       [](Carne& c, auto&) { c = carne_de("0,04", 5, "31/01/2026", "15/01/2026"); },
+                       [](const char*) {
+                           return std::vector<Caixa>{{Tipo::erro, "Erro",
+                               QString::fromUtf8("O valor é pequeno demais para 5 parcelas.")}};
+                       }},
+            CasoParada{"emissaoInvalida",
+                       [](Carne& c, auto&) { c.base.emissao = "29/02/2025"; },
+                       [](const char*) {
+                           return std::vector<Caixa>{{Tipo::erro, "Erro",
+                               QString::fromUtf8("Data inválida: Data Emissão (DD/MM/AAAA):\n"
+                                                 "Use o formato DD/MM/AAAA")}};
+                       }},
+            CasoParada{"vencimentoEditadoInvalido",
+                       [](Carne& c, auto&) { c.tabela.parcelas[2].vencimento = "31/04/2026"; },
+                       [](const char*) { return std::vector<Caixa>{ERRO_DATA_3}; }},
+            CasoParada{"venceAntesDaEmissao_respostaNao",
+                       [](Carne& c, auto& d) {
+                           c.base.emissao = "01/02/2026";
+                           d.respostas_perguntas.push_back(false);
+                       },
+                       [](const char*) { return std::vector<Caixa>{PERGUNTA_1}; }},
+            // The taxpayer numbers are asked about once for the whole set.
+            CasoParada{"cpfDoDevedorInvalido_respostaNao",
+                       [](Carne& c, auto& d) {
+                           c.base.cpf_devedor = "529.982.247-24";
+                           d.respostas_perguntas.push_back(false);
+                       },
+                       [](const char* verbo) {
+                           return std::vector<Caixa>{
+                               aviso_cpf("devedor", "529.982.247-24", verbo)};
+                       }},
+            CasoParada{"venceAntesSim_depoisCnpjDoCredorNao",
+                       [](Carne& c, auto& d) {
+                           c.base.emissao = "01/02/2026";
+                           c.base.cpf_credor = "12.345.678/0001-90";
+                           d.respostas_perguntas = {true, false};
+                       },
+                       [](const char* verbo) {
+                           return std::vector<Caixa>{
+                               PERGUNTA_1, aviso_cpf("credor", "12.345.678/0001-90", verbo)};
+                       }}),
+        ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).nome) +
                (std::get<1>(info.param) ? "_imprimir" : "_salvar");
     });
+// clang-format on
+
+TEST_F(CarneAcoes, badTaxpayerNumberAnsweredSim_goesOn) {
+    carne.base.cpf_devedor = "529.982.247-24";
+    dialogos.respostas_perguntas.push_back(true);
+    imprimir();
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[0], aviso_cpf("devedor", "529.982.247-24", "Imprimir"));
+    EXPECT_EQ(dialogos.caixas[1].titulo, QString::fromUtf8("Impressão"));
+    EXPECT_EQ(impressoras.impressos.size(), 1u);
+}
 
 // ---- Save --------------------------------------------------------------------
 
@@ -198,7 +223,7 @@ TEST_F(CarneAcoes, save_writesTheWholeSetThenTheDataThenSaysSo) {
 
     EXPECT_EQ(dialogos.pedidos_salvar,
               (std::vector<DialogosFalsos::PedidoArquivo>{{"pdf", "PDF (*.pdf)"}}));
-    EXPECT_EQ(janela.chamadas, (Chamadas{"conferir salvar 3", "salvar_dados"}));
+    EXPECT_EQ(janela.chamadas, Chamadas{"salvar_dados"});
     EXPECT_TRUE(janela.carne_existia_ao_salvar_dados);
     EXPECT_TRUE(dados_gravados());
     EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso",
@@ -218,14 +243,14 @@ TEST_F(CarneAcoes, dueBeforeIssue_answeredSim_goesOnAndIsAskedOnce) {
     ASSERT_EQ(dialogos.caixas.size(), 2u);
     EXPECT_EQ(dialogos.caixas[0], PERGUNTA_1);
     EXPECT_EQ(dialogos.caixas[1].titulo, "Sucesso");
-    EXPECT_EQ(janela.chamadas, (Chamadas{"conferir salvar 3", "salvar_dados"}));
+    EXPECT_EQ(janela.chamadas, Chamadas{"salvar_dados"});
     EXPECT_EQ(leitor.ler_paginas(pasta / "carne.pdf").size(), 2u);
 }
 
 TEST_F(CarneAcoes, saveDialogCancelled_writesNothingAndShowsNoBox) {
     salvar();
     EXPECT_EQ(dialogos.pedidos_salvar.size(), 1u);
-    EXPECT_EQ(janela.chamadas, Chamadas{"conferir salvar 3"});
+    EXPECT_THAT(janela.chamadas, IsEmpty());
     EXPECT_TRUE(dialogos.caixas.empty());
     EXPECT_FALSE(dados_gravados());
 }
@@ -262,7 +287,7 @@ TEST_P(SalvarComFalha, namesWhatFailedAndLeavesNothingHalfWritten) {
         EXPECT_EQ(leitor.ler_paginas(destino).size(), 2u);
     } else if (fs::exists(destino.parent_path())) {
         EXPECT_EQ(np::teste::ler_arquivo(destino), "carnê anterior");
-        EXPECT_EQ(janela.chamadas, Chamadas{"conferir salvar 3"}) << "no data after a failed set";
+        EXPECT_THAT(janela.chamadas, IsEmpty()) << "no data after a failed set";
     }
     EXPECT_FALSE(dados_gravados());
 }
@@ -290,7 +315,7 @@ TEST_F(CarneAcoes, print_dataFirstThenTheSetInCarneJobThenThePrinter) {
 
     imprimir();
 
-    EXPECT_EQ(janela.chamadas, (Chamadas{"conferir imprimir 3", "impressora", "salvar_dados"}));
+    EXPECT_EQ(janela.chamadas, (Chamadas{"impressora", "salvar_dados"}));
     EXPECT_FALSE(janela.carne_existia_ao_salvar_dados);
     ASSERT_EQ(impressoras.impressos.size(), 1u);
     const fs::path impresso(impressoras.impressos[0].caminho);

@@ -402,6 +402,24 @@ TEST_F(DialogoCarneTest, dueBeforeIssue_asksAndNaoWritesNothing) {
     EXPECT_FALSE(fs::exists(pasta / "c.pdf"));
 }
 
+TEST_F(DialogoCarneTest, badTaxpayerNumberOnTheForm_askedOnceForTheWholeSet) {
+    iniciar();
+    preencher_formulario();
+    app->entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-24"));
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    dialogos.respostas_perguntas = {true};
+    dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "c.pdf").string()));
+    d->botao_salvar->click();
+    EXPECT_THAT(dialogos.caixas,
+                ElementsAre(Caixa{Tipo::pergunta, "Aviso",
+                                  QString::fromUtf8("O CPF/CNPJ do devedor (529.982.247-24) não é "
+                                                    "válido.\nSalvar mesmo assim?")},
+                            Caixa{Tipo::informacao, "Sucesso", QString::fromUtf8("Carnê salvo!")}));
+    np::teste::LeitorPdf leitor;
+    EXPECT_EQ(leitor.ler_paginas(pasta / "c.pdf").size(), 6u);
+}
+
 TEST_F(DialogoCarneTest, escapeAndEnterCloseNothing_theWindowButtonDoes) {
     iniciar();
     DialogoCarne* d = abrir();

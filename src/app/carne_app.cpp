@@ -26,9 +26,6 @@ class ContextoCarneApp : public saida::ContextoCarne {
   public:
     explicit ContextoCarneApp(NotaPromissoriaApp& app) : app_(app) {}
 
-    // The checks of the form's values that the whole set shares (such as the
-    // taxpayer numbers) run here, once for the set.
-    bool conferir_antes_de_gravar(const saida::Carne&, saida::AcaoCarne) override { return true; }
     void salvar_dados() override { app_.salvar_dados(); }
     std::string impressora_escolhida() override {
         return app_.combo_printers->currentText().toStdString();

@@ -1,6 +1,7 @@
 #include "output/carne.h"
 
 #include "document/nota_pdf.h"
+#include "output/acoes.h"
 #include "output/falhas.h"
 #include "platform/dialogos.h"
 #include "platform/impressoras.h"
@@ -30,8 +31,7 @@ void construir_carne(const std::string& caminho, const Carne& carne, std::ostrea
         carne.logo_path, carne.watermark_path, saida_logo);
 }
 
-bool conferir_carne(const Carne& carne, AcaoCarne acao, ContextoCarne& contexto,
-                    plataforma::Dialogos& dialogos) {
+bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos) {
     const parcelas::Conferencia conferencia = parcelas::conferir(carne.tabela, carne.base.emissao);
     if (conferencia.erro) {
         mostrar_erro(dialogos, *conferencia.erro);
@@ -42,12 +42,15 @@ bool conferir_carne(const Carne& carne, AcaoCarne acao, ContextoCarne& contexto,
                             QString::fromStdString(parcelas::pergunta_vence_antes(
                                 *conferencia.vence_antes_da_emissao))))
         return false;
-    return contexto.conferir_antes_de_gravar(carne, acao);
+    // The creditor's, debtor's and guarantor's numbers are the same on every
+    // note: asked about once. The words are each row's own, spelled from its
+    // amount, so they can't disagree with it.
+    return confirmar_avisos(avisos_de_cadastro(carne.base, emissao), dialogos);
 }
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           plataforma::Dialogos& dialogos) {
-    if (!conferir_carne(carne, AcaoCarne::Salvar, contexto, dialogos))
+    if (!conferir_carne(carne, Emissao::Salvar, dialogos))
         return;
     const QString escolhido =
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
@@ -68,7 +71,7 @@ void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
 
 void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dialogos& dialogos,
                     plataforma::Impressoras& impressoras) {
-    if (!conferir_carne(carne, AcaoCarne::Imprimir, contexto, dialogos))
+    if (!conferir_carne(carne, Emissao::Imprimir, dialogos))
         return;
     const std::string impressora = contexto.impressora_escolhida();
     if (impressora.empty()) {

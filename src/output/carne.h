@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parcelas/parcelas.h"
+#include "regras/conferencia.h"
 #include "regras/nota.h"
 
 #include <filesystem>
@@ -13,8 +14,6 @@ class Impressoras;
 } // namespace np::plataforma
 
 namespace np::saida {
-
-enum class AcaoCarne { Salvar, Imprimir };
 
 // Everything a set of installment notes is written from, taken at the click.
 struct Carne {
@@ -32,10 +31,6 @@ struct Carne {
 class ContextoCarne {
   public:
     virtual ~ContextoCarne();
-    // The checks that run once for the whole set, after its dates and amounts
-    // have passed and before anything is written or a file is asked for. False
-    // stops the action; the check has told the user why.
-    virtual bool conferir_antes_de_gravar(const Carne& carne, AcaoCarne acao) = 0;
     // Writes the main form's saved-data file; throws on failure.
     virtual void salvar_dados() = 0;
     // The main window's printer selector, as it reads now.
@@ -49,11 +44,11 @@ std::filesystem::path caminho_carne_job();
 // (and leaves `caminho` as it was) when it can't be.
 void construir_carne(const std::string& caminho, const Carne& carne, std::ostream& saida_logo);
 
-// The checks before writing, with their boxes: the first value or date that
-// can't be used ("Erro"), the question about an installment due before the
-// issue date ("Aviso", Sim/Não), then the window's own checks. True to go on.
-bool conferir_carne(const Carne& carne, AcaoCarne acao, ContextoCarne& contexto,
-                    plataforma::Dialogos& dialogos);
+// Every check that runs before a set is written, once for the whole set, with
+// its boxes: the first amount or date that can't be used ("Erro"), then the
+// questions ("Aviso", Sim/Não): an installment due before the issue date, and
+// the taxpayer numbers whose check digits fail. True to go on.
+bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos);
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           plataforma::Dialogos& dialogos);
