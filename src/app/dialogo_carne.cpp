@@ -1,5 +1,7 @@
 #include "app/dialogo_carne.h"
 
+#include "app/campos_mascarados.h"
+
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/mascaras.h"
@@ -42,27 +44,8 @@ QFont arial(int pontos, bool negrito) {
     return fonte;
 }
 
-// The masks rebuild the whole text from its digits and serve typing at the end.
-void trocar_texto(QLineEdit* campo, const std::string& novo) {
-    const QString texto = qs(novo);
-    if (campo->text() == texto)
-        return;
-    campo->setText(texto);
-    campo->setCursorPosition(static_cast<int>(texto.size()));
-}
-
-void mascarar_data(QLineEdit* campo) {
-    trocar_texto(campo, mascara_data(utf8(campo->text())));
-}
-
-// A text without a digit stays as it is, as in the form's amount field.
-void mascarar_valor(QLineEdit* campo) {
-    if (const auto texto = mascara_moeda(utf8(campo->text())))
-        trocar_texto(campo, *texto);
-}
-
 // The editors of the table's due dates and amounts carry the same masks as
-// the fields above it.
+// the fields above it, which are the form's.
 class DelegadoComMascara : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -74,11 +57,9 @@ class DelegadoComMascara : public QStyledItemDelegate {
         if (campo == nullptr)
             return editor;
         if (indice.column() == DialogoCarne::ColVencimento)
-            QObject::connect(campo, &QLineEdit::textEdited, campo,
-                             [campo] { mascarar_data(campo); });
+            acompanhar_edicoes(campo, campo, remascarar_data);
         else if (indice.column() == DialogoCarne::ColValor)
-            QObject::connect(campo, &QLineEdit::textEdited, campo,
-                             [campo] { mascarar_valor(campo); });
+            acompanhar_edicoes(campo, campo, [](QLineEdit* c) { remascarar_moeda(c); });
         return editor;
     }
 };
@@ -223,13 +204,11 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
 
     QObject::connect(ent_quantidade, &QSpinBox::valueChanged, this, [this] { recalcular(); });
-    QObject::connect(ent_primeiro, &QLineEdit::textEdited, this,
-                     [this] { mascarar_data(ent_primeiro); });
+    acompanhar_edicoes(ent_primeiro, this, remascarar_data);
     QObject::connect(ent_primeiro, &QLineEdit::textChanged, this, [this] { recalcular(); });
     QObject::connect(combo_intervalo, &QComboBox::currentIndexChanged, this,
                      [this] { recalcular(); });
-    QObject::connect(ent_valor, &QLineEdit::textEdited, this,
-                     [this] { mascarar_valor(ent_valor); });
+    acompanhar_edicoes(ent_valor, this, [](QLineEdit* c) { remascarar_moeda(c); });
     QObject::connect(ent_valor, &QLineEdit::textChanged, this, [this] { recalcular(); });
     QObject::connect(opcao_total, &QRadioButton::toggled, this, [this] { recalcular(); });
     QObject::connect(tabela_parcelas, &QTableWidget::cellChanged, this,
