@@ -260,7 +260,6 @@ struct FalhaAoSalvar {
     std::function<void(const fs::path& pasta, Carne&, JanelaFalsa&)> preparar;
     const char* destino; // under the temporary folder
     std::string descricao_comeca;
-    bool carne_fica;
 };
 
 class SalvarComFalha : public CarneAcoes, public ::testing::WithParamInterface<FalhaAoSalvar> {};
@@ -283,29 +282,23 @@ TEST_P(SalvarComFalha, namesWhatFailedAndLeavesNothingHalfWritten) {
     const std::string texto = dialogos.caixas[0].texto.toStdString();
     EXPECT_EQ(texto.rfind("Erro ao salvar o carnê: " + caso.descricao_comeca, 0), 0u) << texto;
     EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 1) << erro;
-    if (caso.carne_fica) {
-        EXPECT_EQ(leitor.ler_paginas(destino).size(), 2u);
-    } else if (fs::exists(destino.parent_path())) {
+    if (fs::exists(destino.parent_path()))
         EXPECT_EQ(np::teste::ler_arquivo(destino), "carnê anterior");
-        EXPECT_THAT(janela.chamadas, IsEmpty()) << "no data after a failed set";
-    }
+    EXPECT_THAT(janela.chamadas, IsEmpty()) << "no data after a failed set";
     EXPECT_FALSE(dados_gravados());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, SalvarComFalha,
-    ::testing::Values(
-        FalhaAoSalvar{"marcaDaguaNaoEImagem",
-                      [](const fs::path& pasta, Carne& c, JanelaFalsa&) {
-                          np::teste::escrever_arquivo(pasta / "marca.png", "texto");
-                          c.watermark_path = (pasta / "marca.png").string();
-                      },
-                      "carne.pdf", "não foi possível carregar a marca d'água", false},
-        FalhaAoSalvar{"pastaQueNaoExiste", [](const fs::path&, Carne&, JanelaFalsa&) {},
-                      "sumiu/carne.pdf", "", false},
-        FalhaAoSalvar{"dadosNaoGravam",
-                      [](const fs::path&, Carne&, JanelaFalsa& j) { j.falha_dados = "sem espaço"; },
-                      "carne.pdf", "sem espaço", true}),
+    ::testing::Values(FalhaAoSalvar{"marcaDaguaNaoEImagem",
+                                    [](const fs::path& pasta, Carne& c, JanelaFalsa&) {
+                                        np::teste::escrever_arquivo(pasta / "marca.png", "texto");
+                                        c.watermark_path = (pasta / "marca.png").string();
+                                    },
+                                    "carne.pdf", "não foi possível carregar a marca d'água"},
+                      FalhaAoSalvar{"pastaQueNaoExiste",
+                                    [](const fs::path&, Carne&, JanelaFalsa&) {}, "sumiu/carne.pdf",
+                                    ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- Print -------------------------------------------------------------------
@@ -363,18 +356,48 @@ TEST_F(CarneAcoes, printerRefuses_errorBoxAndBothFilesStayWritten) {
     EXPECT_EQ(leitor.ler_paginas(carne_job()).size(), 2u);
 }
 
-TEST_F(CarneAcoes, printDataCantBeWritten_noJobAndNothingPrinted) {
+TEST_F(CarneAcoes, saveDataCantBeWritten_theSetStaysAndTheWarningSaysBoth) {
+    janela.falha_dados = "sem espaço";
+    const fs::path destino = pasta / "carne.pdf";
+    dialogos.respostas_salvar.push_back(q(utf8(destino)));
+    testing::internal::CaptureStderr();
+    salvar();
+    const std::string erro = testing::internal::GetCapturedStderr();
+    const std::string texto = "O carnê foi salvo em " + utf8(destino) +
+                              ", mas os dados não puderam ser gravados: sem espaço";
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::aviso, "Aviso", q(texto)}}));
+    EXPECT_EQ(erro, texto + "\n");
+    EXPECT_EQ(leitor.ler_paginas(destino).size(), 2u);
+}
+
+// The print is what the user asked for: saved data that can't be written
+// doesn't hold it back, and the last box says what became of each.
+TEST_F(CarneAcoes, printDataCantBeWritten_theSetIsPrintedAndTheWarningSaysSo) {
     janela.falha_dados = "disco cheio";
-    np::teste::escrever_arquivo(carne_job(), "carnê anterior");
+    testing::internal::CaptureStderr();
+    imprimir();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        dialogos.caixas,
+        (std::vector<Caixa>{{Tipo::aviso, "Aviso",
+                             QString::fromUtf8("O carnê foi enviado para Fila PDF, mas os "
+                                               "dados não puderam ser gravados: disco cheio")}}));
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    EXPECT_EQ(leitor.ler_paginas(carne_job()).size(), 2u);
+}
+
+TEST_F(CarneAcoes, printDataAndPrinterFail_oneErrorNamesBoth) {
+    janela.falha_dados = "disco cheio";
+    impressoras.falha_impressao = "fila parada";
     testing::internal::CaptureStderr();
     imprimir();
     const std::string erro = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dialogos.caixas,
               (std::vector<Caixa>{{Tipo::erro, "Erro",
-                                   QString::fromUtf8("Erro ao imprimir o carnê: disco cheio")}}));
-    EXPECT_EQ(erro, "Erro ao imprimir o carnê: disco cheio\n");
-    EXPECT_EQ(np::teste::ler_arquivo(carne_job()), "carnê anterior");
-    EXPECT_TRUE(impressoras.impressos.empty());
+                                   QString::fromUtf8("Erro ao imprimir o carnê: fila parada\nOs "
+                                                     "dados também não puderam ser gravados: "
+                                                     "disco cheio")}}));
+    EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 1) << erro;
 }
 
 TEST_F(CarneAcoes, printSetCantBeComposed_previousJobKeptAndNothingPrinted) {

@@ -3,12 +3,16 @@
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
 #include "output/falhas.h"
+#include "platform/arquivo.h"
 #include "platform/dialogos.h"
+#include "platform/erros.h"
 #include "platform/impressoras.h"
 
 #include <QString>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace np::saida {
 
@@ -22,7 +26,13 @@ const std::string PREFIXO_IMPRIMIR = "Erro ao imprimir o carnê: ";
 ContextoCarne::~ContextoCarne() = default;
 
 std::filesystem::path caminho_carne_job() {
-    return std::filesystem::absolute("carne_job.pdf");
+    // The working directory may have been removed under the program.
+    std::error_code erro;
+    auto caminho = std::filesystem::absolute("carne_job.pdf", erro);
+    if (erro)
+        throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
+                                      plataforma::descrever_erro_do_sistema(erro));
+    return caminho;
 }
 
 void construir_carne(const std::string& caminho, const Carne& carne, std::ostream& saida_logo) {
@@ -59,11 +69,12 @@ void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
     const std::string caminho = escolhido.toStdString();
     // As for a single note, the form's data is written only once the set stands
     // whole at the chosen path.
-    if (auto falha = falha_ao([&] {
-            construir_carne(caminho, carne, std::cout);
-            contexto.salvar_dados();
-        })) {
+    if (auto falha = falha_ao([&] { construir_carne(caminho, carne, std::cout); })) {
         relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
+        return;
+    }
+    if (auto falha = falha_ao([&] { contexto.salvar_dados(); })) {
+        avisar_dados_perdidos(dialogos, "O carnê foi salvo em " + caminho, *falha);
         return;
     }
     dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Carnê salvo!"));
@@ -86,27 +97,30 @@ void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dia
         return;
     }
 
-    // The data goes first, as for a single note's print.
-    if (auto falha = falha_ao([&] { contexto.salvar_dados(); })) {
-        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha);
-        return;
-    }
+    // As for a single note's print: the data goes first, and its failure does
+    // not hold the set back; the last box says what became of each.
+    const std::optional<std::string> falha_dados = falha_ao([&] { contexto.salvar_dados(); });
     std::string caminho;
     if (auto falha = falha_ao([&] {
             caminho = em_utf8(caminho_carne_job());
             construir_carne(caminho, carne, std::cout);
         })) {
-        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha);
+        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
         return;
     }
-    if (auto falha = falha_ao([&] {
-            impressoras.imprimir(caminho, impressora);
-            dialogos.informacao(QStringLiteral("Impressão"),
-                                QStringLiteral("Carnê enviado para: ") +
-                                    QString::fromStdString(impressora));
-        })) {
-        mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
+    if (auto falha = falha_ao([&] { impressoras.imprimir(caminho, impressora); })) {
+        if (falha_dados)
+            relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
+        else
+            mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
+        return;
     }
+    if (falha_dados) {
+        avisar_dados_perdidos(dialogos, "O carnê foi enviado para " + impressora, *falha_dados);
+        return;
+    }
+    dialogos.informacao(QStringLiteral("Impressão"), QStringLiteral("Carnê enviado para: ") +
+                                                         QString::fromStdString(impressora));
 }
 
 } // namespace np::saida
