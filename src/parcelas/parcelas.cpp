@@ -123,10 +123,6 @@ Tabela montar_tabela(const Plano& plano) {
         tabela.erro_valor = *erro;
     const auto* centavos = std::get_if<std::vector<Centavos>>(&valores);
 
-    // A book has at most two different amounts, and spelling one takes the
-    // speller milliseconds: the table is rebuilt at every key in the dialog.
-    Centavos ultimo_valor = -1;
-    std::string ultimas_palavras;
     for (int k = 1; k <= quantidade; ++k) {
         Parcela parcela;
         parcela.indice = k;
@@ -135,13 +131,8 @@ Tabela montar_tabela(const Plano& plano) {
             parcela.vencimento =
                 formatar_data(vencimento_da_parcela(*primeiro, plano.intervalo, k));
         if (centavos) {
-            const Centavos valor = (*centavos)[static_cast<std::size_t>(k - 1)];
-            parcela.valor = formatar_valor(valor);
-            if (valor != ultimo_valor) {
-                ultimo_valor = valor;
-                ultimas_palavras = extenso_de(parcela.valor);
-            }
-            parcela.extenso = ultimas_palavras;
+            parcela.valor = formatar_valor((*centavos)[static_cast<std::size_t>(k - 1)]);
+            parcela.extenso = extenso_de(parcela.valor);
         }
         tabela.parcelas.push_back(std::move(parcela));
     }
