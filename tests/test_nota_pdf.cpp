@@ -15,25 +15,34 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
 namespace fs = std::filesystem;
 using np::documento::construir_pdf;
-using np::teste::ler_arquivo;
-using np::teste::LeitorPdf;
-using np::teste::PaginaLida;
-using np::teste::Raster;
 using np::teste::ImagemDesenhada;
+using np::teste::LeitorPdf;
+using np::teste::ler_arquivo;
+using np::teste::PaginaLida;
+using np::teste::PastaTemporaria;
+using np::teste::Raster;
 using np::teste::Traco;
 using np::teste::Trecho;
-using np::teste::PastaTemporaria;
 
 namespace {
 
@@ -344,7 +353,8 @@ TEST_F(NotaPdf, longBody_baselinesEvery18ptPastTheIssueLineAndLongWordAlone) {
         "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta "
         "e nove centavos";
     const PaginaLida pagina = leitor.ler(compor(valores));
-    const auto linhas = np::documento::quebrar_linhas(np::documento::montar_corpo(np::nota_de(valores)));
+    const auto linhas =
+        np::documento::quebrar_linhas(np::documento::montar_corpo(np::nota_de(valores)));
     ASSERT_GE(linhas.size(), 7u);
     EXPECT_NE(std::find(linhas.begin(), linhas.end(), longa + " "), linhas.end());
     for (std::size_t k = 0; k < linhas.size(); ++k) {
@@ -703,6 +713,340 @@ TEST_F(NotaPdf, composedNote_passesQpdfCheck) {
         "qpdf --check '" + nota.string() + "' > '" + (pasta / "qpdf.txt").string() + "' 2>&1";
     const int codigo = std::system(comando.c_str());
     EXPECT_EQ(codigo, 0) << ler_arquivo(pasta / "qpdf.txt");
+}
+
+// ---------------------------------------------------------------------------
+// Pictures from outside: broken, absurd, special files and real photos.
+
+// A JPEG written line by line with libjpeg, so that a photo-sized one needs no
+// picture of its size in memory. `escuro(x, y)`: black there, white elsewhere.
+// CMYK is stored inverted, as Adobe software (nearly every CMYK JPEG) does.
+// `orientacao`: the EXIF orientation, 1 for none.
+template <class Escuro>
+fs::path escrever_jpeg(const fs::path& arquivo, int largura, int altura, bool cmyk,
+                       unsigned orientacao, Escuro escuro) {
+    std::FILE* saida = std::fopen(arquivo.c_str(), "wb");
+    if (!saida)
+        throw std::runtime_error("não abriu " + arquivo.string());
+    jpeg_compress_struct info{};
+    jpeg_error_mgr erros{};
+    info.err = jpeg_std_error(&erros);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, saida);
+    info.image_width = static_cast<JDIMENSION>(largura);
+    info.image_height = static_cast<JDIMENSION>(altura);
+    info.input_components = cmyk ? 4 : 3;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 50, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (orientacao != 1) {
+        std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08"
+                         "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                         "\0\0\0\0",
+                         32);
+        exif[23] = static_cast<char>(orientacao);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+    }
+    const int componentes = info.input_components;
+    std::vector<JSAMPLE> linha(static_cast<std::size_t>(largura) * componentes);
+    for (int y = 0; y < altura; ++y) {
+        for (int x = 0; x < largura; ++x) {
+            JSAMPLE* p = &linha[static_cast<std::size_t>(x) * componentes];
+            const bool preto = escuro(x, y);
+            if (cmyk) { // inverted: 255 is no ink
+                p[0] = p[1] = p[2] = 255;
+                p[3] = preto ? 0 : 255;
+            } else {
+                p[0] = p[1] = p[2] = preto ? 0 : 255;
+            }
+        }
+        JSAMPROW linhas[] = {linha.data()};
+        jpeg_write_scanlines(&info, linhas, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(saida);
+    return arquivo;
+}
+
+// The bytes of a small JPEG with its frame header saying `largura` x `altura`.
+std::string jpeg_declarando(const std::string& jpeg, int largura, int altura) {
+    std::string bytes = jpeg;
+    for (std::size_t i = 2; i + 9 < bytes.size();) {
+        const auto marcador = static_cast<unsigned char>(bytes[i + 1]);
+        const std::size_t tamanho = (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+                                    static_cast<unsigned char>(bytes[i + 3]);
+        if (marcador == 0xC0) {
+            bytes[i + 5] = static_cast<char>(altura >> 8);
+            bytes[i + 6] = static_cast<char>(altura & 0xFF);
+            bytes[i + 7] = static_cast<char>(largura >> 8);
+            bytes[i + 8] = static_cast<char>(largura & 0xFF);
+            return bytes;
+        }
+        i += 2 + tamanho;
+    }
+    throw std::runtime_error("JPEG sem quadro");
+}
+
+// A JPEG's bytes up to the end of its scan header: every marker, no data.
+std::string so_cabecalho(const std::string& jpeg) {
+    for (std::size_t i = 2; i + 3 < jpeg.size();) {
+        const auto marcador = static_cast<unsigned char>(jpeg[i + 1]);
+        const std::size_t tamanho = (static_cast<unsigned char>(jpeg[i + 2]) << 8) |
+                                    static_cast<unsigned char>(jpeg[i + 3]);
+        if (marcador == 0xDA)
+            return jpeg.substr(0, i + 2 + tamanho) + "\xFF\xD9";
+        i += 2 + tamanho;
+    }
+    throw std::runtime_error("JPEG sem varredura");
+}
+
+// A PNG whose header says `largura` x `altura`, with a token of data.
+std::string png_declarando(std::uint32_t largura, std::uint32_t altura) {
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto bloco = [&](const std::string& tipo, const std::string& dados) {
+        const std::string corpo = tipo + dados;
+        const auto crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(corpo.data()), static_cast<uInt>(corpo.size())));
+        return u32(static_cast<std::uint32_t>(dados.size())) + corpo + u32(crc);
+    };
+    const std::string cabecalho = u32(largura) + u32(altura) + std::string("\x08\x02\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + bloco("IHDR", cabecalho) +
+           bloco("IDAT", std::string("\x78\x9C\x03\0\0\0\0\x01", 8)) + bloco("IEND", "");
+}
+
+const np::documento::OpcoesPdf OPCOES_NOTA_SALVA{};
+const np::documento::OpcoesPdf OPCOES_DA_PREVIEW{np::plataforma::Durabilidade::SemSincronizar, 1.5};
+
+struct CasoImagemRuim {
+    const char* nome;
+    // Makes the picture in the folder; returns its path.
+    std::function<fs::path(const fs::path&)> criar;
+    const char* motivo; // what the description says
+};
+
+class ImagemQueNaoSeDesenha : public NotaPdf, public ::testing::WithParamInterface<CasoImagemRuim> {
+  protected:
+    // Composes on another thread and gives up after a while: a picture that
+    // makes the composer wait (a FIFO with no writer) fails the test instead
+    // of hanging it, and is then released by opening its other end.
+    std::string compor_sem_travar(const std::string& logo, const std::string& marca) {
+        auto tarefa = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                compor(amostra(), logo, marca);
+                return "";
+            } catch (const np::documento::ErroComposicao& erro) {
+                return erro.what();
+            }
+        });
+        if (tarefa.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "a composição parou em " << logo << marca;
+            for (const std::string& caminho : {logo, marca}) {
+                const int fd =
+                    caminho.empty() ? -1 : ::open(caminho.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+        return tarefa.get();
+    }
+};
+
+TEST_P(ImagemQueNaoSeDesenha, logoOneLineAndWholePageWithoutIt_watermarkFailsTheNote) {
+    const CasoImagemRuim& caso = GetParam();
+    const std::string imagem = caso.criar(pasta.caminho()).string();
+    for (const auto& escolhidas : {OPCOES_NOTA_SALVA, OPCOES_DA_PREVIEW}) {
+        opcoes = escolhidas;
+        SCOPED_TRACE(opcoes.pixels_por_ponto > 0 ? "preview" : "nota salva");
+
+        saida.str("");
+        EXPECT_EQ(compor_sem_travar(imagem, ""), "");
+        const std::string linha = saida.str();
+        EXPECT_EQ(linha.rfind("Erro ao carregar a imagem do logo: ", 0), 0u) << linha;
+        EXPECT_NE(linha.find(caso.motivo), std::string::npos) << linha;
+        EXPECT_EQ(std::count(linha.begin(), linha.end(), '\n'), 1) << linha;
+        // Every text and line is there: nothing broke the page's drawing.
+        const PaginaLida pagina = leitor.ler(pasta / "nota.pdf");
+        EXPECT_TRUE(pagina.imagens.empty());
+        EXPECT_EQ(pagina.trechos.size(), 11u);
+        EXPECT_EQ(pagina.tracos.size(), 2u);
+        EXPECT_NE(pagina.achar("CPF/CNPJ: 123.456.789-09"), nullptr);
+
+        np::teste::escrever_arquivo(pasta / "nota.pdf", "conteúdo anterior");
+        const std::string erro = compor_sem_travar("", imagem);
+        EXPECT_NE(erro.find(caso.motivo), std::string::npos) << erro;
+        EXPECT_EQ(ler_arquivo(pasta / "nota.pdf"), "conteúdo anterior");
+    }
+}
+
+std::string jpeg_pequeno(const fs::path& pasta) {
+    return ler_arquivo(salvar(pasta / "base.jpg", degrade(64, 48, false)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ImagemQueNaoSeDesenha,
+    ::testing::Values(
+        CasoImagemRuim{"jpegZeroByZero",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "zero.jpg",
+                                                       jpeg_declarando(jpeg_pequeno(p), 0, 0));
+                           return p / "zero.jpg";
+                       },
+                       "não tem tamanho válido"},
+        CasoImagemRuim{"jpegZeroHigh",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "zero.jpg",
+                                                       jpeg_declarando(jpeg_pequeno(p), 64, 0));
+                           return p / "zero.jpg";
+                       },
+                       "não tem tamanho válido"},
+        CasoImagemRuim{"jpegHeaderOnlyDeclaring65500Square",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(
+                               p / "enorme.jpg",
+                               so_cabecalho(jpeg_declarando(jpeg_pequeno(p), 65500, 65500)));
+                           return p / "enorme.jpg";
+                       },
+                       "é grande demais"},
+        CasoImagemRuim{"pngWiderThan30000",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "largo.png", png_declarando(30001, 1));
+                           return p / "largo.png";
+                       },
+                       "é grande demais"},
+        CasoImagemRuim{"pngOver200Megapixels",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "mega.png",
+                                                       png_declarando(20000, 10001));
+                           return p / "mega.png";
+                       },
+                       "é grande demais"},
+        CasoImagemRuim{"jpegHeaderOnly",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "vazio.jpg",
+                                                       so_cabecalho(jpeg_pequeno(p)));
+                           return p / "vazio.jpg";
+                       },
+                       "está corrompida ou incompleta"},
+        CasoImagemRuim{"jpegCutShort",
+                       [](const fs::path& p) {
+                           const std::string inteiro = jpeg_pequeno(p);
+                           np::teste::escrever_arquivo(p / "cortado.jpg",
+                                                       inteiro.substr(0, inteiro.size() * 3 / 4));
+                           return p / "cortado.jpg";
+                       },
+                       "está corrompida ou incompleta"},
+        CasoImagemRuim{"fifo",
+                       [](const fs::path& p) {
+                           if (::mkfifo((p / "fifo.png").c_str(), 0600) != 0)
+                               throw std::runtime_error("mkfifo falhou");
+                           return p / "fifo.png";
+                       },
+                       "não é um arquivo comum"},
+        CasoImagemRuim{"devZero", [](const fs::path&) { return fs::path("/dev/zero"); },
+                       "não é um arquivo comum"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(LugarNaCaixa, pictureWithoutSize_hasNoPlaceAndNoNonFiniteNumber) {
+    const np::documento::Caixa caixa{10, 20, 100, 50, np::documento::Posicao::Centro};
+    for (const QSize tamanho :
+         {QSize(0, 0), QSize(0, 7), QSize(7, 0), QSize(-1, -1), QSize(-3, 5), QSize()}) {
+        const QRectF lugar = np::documento::lugar_na_caixa(tamanho, caixa);
+        EXPECT_TRUE(lugar.isNull()) << tamanho.width() << "x" << tamanho.height();
+    }
+    EXPECT_EQ(np::documento::lugar_na_caixa(QSize(2, 2), caixa), QRectF(35, 20, 50, 50));
+}
+
+// Photos and scans far larger than Qt decodes by default: upright, in their
+// box, with no more pixels in the file than the page uses at 600 per inch. The
+// upright picture's top half is black, its bottom half white.
+struct CasoFoto {
+    const char* nome;
+    std::function<fs::path(const fs::path&)> criar;
+    // The watermark's place, in cm from the left and from the top.
+    double x0, x1;
+};
+
+class FotoGrande : public NotaPdf, public ::testing::WithParamInterface<CasoFoto> {};
+
+TEST_P(FotoGrande, drawnUprightAt600PixelsPerInchAtMost_inTheSavedNoteAndThePreview) {
+    const CasoFoto& caso = GetParam();
+    const std::string foto = caso.criar(pasta.caminho()).string();
+    for (const auto& escolhidas : {OPCOES_NOTA_SALVA, OPCOES_DA_PREVIEW}) {
+        opcoes = escolhidas;
+        const bool salva = opcoes.pixels_por_ponto == 0;
+        SCOPED_TRACE(salva ? "nota salva" : "preview");
+        const fs::path nota = compor(amostra(), salva ? foto : "", foto);
+        EXPECT_EQ(saida.str(), "");
+        const PaginaLida pagina = leitor.ler(nota);
+        ASSERT_EQ(pagina.imagens.size(), salva ? 2u : 1u);
+        const ImagemDesenhada& marca = pagina.imagens.back();
+        esperar_caixa(marca, caso.x0, 2.4, caso.x1, 11.4);
+        const double por_cm = 600 / 2.54;
+        EXPECT_LE(marca.largura_px, (caso.x1 - caso.x0) * por_cm + 2);
+        EXPECT_LE(marca.altura_px, 9 * por_cm + 2);
+        if (salva) {
+            EXPECT_GE(marca.largura_px, (caso.x1 - caso.x0) * por_cm - 1);
+            EXPECT_GE(marca.altura_px, 9 * por_cm - 1);
+            // The logo too, in its box's full height.
+            EXPECT_NEAR(pagina.imagens[0].caixa.y1 - pagina.imagens[0].caixa.y0, 2 * CM,
+                        TOLERANCIA);
+        }
+        const Raster raster = leitor.renderizar(nota, 1);
+        for (int canal : raster.em(8 * CM, 2.6 * CM))
+            EXPECT_NEAR(canal, 235, 3);
+        EXPECT_EQ(raster.em(8 * CM, 10.8 * CM), (std::array<int, 3>{255, 255, 255}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FotoGrande,
+                         ::testing::Values(
+                             // 8000 x 6000 stored, a quarter turn in EXIF: upright 6000 x 8000,
+                             // whose top is the stored left.
+                             CasoFoto{"jpeg48MegapixelsTurned",
+                                      [](const fs::path& p) {
+                                          return escrever_jpeg(p / "girada.jpg", 8000, 6000, false,
+                                                               6,
+                                                               [](int x, int) { return x < 4000; });
+                                      },
+                                      7.125, 13.875},
+                             CasoFoto{"cmykJpeg8000x6000",
+                                      [](const fs::path& p) {
+                                          return escrever_jpeg(p / "cmyk.jpg", 8000, 6000, true, 1,
+                                                               [](int, int y) { return y < 3000; });
+                                      },
+                                      4.5, 16.5},
+                             CasoFoto{"png7000x5000",
+                                      [](const fs::path& p) {
+                                          QImage imagem = imagem_solida(7000, 5000, Qt::white);
+                                          QPainter(&imagem).fillRect(0, 0, 7000, 2500, Qt::black);
+                                          return salvar(p / "grande.png", imagem);
+                                      },
+                                      4.2, 16.8}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(NotaPdf, savedNote_largeJpegThatCanGoInAsItIsStillDoes_otherPicturesCutTo600PerInch) {
+    // 12 megapixels, four times what the watermark box uses at 600 per inch.
+    const auto marca = escrever_jpeg(pasta / "marca.jpg", 4000, 3000, false, 1,
+                                     [](int, int y) { return y < 1500; });
+    // Twice what the logo box uses.
+    const auto logo = salvar(pasta / "logo.png", degrade(2000, 1000, true));
+    const fs::path nota = compor(amostra(), logo.string(), marca.string());
+    EXPECT_EQ(saida.str(), "");
+    const std::string pdf = ler_arquivo(nota);
+    EXPECT_NE(pdf.find(ler_arquivo(marca)), std::string::npos);
+    const PaginaLida pagina = leitor.ler(nota);
+    ASSERT_EQ(pagina.imagens.size(), 2u);
+    EXPECT_EQ(pagina.imagens[1].largura_px, 4000);
+    // 4 x 2 cm at 600 per inch: 945 x 472 and a pixel its place touches.
+    EXPECT_NEAR(pagina.imagens[0].largura_px, 945, 1);
+    EXPECT_NEAR(pagina.imagens[0].altura_px, 473, 1);
+    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 5.7, 4.2);
 }
 
 // ---------------------------------------------------------------------------

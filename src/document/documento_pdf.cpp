@@ -244,29 +244,33 @@ constexpr bool COMPRESSAO_PROPRIA = true;
 constexpr bool COMPRESSAO_PROPRIA = false;
 #endif
 
+// Whether a place on the page can be written into it: "nan" or "inf" in the
+// content stream would end the page's drawing there for every viewer.
+bool lugar_valido(const QRectF& lugar) {
+    for (double v : {lugar.x(), lugar.y(), lugar.width(), lugar.height()})
+        if (!std::isfinite(v))
+            return false;
+    return lugar.width() > 0 && lugar.height() > 0;
+}
+
 // Puts a picture read by ler_imagem into the document. Throws ErroImagem; the
 // document is left free of errors either way.
-HPDF_Image carregar_imagem(DocumentoHaru& doc, ImagemLida& lida) {
+HPDF_Image carregar_imagem(DocumentoHaru& doc, ImagemLida& lida, const Caixa& caixa) {
+    // Its place on the page is computed from its size: a picture without one
+    // has no place.
+    if (!lugar_valido(lugar_na_caixa(lida.tamanho, caixa)))
+        throw ErroImagem("a imagem " + entre_aspas(lida.nome) + " não tem tamanho válido");
     if (lida.jpeg_direto) {
         HPDF_Image imagem = HPDF_LoadJpegImageFromMem(
             doc.get(), reinterpret_cast<const HPDF_BYTE*>(lida.bytes->data()),
             static_cast<HPDF_UINT>(lida.bytes->size()));
-        if (imagem && !doc.falhou()) {
-            if (lida.tamanho.isEmpty())
-                lida.tamanho = QSize(static_cast<int>(HPDF_Image_GetWidth(imagem)),
-                                     static_cast<int>(HPDF_Image_GetHeight(imagem)));
-            // Its place on the page is computed from its size: a picture
-            // without one has no place.
-            if (lida.tamanho.isEmpty())
-                throw ErroImagem("a imagem " + entre_aspas(lida.nome) + " não tem tamanho válido");
+        if (imagem && !doc.falhou())
             return imagem;
-        }
-        // libharu's own header parser is stricter than libjpeg's: let Qt try.
+        // libharu's own header parser is stricter than libjpeg's: the
+        // picture goes in decoded.
         doc.esquecer_erro();
         decodificar_em_amostras(lida, COMPRESSAO_PROPRIA);
     }
-    if (lida.tamanho.isEmpty())
-        throw ErroImagem("a imagem " + entre_aspas(lida.nome) + " não tem tamanho válido");
     HPDF_Image resultado = carregar_amostras(doc, lida.amostras);
     if (!resultado || doc.falhou()) {
         const std::string descricao = doc.esquecer_erro();
@@ -277,14 +281,12 @@ HPDF_Image carregar_imagem(DocumentoHaru& doc, ImagemLida& lida) {
 }
 
 // Draws the image, a picture of `tamanho` pixels (whatever number of them the
-// document holds), in its place in `caixa`. A place that is not a finite
-// rectangle would write "nan" into the page and spoil every later drawing.
+// document holds), in its place in `caixa`. carregar_imagem has checked the
+// place; this is the last guard of the page.
 void desenhar_na_caixa(HPDF_Page pagina, HPDF_Image imagem, QSize tamanho, const Caixa& caixa) {
     const QRectF lugar = lugar_na_caixa(tamanho, caixa);
-    for (double v : {lugar.x(), lugar.y(), lugar.width(), lugar.height()}) {
-        if (!std::isfinite(v))
-            throw ErroComposicao("a imagem não cabe na página");
-    }
+    if (!lugar_valido(lugar))
+        throw ErroComposicao("a imagem não cabe na página");
     HPDF_Page_DrawImage(pagina, imagem, static_cast<HPDF_REAL>(lugar.x()),
                         static_cast<HPDF_REAL>(lugar.y()), static_cast<HPDF_REAL>(lugar.width()),
                         static_cast<HPDF_REAL>(lugar.height()));
@@ -425,7 +427,7 @@ void DocumentoNotas::carregar_imagens(const FonteImagem& logo, const FonteImagem
     if (logo.presente()) {
         try {
             ImagemNoDocumento lido{ler_imagem(logo, caixa_logo(0), ALTURA_A4, leitura)};
-            lido.imagem = carregar_imagem(e.doc, lido.lida);
+            lido.imagem = carregar_imagem(e.doc, lido.lida, caixa_logo(0));
             e.doc.verificar("não foi possível incluir o logo");
             e.logo = std::move(lido);
         } catch (const std::exception& erro) {
@@ -439,7 +441,7 @@ void DocumentoNotas::carregar_imagens(const FonteImagem& logo, const FonteImagem
         ImagemNoDocumento lida;
         try {
             lida.lida = marca_lida.get();
-            lida.imagem = carregar_imagem(e.doc, lida.lida);
+            lida.imagem = carregar_imagem(e.doc, lida.lida, caixa_marca(0));
         } catch (const ErroImagem& erro) {
             throw ErroComposicao(std::string("não foi possível carregar a marca d'água: ") +
                                  erro.what());

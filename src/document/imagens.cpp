@@ -1,8 +1,13 @@
 #include "document/imagens.h"
 
+#include "document/jpeg.h"
+#include "platform/leitura.h"
+
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageIOHandler>
 #include <QImageReader>
+#include <QTransform>
 
 #include <zlib.h>
 
@@ -10,8 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace np::documento {
@@ -26,89 +29,57 @@ std::string entre_aspas(const std::string& caminho) {
     return "\"" + caminho + "\"";
 }
 
-std::string ler_bytes(const std::filesystem::path& caminho, const std::string& nome) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(caminho, ec))
-        throw ErroImagem(entre_aspas(nome) + " é uma pasta, não um arquivo de imagem");
-    std::ifstream entrada(caminho, std::ios::binary);
-    if (!entrada)
-        throw ErroImagem("não foi possível abrir " + entre_aspas(nome) + " para leitura");
-    std::ostringstream bytes;
-    bytes << entrada.rdbuf();
-    if (entrada.bad())
-        throw ErroImagem("não foi possível ler " + entre_aspas(nome));
-    return std::move(bytes).str();
-}
+// Far above any picture; the file is read whole into memory.
+constexpr std::uint64_t BYTES_MAXIMOS = 256ull * 1024 * 1024;
+// Pictures beyond these sizes are refused before anything is decoded: no
+// camera or scanner makes them, and a header that claims them is the cheap way
+// to make every program that opens the note wait or run out of memory.
+constexpr int LADO_MAXIMO = 30000;
+constexpr qint64 PIXELS_MAXIMOS = 200'000'000;
+// The most one decode may take; formats that Qt can't decode straight to a
+// smaller size are decoded whole.
+constexpr qint64 MEMORIA_MAXIMA_MB = 1024;
+// Pixels per PDF point of a page that is saved or printed: 600 per inch, more
+// than any printer shows.
+constexpr double PIXELS_POR_PONTO_IMPRESSAO = 600.0 / 72.0;
 
-// The EXIF orientation in an APP1 segment's payload, 1 (upright) when absent.
-unsigned orientacao_exif(const unsigned char* p, std::size_t n) {
-    if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0)
-        return 1;
-    p += 6;
-    n -= 6;
-    const bool intel = p[0] == 'I' && p[1] == 'I';
-    if (!intel && !(p[0] == 'M' && p[1] == 'M'))
-        return 1;
-    auto u16 = [&](std::size_t i) -> unsigned {
-        return intel ? p[i] | (p[i + 1] << 8) : (p[i] << 8) | p[i + 1];
-    };
-    auto u32 = [&](std::size_t i) -> std::size_t {
-        return intel ? std::size_t{u16(i)} | (std::size_t{u16(i + 2)} << 16)
-                     : (std::size_t{u16(i)} << 16) | u16(i + 2);
-    };
-    const std::size_t ifd = u32(4);
-    if (ifd + 2 > n)
-        return 1;
-    const unsigned entradas = u16(ifd);
-    for (unsigned k = 0; k < entradas; ++k) {
-        const std::size_t e = ifd + 2 + std::size_t{k} * 12;
-        if (e + 12 > n)
+std::string ler_bytes(const std::string& nome) {
+    using plataforma::MotivoLeitura;
+    try {
+        return plataforma::ler_arquivo_regular(caminho_utf8(nome), BYTES_MAXIMOS);
+    } catch (const plataforma::ErroLeitura& erro) {
+        switch (erro.motivo) {
+        case MotivoLeitura::Pasta:
+            throw ErroImagem(entre_aspas(nome) + " é uma pasta, não um arquivo de imagem");
+        case MotivoLeitura::NaoRegular:
+            throw ErroImagem(entre_aspas(nome) +
+                             " não é um arquivo comum (é um dispositivo, um FIFO ou um socket)");
+        case MotivoLeitura::GrandeDemais:
+            throw ErroImagem("o arquivo " + entre_aspas(nome) +
+                             " é grande demais para uma imagem (mais de 256 MiB)");
+        case MotivoLeitura::NaoAbriu:
+            throw ErroImagem("não foi possível abrir " + entre_aspas(nome) + " para leitura");
+        case MotivoLeitura::FalhaDeLeitura:
             break;
-        if (u16(e) == 0x0112)
-            return u16(e + 8);
+        }
+        throw ErroImagem("não foi possível ler " + entre_aspas(nome));
     }
-    return 1;
 }
 
-// Whether the JPEG's compressed data can go into the PDF unchanged: PDF's
-// DCTDecode takes baseline and progressive Huffman JPEGs with 8-bit gray or
-// colour samples, and viewers ignore EXIF orientation. CMYK (often stored
-// inverted by Adobe software), rotated photos and anything rarer are decoded
-// and stored as samples instead.
-bool jpeg_embutivel(const std::string& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
-        return false;
-    std::size_t i = 2;
-    bool girada = false;
-    while (i + 4 <= n) {
-        if (p[i] != 0xFF)
-            return false;
-        const unsigned marcador = p[i + 1];
-        if (marcador == 0xFF) {
-            ++i;
-            continue;
-        }
-        const std::size_t tamanho = (std::size_t{p[i + 2]} << 8) | p[i + 3];
-        if (tamanho < 2 || i + 2 + tamanho > n)
-            return false;
-        if (marcador == 0xE1)
-            girada |= orientacao_exif(p + i + 4, tamanho - 2) != 1;
-        if (marcador == 0xC0 || marcador == 0xC1 || marcador == 0xC2) {
-            if (tamanho < 8)
-                return false;
-            const unsigned precisao = p[i + 4];
-            const unsigned componentes = p[i + 9];
-            return !girada && precisao == 8 && (componentes == 1 || componentes == 3);
-        }
-        if ((marcador >= 0xC3 && marcador <= 0xCF && marcador != 0xC4 && marcador != 0xC8 &&
-             marcador != 0xCC) ||
-            marcador == 0xDA)
-            return false;
-        i += 2 + tamanho;
-    }
-    return false;
+std::string em_pixels(QSize tamanho) {
+    return std::to_string(tamanho.width()) + " × " + std::to_string(tamanho.height()) + " pixels";
+}
+
+// A size the page can be computed from and the memory can hold.
+void verificar_tamanho(QSize tamanho, const std::string& nome) {
+    if (tamanho.width() <= 0 || tamanho.height() <= 0)
+        throw ErroImagem("a imagem " + entre_aspas(nome) + " não tem tamanho válido (" +
+                         em_pixels(tamanho) + ")");
+    if (tamanho.width() > LADO_MAXIMO || tamanho.height() > LADO_MAXIMO ||
+        qint64{tamanho.width()} * tamanho.height() > PIXELS_MAXIMOS)
+        throw ErroImagem("a imagem " + entre_aspas(nome) +
+                         " é grande demais: " + em_pixels(tamanho) +
+                         " (o limite é 30000 pixels de lado e 200 megapixels)");
 }
 
 std::string descrever_erro_qt(QImageReader::ImageReaderError erro, const std::string& nome) {
@@ -211,15 +182,6 @@ QImage decodificar(QImageReader& leitor, const std::string& nome) {
     return imagem;
 }
 
-QImage decodificar_inteira(const std::string& bytes, const std::string& nome) {
-    QByteArray dados = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&dados);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buffer);
-    leitor.setAutoTransform(true);
-    return decodificar(leitor, nome);
-}
-
 // How many pixels across and down a rectangle of the page touches when the
 // page is rasterized at `pixels_por_ponto`, partly covered ones included. A
 // picture with exactly that many pixels is painted one to one, without being
@@ -234,6 +196,82 @@ QSize pixels_tocados(const QRectF& lugar, double altura_pagina, double pixels_po
     };
     const double topo = altura_pagina - (lugar.y() + lugar.height());
     return {tocados(lugar.x(), lugar.x() + lugar.width()), tocados(topo, topo + lugar.height())};
+}
+
+// The pixels of a picture `em_pe` pixels upright that the page uses: those its
+// place touches at the one scale the page is shown at, or at the printing
+// resolution. Empty when the picture has no more pixels than that.
+QSize pixels_usados(QSize em_pe, const Caixa& caixa, double altura_pagina,
+                    double pixels_por_ponto) {
+    const double escala = pixels_por_ponto > 0 ? pixels_por_ponto : PIXELS_POR_PONTO_IMPRESSAO;
+    const QSize alvo = pixels_tocados(lugar_na_caixa(em_pe, caixa), altura_pagina, escala);
+    if (alvo.width() < em_pe.width() && alvo.height() < em_pe.height())
+        return alvo;
+    return {};
+}
+
+// EXIF orientation (1 to 8) as Qt's readers turn a picture upright.
+QImage por_em_pe(QImage imagem, unsigned orientacao) {
+    using T = QImageIOHandler::Transformation;
+    static constexpr int transformacoes[] = {0,
+                                             T::TransformationNone,
+                                             T::TransformationMirror,
+                                             T::TransformationRotate180,
+                                             T::TransformationFlip,
+                                             T::TransformationFlipAndRotate90,
+                                             T::TransformationRotate90,
+                                             T::TransformationMirrorAndRotate90,
+                                             T::TransformationRotate270};
+    const int t = orientacao <= 8 ? transformacoes[orientacao] : 0;
+    if (t & (T::TransformationMirror | T::TransformationFlip))
+        imagem = imagem.mirrored(t & T::TransformationMirror, t & T::TransformationFlip);
+    if (t & T::TransformationRotate90)
+        imagem = imagem.transformed(QTransform().rotate(90));
+    return imagem;
+}
+
+// A JPEG decoded upright, with `alvo` pixels when that is set. It decodes
+// straight to 1/2, 1/4 or 1/8 of its size, with the fast transforms of those
+// scales, at a fraction of the work of decoding it whole: the largest of those
+// that still has the pixels needed. It is cut to `alvo` before being turned,
+// which then moves fewer pixels.
+QImage decodificar_jpeg(const std::string& bytes, const jpeg::Cabecalho& cabecalho, QSize alvo,
+                        const std::string& nome) {
+    const bool deitada = cabecalho.orientacao >= 5;
+    const QSize guardado(cabecalho.largura, cabecalho.altura);
+    const QSize alvo_guardado = deitada ? alvo.transposed() : alvo;
+    int divisor = 1;
+    if (!alvo.isEmpty())
+        while (divisor < 8 && guardado.width() / (2 * divisor) >= alvo_guardado.width() &&
+               guardado.height() / (2 * divisor) >= alvo_guardado.height())
+            divisor *= 2;
+    QImage imagem = jpeg::decodificar(bytes, divisor, nome);
+    if (!alvo.isEmpty() && imagem.size() != alvo_guardado)
+        imagem = imagem.scaled(alvo_guardado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return por_em_pe(std::move(imagem), cabecalho.orientacao);
+}
+
+ImagemLida ler_jpeg(ImagemLida lida, const jpeg::Cabecalho& cabecalho, const Caixa& caixa,
+                    double altura_pagina, const OpcoesLeitura& opcoes) {
+    const QSize guardado(cabecalho.largura, cabecalho.altura);
+    const QSize em_pe = cabecalho.orientacao >= 5 ? guardado.transposed() : guardado;
+    verificar_tamanho(em_pe, lida.nome);
+    lida.tamanho = em_pe;
+    lida.alvo = pixels_usados(em_pe, caixa, altura_pagina, opcoes.pixels_por_ponto);
+    // A JPEG goes in as it is, which spares decoding and recompressing it,
+    // unless the page is only shown at a scale that needs fewer of its pixels.
+    // Its data is decoded once at 1/8 first: a viewer would otherwise be the
+    // first to find it broken, and show a grey box.
+    if (jpeg::embutivel(cabecalho) && (lida.alvo.isEmpty() || opcoes.pixels_por_ponto <= 0)) {
+        jpeg::verificar(*lida.bytes, lida.nome);
+        lida.jpeg_direto = true;
+        return lida;
+    }
+    const QImage imagem = decodificar_jpeg(*lida.bytes, cabecalho, lida.alvo, lida.nome);
+    const bool so_uma_escala = opcoes.pixels_por_ponto > 0 && !lida.alvo.isEmpty();
+    lida.amostras = separar_amostras(
+        imagem, opcoes.comprimir && !so_uma_escala ? Compressao::Flate : Compressao::Nenhuma);
+    return lida;
 }
 
 } // namespace
@@ -252,6 +290,8 @@ bool FonteImagem::presente() const {
 // fits with its aspect ratio unchanged (small pictures grow, large ones
 // shrink), against the box's top left corner or in its middle.
 QRectF lugar_na_caixa(QSize tamanho, const Caixa& caixa) {
+    if (tamanho.isEmpty())
+        return {};
     const double escala =
         std::min(caixa.largura / tamanho.width(), caixa.altura / tamanho.height());
     const double dw = tamanho.width() * escala;
@@ -265,20 +305,20 @@ QRectF lugar_na_caixa(QSize tamanho, const Caixa& caixa) {
     return {px, py, dw, dh};
 }
 
-// Reads the picture for `caixa` on a page `altura_pagina` points high. With
-// `pixels_por_ponto` set, a picture with more pixels than its place on the page
-// touches at that scale is decoded straight to those pixels instead of whole.
-// Throws ErroImagem with a description of why it can't be drawn.
+// Reads the picture for `caixa` on a page `altura_pagina` points high. A
+// picture with more pixels than its place on the page uses is decoded straight
+// to those pixels (a JPEG that can go in as it is excepted). Throws ErroImagem
+// with a description of why it can't be drawn.
 ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
                       const OpcoesLeitura& opcoes) {
     const std::string& nome = fonte.nome;
-    const double pixels_por_ponto = opcoes.pixels_por_ponto;
     ImagemLida lida;
     lida.nome = nome;
-    lida.bytes = fonte.bytes
-                     ? fonte.bytes
-                     : std::make_shared<const std::string>(ler_bytes(caminho_utf8(nome), nome));
+    lida.bytes = fonte.bytes ? fonte.bytes : std::make_shared<const std::string>(ler_bytes(nome));
     const std::string& bytes = *lida.bytes;
+
+    if (const auto cabecalho = jpeg::ler_cabecalho(bytes))
+        return ler_jpeg(std::move(lida), *cabecalho, caixa, altura_pagina, opcoes);
 
     QByteArray dados = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&dados);
@@ -286,60 +326,57 @@ ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altur
     QImageReader leitor(&buffer);
     leitor.setAutoTransform(true);
 
-    if (pixels_por_ponto > 0) {
-        const QSize guardado = leitor.size();
-        const bool deitada = leitor.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize guardado = leitor.size();
+    const bool deitada = leitor.transformation() & QImageIOHandler::TransformationRotate90;
+    if (guardado.isValid()) {
         const QSize em_pe = deitada ? guardado.transposed() : guardado;
-        if (!em_pe.isEmpty()) {
-            const QSize alvo =
-                pixels_tocados(lugar_na_caixa(em_pe, caixa), altura_pagina, pixels_por_ponto);
-            if (alvo.width() < em_pe.width() && alvo.height() < em_pe.height()) {
-                // A JPEG decodes straight to 1/2, 1/4 or 1/8 of its size, with
-                // the fast transforms of those scales, at a fraction of the
-                // work of decoding it whole: the largest of those that still
-                // has the pixels needed. Other formats decode whole. The
-                // reader scales before it turns the picture upright.
-                if (leitor.format() == "jpeg") {
-                    int divisor = 1;
-                    while (divisor < 8 && em_pe.width() / (2 * divisor) >= alvo.width() &&
-                           em_pe.height() / (2 * divisor) >= alvo.height())
-                        divisor *= 2;
-                    // Rounded down: rounded up, a size that doesn't divide
-                    // would ask the reader for a little more than 1/divisor,
-                    // which it decodes at the next, slower, scale.
-                    if (divisor > 1)
-                        leitor.setScaledSize(
-                            QSize(guardado.width() / divisor, guardado.height() / divisor));
-                }
-                QImage imagem = decodificar(leitor, nome);
-                if (imagem.size() != alvo)
-                    imagem = imagem.scaled(alvo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                lida.amostras = separar_amostras(imagem, Compressao::Nenhuma);
-                lida.tamanho = em_pe;
-                return lida;
-            }
-        }
+        verificar_tamanho(em_pe, nome);
+        lida.tamanho = em_pe;
+        lida.alvo = pixels_usados(em_pe, caixa, altura_pagina, opcoes.pixels_por_ponto);
+        // Qt reads a PNG of 8-bit samples line by line into the smaller size.
+        // The reader scales before it turns the picture upright.
+        if (!lida.alvo.isEmpty() && leitor.format() == "png")
+            leitor.setScaledSize(deitada ? lida.alvo.transposed() : lida.alvo);
+        // Other pictures are decoded whole first: as much memory as that
+        // takes, up to a bound, rather than Qt's 128 MB, which a scanned page
+        // or a photo's PNG exceeds.
+        const int bits = QImage::toPixelFormat(leitor.imageFormat()).bitsPerPixel();
+        const qint64 bytes_por_pixel = bits > 0 ? (bits + 7) / 8 : 8;
+        const qint64 megabytes =
+            (qint64{guardado.width()} * guardado.height() * bytes_por_pixel + (1 << 20) - 1) >> 20;
+        if (megabytes > MEMORIA_MAXIMA_MB)
+            throw ErroImagem("a imagem " + entre_aspas(nome) +
+                             " é grande demais: " + em_pixels(em_pe) + " precisariam de " +
+                             std::to_string(megabytes) + " MB para ser lidos");
+        if (megabytes + 1 > leitor.allocationLimit())
+            leitor.setAllocationLimit(static_cast<int>(megabytes + 1));
     }
-
-    // A JPEG goes in as it is, which spares decoding and recompressing it.
-    if (jpeg_embutivel(bytes)) {
-        lida.tamanho = leitor.size();
-        lida.jpeg_direto = true;
-        return lida;
+    QImage imagem = decodificar(leitor, nome);
+    if (!guardado.isValid()) {
+        verificar_tamanho(imagem.size(), nome);
+        lida.tamanho = imagem.size();
+        lida.alvo = pixels_usados(lida.tamanho, caixa, altura_pagina, opcoes.pixels_por_ponto);
     }
-    const QImage imagem = decodificar(leitor, nome);
-    lida.amostras =
-        separar_amostras(imagem, opcoes.comprimir ? Compressao::Flate : Compressao::Nenhuma);
-    lida.tamanho = imagem.size();
+    if (imagem.size() != lida.tamanho && imagem.size() != lida.alvo)
+        throw ErroImagem("a imagem " + entre_aspas(nome) + " está corrompida ou incompleta");
+    if (!lida.alvo.isEmpty() && imagem.size() != lida.alvo)
+        imagem = imagem.scaled(lida.alvo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A picture cut down to the pixels one scale shows is only read back once:
+    // see Compressao::Nenhuma.
+    const bool so_uma_escala = opcoes.pixels_por_ponto > 0 && !lida.alvo.isEmpty();
+    lida.amostras = separar_amostras(
+        imagem, opcoes.comprimir && !so_uma_escala ? Compressao::Flate : Compressao::Nenhuma);
     return lida;
 }
 
-// Puts a picture read by ler_imagem into the document. Throws ErroImagem; the
+// Decodes a JPEG the PDF writer refused to take as it is; it then goes in as
+// samples, with the pixels the page uses. Throws ErroImagem.
 void decodificar_em_amostras(ImagemLida& lida, bool comprimir) {
-    const QImage decodificada = decodificar_inteira(*lida.bytes, lida.nome);
-    lida.amostras =
-        separar_amostras(decodificada, comprimir ? Compressao::Flate : Compressao::Nenhuma);
-    lida.tamanho = decodificada.size();
+    const auto cabecalho = jpeg::ler_cabecalho(*lida.bytes);
+    if (!cabecalho)
+        throw ErroImagem("a imagem " + entre_aspas(lida.nome) + " está corrompida ou incompleta");
+    const QImage imagem = decodificar_jpeg(*lida.bytes, *cabecalho, lida.alvo, lida.nome);
+    lida.amostras = separar_amostras(imagem, comprimir ? Compressao::Flate : Compressao::Nenhuma);
     lida.jpeg_direto = false;
 }
 

@@ -48,7 +48,8 @@ struct Caixa {
 
 // Where a picture of `tamanho` pixels goes in `caixa`: at the largest size that
 // fits with its aspect ratio unchanged (small pictures grow, large ones
-// shrink), against the box's top left corner or in its middle.
+// shrink), against the box's top left corner or in its middle. A picture
+// without a size has no place: an empty rectangle.
 QRectF lugar_na_caixa(QSize tamanho, const Caixa& caixa);
 
 // A picture's 8-bit samples as they go into the document: colour (or grey)
@@ -75,12 +76,16 @@ struct ImagemLida {
     // The picture's upright size in the file. Its place on the page follows
     // from this, also when fewer pixels of it go into the document.
     QSize tamanho;
+    // The pixels the page uses of it, when it has more: its place at the one
+    // scale the page is shown at, or at the printing resolution.
+    QSize alvo;
 };
 
 struct OpcoesLeitura {
-    // Pixels per PDF point of the only scale the page will be shown at; 0
-    // keeps every pixel. With it set, a picture with more pixels than its place
-    // on the page touches at that scale is decoded straight to those pixels.
+    // Pixels per PDF point of the only scale the page will be shown at; 0 for
+    // a page that is saved or printed, whose pictures keep up to 600 pixels per
+    // inch. A picture with more pixels than its place on the page touches at
+    // that scale is decoded straight to those pixels.
     double pixels_por_ponto = 0;
     // Whether decoded samples are Flate-compressed here (the PDF writer is then
     // told the stream is already compressed).
@@ -92,7 +97,7 @@ struct OpcoesLeitura {
 ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
                       const OpcoesLeitura& opcoes);
 
-// Decodes bytes the PDF writer refused to take as they are; the picture then
+// Decodes a JPEG the PDF writer refused to take as it is; the picture then
 // goes in as samples. Throws ErroImagem.
 void decodificar_em_amostras(ImagemLida& lida, bool comprimir);
 
