@@ -380,6 +380,40 @@ TEST_F(NotaPdf, valuesOutsideTheBody_printedAsTypedWithTheirBlanks) {
     EXPECT_NE(pagina.achar("Curitiba. "), nullptr);
 }
 
+// A value longer than one PDF string may be (the issue line joins two values)
+// is drawn whole, in pieces that continue one another, wherever it stands.
+TEST_F(NotaPdf, valuesOf40000Characters_drawnWholeAndInPlace) {
+    auto valores = amostra();
+    const std::string cidade = "São " + std::string(39990, 'c') + " do Fim";
+    // 39 000 points wide: its start is farther left than the ±32 767 a
+    // number in the page may be. (Not longer: MuPDF's glyph positions drift
+    // over tens of thousands of glyphs.)
+    const std::string vencimento = std::string(4999, '9') + "!";
+    const std::string devedor = "Dé" + std::string(39998, 'd');
+    valores["Cidade:"] = cidade;
+    valores["Vencimento (DD/MM/AAAA):"] = vencimento;
+    valores["Devedor:"] = devedor;
+    const PaginaLida pagina = leitor.ler(compor(valores));
+
+    const Trecho* emissao = pagina.achar("Emissão: " + cidade + ", 15/04/2026");
+    ASSERT_NE(emissao, nullptr);
+    EXPECT_NEAR(emissao->x, 2 * CM, TOLERANCIA);
+    EXPECT_NEAR(emissao->y, do_topo(H - 9.5 * CM), TOLERANCIA);
+    // The long word stands alone on its body line; the city's last word ends
+    // the sentence.
+    EXPECT_NE(pagina.achar(std::string(39990, 'c') + " "), nullptr);
+    EXPECT_NE(pagina.achar("do Fim. "), nullptr);
+    EXPECT_NE(pagina.achar(vencimento + ", "), nullptr);
+    // Right-aligned, it ends at 19 cm and starts far left of the page.
+    const Trecho* titulo = pagina.achar("VENCIMENTO: " + vencimento);
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_NEAR(titulo->fim, 19 * CM, 1.0);
+    const Trecho* nome = pagina.achar("Nome: " + devedor);
+    ASSERT_NE(nome, nullptr);
+    EXPECT_NEAR(nome->x, 11 * CM, TOLERANCIA);
+    EXPECT_NE(pagina.achar("CPF/CNPJ: 123.456.789-09"), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Text encoding
 

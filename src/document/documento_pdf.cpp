@@ -317,6 +317,19 @@ double largura_texto(HPDF_Page pagina, const std::string& win1252) {
     return largura;
 }
 
+// Moves the text position by (x, y). libharu writes every number clamped to
+// ±32767: the start of a long right-aligned or centred string lies farther
+// left than that, so the move is made in steps that each stay inside it.
+void mover_texto(HPDF_Page pagina, double x, double y) {
+    constexpr double PASSO = 30000;
+    while (std::abs(x) > PASSO) {
+        const double passo = std::copysign(PASSO, x);
+        HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(passo), 0);
+        x -= passo;
+    }
+    HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y));
+}
+
 struct Texto {
     HPDF_Page pagina;
     HPDF_Font fonte;
@@ -338,7 +351,7 @@ struct Texto {
         HPDF_Page_SetFontAndSize(pagina, fonte, tamanho);
         if (recuo != 0.0)
             x -= recuo * largura_texto(pagina, win1252);
-        HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y));
+        mover_texto(pagina, x, y);
         mostrar(pagina, win1252);
         HPDF_Page_EndText(pagina);
     }
