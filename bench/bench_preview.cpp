@@ -108,7 +108,8 @@ const Imagens& imagens() {
 // flush to disk and its pictures keep the pixels the rendering covers.
 const np::documento::OpcoesPdf OPCOES_PREVIEW{np::plataforma::Durabilidade::SemSincronizar,
                                               ZOOM_PREVIEW};
-// A saved note: pictures whole, flushed to disk before the rename.
+// A saved note: pictures up to 600 per inch (these ones whole), flushed to disk
+// before the rename.
 const np::documento::OpcoesPdf OPCOES_NOTA_SALVA{};
 
 void compor(const benchmark::State& state,
@@ -216,8 +217,8 @@ void BM_ComporEGravar(benchmark::State& state) {
 }
 BENCHMARK(BM_ComporEGravar)->Apply(cada_imagem);
 
-// The same page written as a saved note is: pictures whole, flushed to the disk
-// before the rename. The difference to the one above is what the preview saves.
+// The same page written as a saved note is: pictures up to 600 per inch (these
+// ones whole), flushed to the disk before the rename. The difference to the one above is what the preview saves.
 void BM_ComporNotaSalva(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;

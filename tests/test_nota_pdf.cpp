@@ -837,21 +837,60 @@ std::string so_cabecalho(const std::string& jpeg) {
     throw std::runtime_error("JPEG sem varredura");
 }
 
+std::string u32_png(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+std::string bloco_png(const std::string& tipo, const std::string& dados) {
+    const std::string corpo = tipo + dados;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(corpo.data()), static_cast<uInt>(corpo.size())));
+    return u32_png(static_cast<std::uint32_t>(dados.size())) + corpo + u32_png(crc);
+}
+
+// A PNG of RGB samples of `bits` bits: its signature, its header, `dados`
+// (zlib-compressed lines) and its end.
+std::string png_com(std::uint32_t largura, std::uint32_t altura, int bits,
+                    const std::string& dados) {
+    const std::string cabecalho =
+        u32_png(largura) + u32_png(altura) + static_cast<char>(bits) + std::string("\x02\0\0\0", 4);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + bloco_png("IHDR", cabecalho) +
+           bloco_png("IDAT", dados) + bloco_png("IEND", "");
+}
+
 // A PNG whose header says `largura` x `altura`, with a token of data.
 std::string png_declarando(std::uint32_t largura, std::uint32_t altura) {
-    auto u32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
-    auto bloco = [&](const std::string& tipo, const std::string& dados) {
-        const std::string corpo = tipo + dados;
-        const auto crc = static_cast<std::uint32_t>(crc32(
-            0, reinterpret_cast<const Bytef*>(corpo.data()), static_cast<uInt>(corpo.size())));
-        return u32(static_cast<std::uint32_t>(dados.size())) + corpo + u32(crc);
-    };
-    const std::string cabecalho = u32(largura) + u32(altura) + std::string("\x08\x02\0\0\0", 5);
-    return std::string("\x89PNG\r\n\x1A\n", 8) + bloco("IHDR", cabecalho) +
-           bloco("IDAT", std::string("\x78\x9C\x03\0\0\0\0\x01", 8)) + bloco("IEND", "");
+    return png_com(largura, altura, 8, std::string("\x78\x9C\x03\0\0\0\0\x01", 8));
+}
+
+// An RGB PNG of `bits`-bit samples, compressed a line at a time, so that no
+// picture of its size is held in memory. Lines above `linhas_pretas` are
+// black, the others white.
+fs::path escrever_png(const fs::path& arquivo, int largura, int altura, int bits,
+                      int linhas_pretas) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::string dados;
+    std::vector<unsigned char> linha(1 + static_cast<std::size_t>(largura) * 3 * (bits / 8));
+    std::vector<unsigned char> saida(1 << 16);
+    for (int y = 0; y < altura; ++y) {
+        linha[0] = 0; // no filter
+        std::fill(linha.begin() + 1, linha.end(), y < linhas_pretas ? 0x00 : 0xFF);
+        z.next_in = linha.data();
+        z.avail_in = static_cast<uInt>(linha.size());
+        const int modo = y + 1 == altura ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = saida.data();
+            z.avail_out = static_cast<uInt>(saida.size());
+            deflate(&z, modo);
+            dados.append(reinterpret_cast<const char*>(saida.data()), saida.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    np::teste::escrever_arquivo(arquivo, png_com(static_cast<std::uint32_t>(largura),
+                                                 static_cast<std::uint32_t>(altura), bits, dados));
+    return arquivo;
 }
 
 const np::documento::OpcoesPdf OPCOES_NOTA_SALVA{};
@@ -1038,31 +1077,33 @@ TEST_P(FotoGrande, drawnUprightAt600PixelsPerInchAtMost_inTheSavedNoteAndThePrev
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FotoGrande,
-                         ::testing::Values(
-                             // 8000 x 6000 stored, a quarter turn in EXIF: upright 6000 x 8000,
-                             // whose top is the stored left.
-                             CasoFoto{"jpeg48MegapixelsTurned",
-                                      [](const fs::path& p) {
-                                          return escrever_jpeg(p / "girada.jpg", 8000, 6000, false,
-                                                               6,
-                                                               [](int x, int) { return x < 4000; });
-                                      },
-                                      7.125, 13.875},
-                             CasoFoto{"cmykJpeg8000x6000",
-                                      [](const fs::path& p) {
-                                          return escrever_jpeg(p / "cmyk.jpg", 8000, 6000, true, 1,
-                                                               [](int, int y) { return y < 3000; });
-                                      },
-                                      4.5, 16.5},
-                             CasoFoto{"png7000x5000",
-                                      [](const fs::path& p) {
-                                          QImage imagem = imagem_solida(7000, 5000, Qt::white);
-                                          QPainter(&imagem).fillRect(0, 0, 7000, 2500, Qt::black);
-                                          return salvar(p / "grande.png", imagem);
-                                      },
-                                      4.2, 16.8}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FotoGrande,
+    ::testing::Values(
+        // 8000 x 6000 stored, a quarter turn in EXIF: upright 6000 x 8000,
+        // whose top is the stored left.
+        CasoFoto{"jpeg48MegapixelsTurned",
+                 [](const fs::path& p) {
+                     return escrever_jpeg(p / "girada.jpg", 8000, 6000, false, 6,
+                                          [](int x, int) { return x < 4000; });
+                 },
+                 7.125, 13.875},
+        CasoFoto{"cmykJpeg8000x6000",
+                 [](const fs::path& p) {
+                     return escrever_jpeg(p / "cmyk.jpg", 8000, 6000, true, 1,
+                                          [](int, int y) { return y < 3000; });
+                 },
+                 4.5, 16.5},
+        CasoFoto{
+            "png7000x5000",
+            [](const fs::path& p) { return escrever_png(p / "grande.png", 7000, 5000, 8, 2500); },
+            4.2, 16.8},
+        // 141 MB decoded: Qt reads 16-bit samples whole before it scales.
+        CasoFoto{
+            "png16Bits4200x4200",
+            [](const fs::path& p) { return escrever_png(p / "16bits.png", 4200, 4200, 16, 2100); },
+            6, 15}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(NotaPdf, savedNote_largeJpegThatCanGoInAsItIsStillDoes_otherPicturesCutTo600PerInch) {
     // 12 megapixels, four times what the watermark box uses at 600 per inch.

@@ -27,10 +27,12 @@ struct OpcoesPdf {
     // the flush to disk. Either way the target is replaced whole, never seen
     // half-written.
     plataforma::Durabilidade durabilidade = plataforma::Durabilidade::Duravel;
-    // 0 keeps every picture whole, as the saved and printed note needs. A page
-    // that will only be shown at a known scale (pixels per PDF point) keeps no
-    // more pixels of a picture than it covers there: the same page, without a
-    // renderer decoding and scaling pictures many times that size.
+    // 0 for the saved and printed note, which keeps up to 600 pixels per inch
+    // of a picture (more than any printer shows; a JPEG that can go in as it
+    // is goes in whole). A page that will only be shown at a known scale
+    // (pixels per PDF point) keeps no more pixels of a picture than it covers
+    // there: the same page, without a renderer decoding and scaling pictures
+    // many times that size.
     double pixels_por_ponto = 0;
 };
 

@@ -39,6 +39,8 @@ constexpr qint64 PIXELS_MAXIMOS = 200'000'000;
 // The most one decode may take; formats that Qt can't decode straight to a
 // smaller size are decoded whole.
 constexpr qint64 MEMORIA_MAXIMA_MB = 1024;
+// Up to this a PNG is decoded whole before it is scaled down.
+constexpr qint64 PNG_INTEIRA_MB = 32;
 // Pixels per PDF point of a page that is saved or printed: 600 per inch, more
 // than any printer shows.
 constexpr double PIXELS_POR_PONTO_IMPRESSAO = 600.0 / 72.0;
@@ -333,23 +335,25 @@ ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altur
         verificar_tamanho(em_pe, nome);
         lida.tamanho = em_pe;
         lida.alvo = pixels_usados(em_pe, caixa, altura_pagina, opcoes.pixels_por_ponto);
-        // Qt reads a PNG of 8-bit samples line by line into the smaller size.
-        // The reader scales before it turns the picture upright.
-        if (!lida.alvo.isEmpty() && leitor.format() == "png")
-            leitor.setScaledSize(deitada ? lida.alvo.transposed() : lida.alvo);
-        // Other pictures are decoded whole first: as much memory as that
-        // takes, up to a bound, rather than Qt's 128 MB, which a scanned page
-        // or a photo's PNG exceeds.
+        // Decoding whole takes as much memory as the picture's pixels, up to
+        // a bound, rather than Qt's 128 MB, which a scanned page or a photo's
+        // PNG exceeds.
         const int bits = QImage::toPixelFormat(leitor.imageFormat()).bitsPerPixel();
         const qint64 bytes_por_pixel = bits > 0 ? (bits + 7) / 8 : 8;
         const qint64 megabytes =
             (qint64{guardado.width()} * guardado.height() * bytes_por_pixel + (1 << 20) - 1) >> 20;
         if (megabytes > MEMORIA_MAXIMA_MB)
-            throw ErroImagem("a imagem " + entre_aspas(nome) +
-                             " é grande demais: " + em_pixels(em_pe) + " precisariam de " +
-                             std::to_string(megabytes) + " MB para ser lidos");
+            throw ErroImagem("a imagem " + entre_aspas(nome) + " é grande demais: seus " +
+                             em_pixels(em_pe) + " precisariam de " + std::to_string(megabytes) +
+                             " MB de memória");
         if (megabytes + 1 > leitor.allocationLimit())
             leitor.setAllocationLimit(static_cast<int>(megabytes + 1));
+        // Qt reads a large PNG of 8-bit samples line by line straight into
+        // the smaller size, in little memory. A small one is decoded whole and
+        // then scaled, which is faster. The reader scales before it turns the
+        // picture upright.
+        if (!lida.alvo.isEmpty() && leitor.format() == "png" && megabytes > PNG_INTEIRA_MB)
+            leitor.setScaledSize(deitada ? lida.alvo.transposed() : lida.alvo);
     }
     QImage imagem = decodificar(leitor, nome);
     if (!guardado.isValid()) {
