@@ -1025,6 +1025,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "não é um arquivo comum"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Bytes between two segments make libjpeg warn, but the picture is whole:
+// some cameras write them. It is drawn, saved (libharu's stricter parser
+// refuses it as it is) and previewed.
+TEST_F(NotaPdf, jpegWithBytesBetweenSegments_stillDrawn) {
+    std::string jpeg = ler_arquivo(salvar(pasta / "base.jpg", imagem_solida(64, 32, Qt::blue)));
+    jpeg.insert(jpeg.find("\xFF\xC0"), std::string(3, '\0'));
+    np::teste::escrever_arquivo(pasta / "logo.jpg", jpeg);
+    for (const auto& escolhidas : {OPCOES_NOTA_SALVA, OPCOES_DA_PREVIEW}) {
+        opcoes = escolhidas;
+        const fs::path nota = compor(amostra(), (pasta / "logo.jpg").string());
+        EXPECT_EQ(saida.str(), "");
+        EXPECT_EQ(leitor.ler(nota).imagens.size(), 1u);
+        const auto cor = leitor.renderizar(nota, 2).em(3.7 * CM, 2.5 * CM);
+        EXPECT_NEAR(cor[0], 0, 12);
+        EXPECT_NEAR(cor[2], 254, 12);
+    }
+}
+
 TEST(LugarNaCaixa, pictureWithoutSize_hasNoPlaceAndNoNonFiniteNumber) {
     const np::documento::Caixa caixa{10, 20, 100, 50, np::documento::Posicao::Centro};
     for (const QSize tamanho :

@@ -214,8 +214,12 @@ std::optional<Cabecalho> ler_cabecalho(const std::string& bytes) {
     Cabecalho cabecalho;
     std::size_t i = 2;
     while (i + 4 <= n) {
-        if (p[i] != 0xFF)
-            return std::nullopt;
+        // Bytes between segments are skipped, as libjpeg does: some cameras
+        // write them.
+        if (p[i] != 0xFF) {
+            ++i;
+            continue;
+        }
         const unsigned marcador = p[i + 1];
         if (marcador == 0xFF) {
             ++i;
