@@ -864,6 +864,33 @@ std::string png_declarando(std::uint32_t largura, std::uint32_t altura) {
     return png_com(largura, altura, 8, std::string("\x78\x9C\x03\0\0\0\0\x01", 8));
 }
 
+// A BMP whose header says `largura` x `altura` (negative: stored top down, or
+// nonsense), 24 bits a pixel, with a few bytes of data.
+std::string bmp_declarando(std::int32_t largura, std::int32_t altura) {
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    const std::string dados(16, '\0');
+    return "BM" + u32(14 + 40 + static_cast<std::uint32_t>(dados.size())) + u32(0) + u32(54) +
+           u32(40) + u32(static_cast<std::uint32_t>(largura)) +
+           u32(static_cast<std::uint32_t>(altura)) + u16(1) + u16(24) + u32(0) + u32(0) +
+           u32(2835) + u32(2835) + u32(0) + u32(0) + dados;
+}
+
+// A GIF whose screen and only frame say `largura` x `altura`, with no pixels.
+std::string gif_declarando(std::uint16_t largura, std::uint16_t altura) {
+    auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    return "GIF89a" + u16(largura) + u16(altura) + std::string("\x80\0\0", 3) +
+           std::string(6, '\0') + "\x2C" + u16(0) + u16(0) + u16(largura) + u16(altura) +
+           std::string("\0\x02\x02\x44\x01\0\x3B", 7);
+}
+
 // An RGB PNG of `bits`-bit samples, compressed a line at a time, so that no
 // picture of its size is held in memory. Lines above `linhas_pretas` are
 // black, the others white.
@@ -964,6 +991,36 @@ std::string jpeg_pequeno(const fs::path& pasta) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, ImagemQueNaoSeDesenha,
     ::testing::Values(
+        CasoImagemRuim{"pngWiderThanLibpngReads",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "a.png", png_declarando(1000001, 1));
+                           return p / "a.png";
+                       },
+                       "é grande demais"},
+        CasoImagemRuim{"pngWiderThan2To31",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "a.png", png_declarando(0x80000001u, 1));
+                           return p / "a.png";
+                       },
+                       "é grande demais"},
+        CasoImagemRuim{"bmpNegativeWidth",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "a.bmp", bmp_declarando(-5, 2));
+                           return p / "a.bmp";
+                       },
+                       "não tem tamanho válido"},
+        CasoImagemRuim{"bmpTopDown400Megapixels",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "a.bmp", bmp_declarando(20000, -20000));
+                           return p / "a.bmp";
+                       },
+                       "é grande demais"},
+        CasoImagemRuim{"gifZeroByZero",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "a.gif", gif_declarando(0, 0));
+                           return p / "a.gif";
+                       },
+                       "não tem tamanho válido"},
         CasoImagemRuim{"jpegZeroByZero",
                        [](const fs::path& p) {
                            np::teste::escrever_arquivo(p / "zero.jpg",
@@ -1021,6 +1078,14 @@ INSTANTIATE_TEST_SUITE_P(
                            return p / "fifo.png";
                        },
                        "não é um arquivo comum"},
+        // Sparse: nothing of it is written or read.
+        CasoImagemRuim{"fileOver256MiB",
+                       [](const fs::path& p) {
+                           np::teste::escrever_arquivo(p / "enorme.png", png_declarando(100, 100));
+                           fs::resize_file(p / "enorme.png", 256ull * 1024 * 1024 + 1);
+                           return p / "enorme.png";
+                       },
+                       "é grande demais para uma imagem (mais de 256 MiB)"},
         CasoImagemRuim{"devZero", [](const fs::path&) { return fs::path("/dev/zero"); },
                        "não é um arquivo comum"}),
     [](const auto& info) { return std::string(info.param.nome); });

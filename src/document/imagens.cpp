@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace np::documento {
 
@@ -72,16 +73,54 @@ std::string em_pixels(QSize tamanho) {
     return std::to_string(tamanho.width()) + " × " + std::to_string(tamanho.height()) + " pixels";
 }
 
-// A size the page can be computed from and the memory can hold.
-void verificar_tamanho(QSize tamanho, const std::string& nome) {
-    if (tamanho.width() <= 0 || tamanho.height() <= 0)
+// A size the page can be computed from and the memory can hold. Wider than
+// QSize, so that a header's 32-bit size can't wrap into a plausible one.
+void verificar_tamanho(std::int64_t largura, std::int64_t altura, const std::string& nome) {
+    auto descrito = [&] {
+        return std::to_string(largura) + " × " + std::to_string(altura) + " pixels";
+    };
+    if (largura <= 0 || altura <= 0)
         throw ErroImagem("a imagem " + entre_aspas(nome) + " não tem tamanho válido (" +
-                         em_pixels(tamanho) + ")");
-    if (tamanho.width() > LADO_MAXIMO || tamanho.height() > LADO_MAXIMO ||
-        qint64{tamanho.width()} * tamanho.height() > PIXELS_MAXIMOS)
-        throw ErroImagem("a imagem " + entre_aspas(nome) +
-                         " é grande demais: " + em_pixels(tamanho) +
+                         descrito() + ")");
+    if (largura > LADO_MAXIMO || altura > LADO_MAXIMO || largura * altura > PIXELS_MAXIMOS)
+        throw ErroImagem("a imagem " + entre_aspas(nome) + " é grande demais: " + descrito() +
                          " (o limite é 30000 pixels de lado e 200 megapixels)");
+}
+
+void verificar_tamanho(QSize tamanho, const std::string& nome) {
+    verificar_tamanho(tamanho.width(), tamanho.height(), nome);
+}
+
+// The size a PNG's or a BMP's header declares, read before Qt's: libpng and
+// Qt's BMP reader refuse sizes beyond their own limits (a million pixels a
+// side, 2^31, a negative width) as broken data, when what is wrong is the
+// size. Nothing for other formats, whose size Qt reports as declared.
+std::optional<std::pair<std::int64_t, std::int64_t>> tamanho_declarado(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    auto u32_be = [&](std::size_t i) -> std::int64_t {
+        return (std::int64_t{p[i]} << 24) | (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3];
+    };
+    auto u32_le = [&](std::size_t i) -> std::uint32_t {
+        return std::uint32_t{p[i]} | (std::uint32_t{p[i + 1]} << 8) |
+               (std::uint32_t{p[i + 2]} << 16) | (std::uint32_t{p[i + 3]} << 24);
+    };
+    if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1A\n", 8) == 0 &&
+        std::memcmp(p + 12, "IHDR", 4) == 0)
+        return std::pair{u32_be(16), u32_be(20)};
+    if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
+        const std::uint32_t cabecalho = u32_le(14);
+        if (cabecalho == 12) // OS/2's: unsigned 16-bit sizes
+            return std::pair{std::int64_t{p[18] | (p[19] << 8)},
+                             std::int64_t{p[20] | (p[21] << 8)}};
+        if (cabecalho >= 40) {
+            // A negative height is a picture stored top down.
+            const auto largura = static_cast<std::int32_t>(u32_le(18));
+            const auto altura = static_cast<std::int32_t>(u32_le(22));
+            return std::pair{std::int64_t{largura}, std::abs(std::int64_t{altura})};
+        }
+    }
+    return std::nullopt;
 }
 
 std::string descrever_erro_qt(QImageReader::ImageReaderError erro, const std::string& nome) {
@@ -321,6 +360,8 @@ ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altur
 
     if (const auto cabecalho = jpeg::ler_cabecalho(bytes))
         return ler_jpeg(std::move(lida), *cabecalho, caixa, altura_pagina, opcoes);
+    if (const auto declarado = tamanho_declarado(bytes))
+        verificar_tamanho(declarado->first, declarado->second, nome);
 
     QByteArray dados = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&dados);
