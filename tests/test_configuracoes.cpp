@@ -17,12 +17,20 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -330,6 +338,61 @@ TEST_F(Configuracoes, startUpWithStoredImages_firstPreviewDrawsThem) {
     EXPECT_LT(inicial.logo(), 60) << "a relative logo path is taken from the working directory";
     EXPECT_GT(inicial.marca(), 215);
     EXPECT_LT(inicial.marca(), 248);
+}
+
+// A stored path that names a FIFO or a device is read at every start: the
+// window must come up all the same, saying why the picture is missing.
+TEST_F(Configuracoes, startUpWithAStoredPathToAFifoOrADevice_windowComesUpAndSaysWhy) {
+    ASSERT_EQ(::mkfifo((pasta / "logo.png").c_str(), 0600), 0);
+    struct Caso {
+        const char* config;
+        bool logo; // the logo is left out with a line on stdout; the watermark fails the preview
+    };
+    for (const Caso& caso : {Caso{R"({"logo_path": "logo.png"})", true},
+                             Caso{R"({"watermark_path": "logo.png"})", false},
+                             Caso{R"({"watermark_path": "/dev/zero"})", false}}) {
+        SCOPED_TRACE(caso.config);
+        escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE, caso.config);
+        // A start that waits on the FIFO fails the test instead of hanging it:
+        // a writer that comes late releases it.
+        std::atomic<bool> iniciado = false;
+        std::atomic<bool> travou = false;
+        std::thread vigia([&] {
+            for (int i = 0; i < 600 && !iniciado; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (iniciado)
+                return;
+            travou = true;
+            const int fd = ::open((pasta / "logo.png").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        app.reset();
+        iniciar();
+        iniciado = true;
+        const std::string saida = testing::internal::GetCapturedStdout();
+        const std::string erro = testing::internal::GetCapturedStderr();
+        vigia.join();
+        EXPECT_FALSE(travou) << "the start waited on the FIFO";
+
+        const std::string& linha = caso.logo ? saida : erro;
+        EXPECT_EQ((caso.logo ? erro : saida), "");
+        EXPECT_EQ(std::count(linha.begin(), linha.end(), '\n'), 1) << linha;
+        EXPECT_EQ(linha.rfind(caso.logo ? "Erro ao carregar a imagem do logo: "
+                                        : "Erro ao gerar a pré-visualização: não foi possível "
+                                          "carregar a marca d'água: ",
+                              0),
+                  0u)
+            << linha;
+        EXPECT_NE(linha.find("não é um arquivo comum"), std::string::npos) << linha;
+        const Preview inicial = preview();
+        if (caso.logo) {
+            ASSERT_FALSE(inicial.imagem.isNull()) << "the page without the logo";
+            EXPECT_GT(inicial.logo(), 240);
+        }
+    }
 }
 
 TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths) {
