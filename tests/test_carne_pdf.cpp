@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using np::saida::Carne;
 using np::teste::LeitorPdf;
@@ -314,6 +316,36 @@ TEST_F(CarnePdf, logoThatCantBeDrawn_oneLineForTheWholeSet) {
     const std::string linhas = saida.str();
     EXPECT_EQ(std::count(linhas.begin(), linhas.end(), '\n'), 1) << linhas;
     EXPECT_EQ(linhas.rfind("Erro ao carregar a imagem do logo: ", 0), 0u) << linhas;
+}
+
+// A picture refused before it is read (a FIFO, which must not make the set
+// wait) is treated as for a single note.
+TEST_F(CarnePdf, pictureThatCantBeDrawn_logoLeftOutWithItsLine_watermarkFailsInPortuguese) {
+    ASSERT_EQ(::mkfifo((pasta / "fifo.png").c_str(), 0600), 0);
+    const std::string motivo = "não é um arquivo comum";
+    Carne carne = carne_de(4, 2);
+    carne.logo_path = (pasta / "fifo.png").string();
+    const auto paginas = leitor.ler_paginas(compor(carne));
+    ASSERT_EQ(paginas.size(), 2u);
+    for (const PaginaLida& pagina : paginas)
+        EXPECT_TRUE(pagina.imagens.empty());
+    const std::string linhas = saida.str();
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), '\n'), 1) << linhas;
+    EXPECT_EQ(linhas.rfind("Erro ao carregar a imagem do logo: ", 0), 0u) << linhas;
+    EXPECT_NE(linhas.find(motivo), std::string::npos) << linhas;
+
+    carne.logo_path.clear();
+    carne.watermark_path = (pasta / "fifo.png").string();
+    np::teste::escrever_arquivo(pasta / "carne.pdf", "conteúdo anterior");
+    try {
+        compor(carne);
+        ADD_FAILURE() << "composed without its watermark";
+    } catch (const np::documento::ErroComposicao& erro) {
+        const std::string texto = erro.what();
+        EXPECT_EQ(texto.rfind("não foi possível carregar a marca d'água: ", 0), 0u) << texto;
+        EXPECT_NE(texto.find(motivo), std::string::npos) << texto;
+    }
+    EXPECT_EQ(np::teste::ler_arquivo(pasta / "carne.pdf"), "conteúdo anterior");
 }
 
 TEST_F(CarnePdf, failures_leaveTheTargetAsItWas) {

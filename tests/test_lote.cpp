@@ -20,9 +20,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using np::teste::escrever_arquivo;
@@ -398,6 +403,57 @@ TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {
                                           ": \"falta.png\" não existe; nenhum PDF foi gravado\n");
     }
     EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+}
+
+// A picture that is there but can't be drawn (here a FIFO, which must not
+// make the program wait) is treated as in the window: the logo is left out
+// with its line, the watermark fails the batch and nothing is written. The
+// same for the batch and for one note from saved data.
+TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNada) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    escrever_arquivo(pasta / "dados.json", R"({"Número:": "1", "logo_path": "fifo.png"})");
+    escrever_arquivo(pasta / "dados_marca.json",
+                     R"({"Número:": "1", "watermark_path": "fifo.png"})");
+    ASSERT_EQ(::mkfifo((pasta / "fifo.png").c_str(), 0600), 0);
+    const std::string motivo = "\"fifo.png\" não é um arquivo comum (é um dispositivo, um FIFO ou "
+                               "um socket)\n";
+    struct Caso {
+        QStringList argumentos;
+        bool logo;
+    };
+    for (const Caso& caso :
+         {Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--logo", "fifo.png"}, true},
+          Caso{{"--dados", "dados.json", "--pdf", "a.pdf"}, true},
+          Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--marca", "fifo.png"}, false},
+          Caso{{"--dados", "dados_marca.json", "--pdf", "a.pdf"}, false}}) {
+        SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
+        fs::remove(pasta / "a.pdf");
+        Console console;
+        auto execucao =
+            std::async(std::launch::async, [&] { return console.executar(caso.argumentos); });
+        if (execucao.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "o programa esperou pelo FIFO";
+            const int fd = ::open((pasta / "fifo.png").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        const int saida = execucao.get();
+        if (caso.logo) {
+            EXPECT_EQ(saida, 0) << console.erro.str();
+            EXPECT_EQ(console.erro.str(), "Erro ao carregar a imagem do logo: " + motivo);
+            ASSERT_TRUE(fs::exists(pasta / "a.pdf"));
+            EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "a.pdf"), 0);
+        } else {
+            EXPECT_EQ(saida, 1);
+            EXPECT_EQ(console.erro.str(),
+                      "nota-promissoria: não foi possível gravar \"a.pdf\": não "
+                      "foi possível carregar a marca d'água: " +
+                          motivo);
+            EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+        }
+    }
 }
 
 class RelogioFalso {
