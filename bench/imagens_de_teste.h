@@ -24,6 +24,18 @@ struct ImagensDeTeste {
     std::filesystem::path marca; // marca.jpg, 1920 x 1080, quality 90
 };
 
+// Large photos as cameras and scanners make them, of a photo-like picture.
+struct FotosGrandes {
+    std::filesystem::path jpeg;        // 8000 x 6000, quality 90
+    std::filesystem::path jpeg_girada; // 8000 x 6000 stored, EXIF: a quarter turn
+    std::filesystem::path jpeg_cmyk;   // 8000 x 6000, CMYK stored inverted, as Adobe's
+    std::filesystem::path png;         // 7000 x 5000
+};
+
+// Writes them into `pasta`, unless they are there already. Throws
+// std::runtime_error when they can't be written.
+FotosGrandes gravar_fotos_grandes(const std::filesystem::path& pasta);
+
 // Writes both into `pasta`. Throws std::runtime_error when they can't be written.
 ImagensDeTeste gravar_imagens_de_teste(const std::filesystem::path& pasta);
 
