@@ -1,0 +1,122 @@
+#include "registro/esquema.h"
+
+#include "registro/banco.h"
+
+#include <array>
+#include <string>
+
+namespace np::registro {
+
+namespace {
+
+// The SQL stays standard (types, constraints, ALTER TABLE ... ADD COLUMN) so
+// that the register can later live on a database server.
+// clang-format off
+constexpr std::array<const char*, VERSAO_ESQUEMA> PASSOS = {
+    // 1: the notes as issued, their pictures, their sets and every time one
+    // was saved or printed.
+    R"(
+CREATE TABLE imagens (
+    sha256 CHAR(64) NOT NULL PRIMARY KEY,
+    bytes BLOB NOT NULL
+);
+CREATE TABLE conjuntos (
+    id INTEGER PRIMARY KEY,
+    tipo VARCHAR(16) NOT NULL,
+    quantidade INTEGER NOT NULL,
+    criado_em VARCHAR(32) NOT NULL
+);
+CREATE TABLE notas (
+    id INTEGER PRIMARY KEY,
+    chave CHAR(64) NOT NULL,
+    numero TEXT NOT NULL,
+    vencimento TEXT NOT NULL,
+    valor TEXT NOT NULL,
+    extenso TEXT NOT NULL,
+    credor TEXT NOT NULL,
+    cpf_credor TEXT NOT NULL,
+    cidade TEXT NOT NULL,
+    emissao TEXT NOT NULL,
+    devedor TEXT NOT NULL,
+    cpf_devedor TEXT NOT NULL,
+    local_pagamento TEXT NOT NULL,
+    endereco_devedor TEXT NOT NULL,
+    avalista TEXT NOT NULL,
+    cpf_avalista TEXT NOT NULL,
+    endereco_avalista TEXT NOT NULL,
+    valor_centavos BIGINT,
+    vencimento_data CHAR(10),
+    emissao_data CHAR(10),
+    logo_sha256 CHAR(64) REFERENCES imagens (sha256),
+    marca_sha256 CHAR(64) REFERENCES imagens (sha256),
+    conjunto_id INTEGER REFERENCES conjuntos (id),
+    parcela INTEGER,
+    parcelas INTEGER,
+    devedor_ordem TEXT NOT NULL,
+    busca TEXT NOT NULL,
+    emitida_em VARCHAR(32) NOT NULL
+);
+CREATE INDEX notas_chave ON notas (chave);
+CREATE TABLE emissoes (
+    id INTEGER PRIMARY KEY,
+    nota_id INTEGER NOT NULL REFERENCES notas (id),
+    conjunto_id INTEGER REFERENCES conjuntos (id),
+    tipo VARCHAR(16) NOT NULL,
+    destino TEXT NOT NULL,
+    quando VARCHAR(32) NOT NULL
+);
+CREATE INDEX emissoes_nota ON emissoes (nota_id);
+)",
+    // 2: payments, whole or partial, and cancellation with its reason.
+    R"(
+ALTER TABLE notas ADD COLUMN pago_centavos BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE notas ADD COLUMN quitada_em CHAR(10);
+ALTER TABLE notas ADD COLUMN cancelada_em VARCHAR(32);
+ALTER TABLE notas ADD COLUMN motivo_cancelamento TEXT;
+CREATE TABLE pagamentos (
+    id INTEGER PRIMARY KEY,
+    nota_id INTEGER NOT NULL REFERENCES notas (id),
+    data CHAR(10) NOT NULL,
+    valor_centavos BIGINT NOT NULL,
+    registrado_em VARCHAR(32) NOT NULL
+);
+CREATE INDEX pagamentos_nota ON pagamentos (nota_id);
+)",
+};
+// clang-format on
+
+} // namespace
+
+int versao_do_esquema(BancoDados& banco) {
+    Comando versao(banco, "PRAGMA user_version");
+    return versao.passo() ? static_cast<int>(versao.inteiro(0)) : 0;
+}
+
+namespace {
+
+int versao_conhecida(BancoDados& banco) {
+    const int versao = versao_do_esquema(banco);
+    if (versao > VERSAO_ESQUEMA)
+        throw ErroRegistro("o registro de notas foi criado por uma versão mais nova do programa "
+                           "(esquema " +
+                           std::to_string(versao) + ")");
+    return versao;
+}
+
+} // namespace
+
+void migrar(BancoDados& banco, int ate) {
+    // Most opens find the file current and take no write lock at all.
+    if (versao_conhecida(banco) >= ate)
+        return;
+
+    Transacao transacao(banco);
+    // Another program may have migrated it while this one waited for the lock.
+    int versao = versao_conhecida(banco);
+    for (; versao < ate; ++versao)
+        banco.executar(PASSOS[static_cast<std::size_t>(versao)]);
+    banco.executar("PRAGMA user_version = " + std::to_string(versao));
+    transacao.confirmar();
+}
+
+} // namespace np::registro

@@ -1,0 +1,21 @@
+#pragma once
+
+// The register's schema and the steps that bring an older file up to it. The
+// version lives in PRAGMA user_version; each step takes a file from one version
+// to the next, and a file is migrated through every step it lacks, in one
+// transaction, so that it is never left between two versions.
+
+namespace np::registro {
+
+class BancoDados;
+
+inline constexpr int VERSAO_ESQUEMA = 2;
+
+int versao_do_esquema(BancoDados& banco);
+
+// Brings the database up to `ate` (the current version by default). Throws
+// ErroRegistro for a file of a newer version than this program knows, which is
+// then left as it was.
+void migrar(BancoDados& banco, int ate = VERSAO_ESQUEMA);
+
+} // namespace np::registro

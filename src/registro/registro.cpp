@@ -1,0 +1,463 @@
+#include "registro/registro.h"
+
+#include "registro/banco.h"
+#include "registro/busca.h"
+#include "registro/esquema.h"
+#include "registro/sha256.h"
+
+#include <QDateTime>
+
+#include <string_view>
+
+namespace np::registro {
+
+namespace {
+
+const char* const LISTA =
+    "SELECT id, numero, devedor, cpf_devedor, valor, valor_centavos, vencimento, "
+    "vencimento_data, pago_centavos, quitada_em, cancelada_em, emitida_em FROM notas ";
+
+Linha ler_linha(const Comando& c) {
+    Linha l;
+    l.id = c.inteiro(0);
+    l.numero = c.texto(1);
+    l.devedor = c.texto(2);
+    l.cpf_devedor = c.texto(3);
+    l.valor = c.texto(4);
+    l.valor_centavos = c.inteiro_opcional(5);
+    l.vencimento = c.texto(6);
+    if (auto data = c.texto_opcional(7))
+        l.vencimento_data = ler_data_iso(*data);
+    l.pago = c.inteiro(8);
+    if (auto data = c.texto_opcional(9))
+        l.quitada_em = ler_data_iso(*data);
+    l.cancelada_em = c.texto_opcional(10);
+    l.emitida_em = c.texto(11);
+    return l;
+}
+
+std::optional<std::string> iso_ou_nulo(std::string_view texto) {
+    if (auto data = ler_data(texto))
+        return data_iso(*data);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> centavos_ou_nulo(std::string_view texto) {
+    return ler_valor(texto);
+}
+
+// The same note with the same pictures gives the same key: every value and
+// both picture names, each with its length so that no two differ only in
+// where one value ends.
+std::string chave_de(const Nota& nota, const std::optional<std::string>& logo,
+                     const std::optional<std::string>& marca) {
+    std::string texto;
+    const auto juntar = [&](std::string_view parte) {
+        texto += std::to_string(parte.size());
+        texto += ':';
+        texto += parte;
+    };
+    for (const CampoNota& campo : CAMPOS_NOTA)
+        juntar(nota.*campo.membro);
+    juntar(logo.value_or(""));
+    juntar(marca.value_or(""));
+    return sha256_hex(texto);
+}
+
+const char* nome_envio(TipoEnvio tipo) {
+    return tipo == TipoEnvio::Salva ? "salva" : "impressa";
+}
+
+const char* nome_conjunto(TipoConjunto tipo) {
+    return tipo == TipoConjunto::Carne ? "carne" : "lote";
+}
+
+std::shared_ptr<const std::string> imagem_de(Comando& c, int coluna) {
+    if (c.nulo(coluna))
+        return nullptr;
+    return std::make_shared<const std::string>(c.blob(coluna));
+}
+
+// The sort key of each column; the situation sorts by its name as shown.
+std::string chave_de_ordem(Coluna coluna) {
+    switch (coluna) {
+    case Coluna::Numero:
+        return "numero";
+    case Coluna::Devedor:
+        return "devedor_ordem";
+    case Coluna::Cadastro:
+        return "cpf_devedor";
+    case Coluna::Valor:
+        return "valor_centavos";
+    case Coluna::Vencimento:
+        return "vencimento_data";
+    case Coluna::Situacao:
+        return "CASE WHEN cancelada_em IS NOT NULL THEN 0 WHEN quitada_em IS NOT NULL THEN 2 "
+               "WHEN vencimento_data < :hoje THEN 3 ELSE 1 END";
+    case Coluna::EmitidaEm:
+        break;
+    }
+    return "emitida_em";
+}
+
+const char* condicao_de(FiltroSituacao situacao) {
+    switch (situacao) {
+    case FiltroSituacao::Todas:
+        break;
+    case FiltroSituacao::EmAberto:
+        return " AND cancelada_em IS NULL AND quitada_em IS NULL"
+               " AND (vencimento_data IS NULL OR vencimento_data >= :hoje)";
+    case FiltroSituacao::Vencidas:
+        return " AND cancelada_em IS NULL AND quitada_em IS NULL AND vencimento_data < :hoje";
+    case FiltroSituacao::Pagas:
+        return " AND cancelada_em IS NULL AND quitada_em IS NOT NULL";
+    case FiltroSituacao::Canceladas:
+        return " AND cancelada_em IS NOT NULL";
+    }
+    return "";
+}
+
+} // namespace
+
+Situacao situacao_de(const Linha& linha, const Data& hoje) {
+    if (linha.cancelada_em)
+        return Situacao::Cancelada;
+    if (linha.quitada_em)
+        return Situacao::Paga;
+    if (linha.vencimento_data && *linha.vencimento_data < hoje)
+        return Situacao::Vencida;
+    return Situacao::EmAberto;
+}
+
+std::optional<Centavos> restante(const Linha& linha) {
+    if (!linha.valor_centavos)
+        return std::nullopt;
+    if (linha.quitada_em)
+        return Centavos{0};
+    return *linha.valor_centavos - linha.pago;
+}
+
+// The statements every recording runs, prepared once per connection.
+struct RegistroNotas::Comandos {
+    explicit Comandos(BancoDados& banco)
+        : achar_nota(banco, "SELECT id FROM notas WHERE chave = ? AND cancelada_em IS NULL "
+                            "ORDER BY id DESC"),
+          tem_imagem(banco, "SELECT 1 FROM imagens WHERE sha256 = ?"),
+          inserir_imagem(banco, "INSERT INTO imagens (sha256, bytes) VALUES (?, ?)"),
+          inserir_nota(banco,
+                       "INSERT INTO notas (chave, numero, vencimento, valor, extenso, credor, "
+                       "cpf_credor, cidade, emissao, devedor, cpf_devedor, local_pagamento, "
+                       "endereco_devedor, avalista, cpf_avalista, endereco_avalista, "
+                       "valor_centavos, vencimento_data, emissao_data, logo_sha256, "
+                       "marca_sha256, conjunto_id, parcela, parcelas, devedor_ordem, busca, "
+                       "emitida_em) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          inserir_envio(banco, "INSERT INTO emissoes (nota_id, conjunto_id, tipo, destino, "
+                               "quando) VALUES (?, ?, ?, ?, ?)"),
+          linha(banco, std::string(LISTA) + "WHERE id = ?") {}
+
+    Comando achar_nota;
+    Comando tem_imagem;
+    Comando inserir_imagem;
+    Comando inserir_nota;
+    Comando inserir_envio;
+    Comando linha;
+};
+
+RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes& opcoes)
+    : opcoes_(opcoes), banco_(std::make_unique<BancoDados>(caminho, opcoes.espera_ms)) {
+    // The first statement reads the file's header: a file that is not a
+    // database stops here, before anything is written to it.
+    {
+        Comando modo(*banco_, "PRAGMA journal_mode = WAL");
+        modo.executar();
+    }
+    banco_->executar("PRAGMA foreign_keys = ON");
+    // A recorded note is on the disk once its change returns.
+    banco_->executar("PRAGMA synchronous = FULL");
+    migrar(*banco_);
+    comandos_ = std::make_unique<Comandos>(*banco_);
+}
+
+RegistroNotas::~RegistroNotas() = default;
+
+std::string RegistroNotas::agora() const {
+    if (opcoes_.agora)
+        return opcoes_.agora();
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+}
+
+std::string RegistroNotas::guardar_imagem(const std::shared_ptr<const std::string>& bytes) {
+    const std::string sha = sha256_hex(*bytes);
+    Comando& tem = comandos_->tem_imagem;
+    tem.reiniciar();
+    tem.ligar(1, sha);
+    const bool existe = tem.passo();
+    tem.reiniciar();
+    if (!existe) {
+        Comando& inserir = comandos_->inserir_imagem;
+        inserir.reiniciar();
+        inserir.ligar(1, sha).ligar_blob(2, *bytes).executar();
+        inserir.reiniciar();
+    }
+    return sha;
+}
+
+std::int64_t RegistroNotas::inserir(const Nota& nota, const std::optional<std::string>& logo,
+                                    const std::optional<std::string>& marca,
+                                    std::optional<std::int64_t> conjunto, int parcela, int parcelas,
+                                    const std::string& quando) {
+    const std::string chave = chave_de(nota, logo, marca);
+    Comando& achar = comandos_->achar_nota;
+    achar.reiniciar();
+    achar.ligar(1, chave);
+    if (achar.passo()) {
+        const std::int64_t id = achar.inteiro(0);
+        achar.reiniciar();
+        return id;
+    }
+    achar.reiniciar();
+
+    Comando& c = comandos_->inserir_nota;
+    c.reiniciar();
+    int i = 1;
+    c.ligar(i++, chave);
+    for (const CampoNota& campo : CAMPOS_NOTA)
+        c.ligar(i++, std::string_view(nota.*campo.membro));
+    c.ligar(i++, centavos_ou_nulo(nota.valor));
+    c.ligar(i++, iso_ou_nulo(nota.vencimento));
+    c.ligar(i++, iso_ou_nulo(nota.emissao));
+    c.ligar(i++, logo);
+    c.ligar(i++, marca);
+    c.ligar(i++, conjunto);
+    if (conjunto) {
+        c.ligar(i++, std::int64_t{parcela});
+        c.ligar(i++, std::int64_t{parcelas});
+    } else {
+        c.ligar_nulo(i++);
+        c.ligar_nulo(i++);
+    }
+    c.ligar(i++, dobrar(nota.devedor));
+    c.ligar(i++, texto_de_busca(nota));
+    c.ligar(i++, quando);
+    c.executar();
+    c.reiniciar();
+    return banco_->ultimo_id();
+}
+
+void RegistroNotas::inserir_envio(std::int64_t id, std::optional<std::int64_t> conjunto,
+                                  const Envio& envio, const std::string& quando) {
+    Comando& c = comandos_->inserir_envio;
+    c.reiniciar();
+    c.ligar(1, id)
+        .ligar(2, conjunto)
+        .ligar(3, nome_envio(envio.tipo))
+        .ligar(4, envio.destino)
+        .ligar(5, quando)
+        .executar();
+    c.reiniciar();
+}
+
+std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
+                                      const Envio& envio) {
+    const std::string quando = agora();
+    Transacao transacao(*banco_);
+    std::optional<std::string> logo, marca;
+    if (imagens.logo)
+        logo = guardar_imagem(imagens.logo);
+    if (imagens.marca)
+        marca = guardar_imagem(imagens.marca);
+    const std::int64_t id = inserir(nota, logo, marca, std::nullopt, 0, 0, quando);
+    inserir_envio(id, std::nullopt, envio, quando);
+    transacao.confirmar();
+    return id;
+}
+
+std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
+                                                            const std::vector<Nota>& notas,
+                                                            const Imagens& imagens,
+                                                            const Envio& envio) {
+    const std::string quando = agora();
+    Transacao transacao(*banco_);
+    std::optional<std::string> logo, marca;
+    if (imagens.logo)
+        logo = guardar_imagem(imagens.logo);
+    if (imagens.marca)
+        marca = guardar_imagem(imagens.marca);
+    Comando conjunto(*banco_,
+                     "INSERT INTO conjuntos (tipo, quantidade, criado_em) VALUES (?, ?, ?)");
+    conjunto.ligar(1, nome_conjunto(tipo))
+        .ligar(2, static_cast<std::int64_t>(notas.size()))
+        .ligar(3, quando)
+        .executar();
+    const std::int64_t conjunto_id = banco_->ultimo_id();
+
+    std::vector<std::int64_t> ids;
+    ids.reserve(notas.size());
+    const int quantidade = static_cast<int>(notas.size());
+    for (int k = 1; k <= quantidade; ++k) {
+        const std::int64_t id = inserir(notas[static_cast<std::size_t>(k - 1)], logo, marca,
+                                        conjunto_id, k, quantidade, quando);
+        inserir_envio(id, conjunto_id, envio, quando);
+        ids.push_back(id);
+    }
+    transacao.confirmar();
+    return ids;
+}
+
+void RegistroNotas::registrar_envio(std::int64_t id, const Envio& envio) {
+    const std::string quando = agora();
+    Transacao transacao(*banco_);
+    (void)linhas(std::span(&id, 1)).at(0); // refuses an id that is not there
+    inserir_envio(id, std::nullopt, envio, quando);
+    transacao.confirmar();
+}
+
+std::vector<Linha> RegistroNotas::linhas(std::span<const std::int64_t> ids) {
+    std::vector<Linha> resultado;
+    resultado.reserve(ids.size());
+    Comando& c = comandos_->linha;
+    for (const std::int64_t id : ids) {
+        c.reiniciar();
+        c.ligar(1, id);
+        if (!c.passo()) {
+            c.reiniciar();
+            throw ErroRegistro("a nota " + std::to_string(id) + " não está no registro");
+        }
+        resultado.push_back(ler_linha(c));
+    }
+    c.reiniciar();
+    return resultado;
+}
+
+NotaRegistrada RegistroNotas::ler(std::int64_t id) {
+    NotaRegistrada r;
+    r.linha = linhas(std::span(&id, 1)).at(0);
+
+    Comando c(*banco_, "SELECT numero, vencimento, valor, extenso, credor, cpf_credor, cidade, "
+                       "emissao, devedor, cpf_devedor, local_pagamento, endereco_devedor, "
+                       "avalista, cpf_avalista, endereco_avalista, "
+                       "(SELECT bytes FROM imagens WHERE sha256 = logo_sha256), "
+                       "(SELECT bytes FROM imagens WHERE sha256 = marca_sha256), "
+                       "(SELECT tipo FROM conjuntos WHERE conjuntos.id = conjunto_id), "
+                       "parcela, parcelas, motivo_cancelamento FROM notas WHERE id = ?");
+    c.ligar(1, id);
+    if (!c.passo())
+        throw ErroRegistro("a nota " + std::to_string(id) + " não está no registro");
+    int i = 0;
+    for (const CampoNota& campo : CAMPOS_NOTA)
+        r.nota.*campo.membro = c.texto(i++);
+    r.imagens.logo = imagem_de(c, i++);
+    r.imagens.marca = imagem_de(c, i++);
+    if (auto tipo = c.texto_opcional(i++))
+        r.conjunto = *tipo == "carne" ? TipoConjunto::Carne : TipoConjunto::Lote;
+    r.parcela = static_cast<int>(c.inteiro_opcional(i++).value_or(0));
+    r.parcelas = static_cast<int>(c.inteiro_opcional(i++).value_or(0));
+    r.motivo_cancelamento = c.texto_opcional(i++);
+
+    Comando pagamentos(*banco_, "SELECT data, valor_centavos, registrado_em FROM pagamentos "
+                                "WHERE nota_id = ? ORDER BY id");
+    pagamentos.ligar(1, id);
+    while (pagamentos.passo())
+        r.pagamentos.push_back({ler_data_iso(pagamentos.texto(0)).value_or(Data{}),
+                                pagamentos.inteiro(1), pagamentos.texto(2)});
+
+    Comando envios(*banco_,
+                   "SELECT tipo, destino, quando FROM emissoes WHERE nota_id = ? ORDER BY id");
+    envios.ligar(1, id);
+    while (envios.passo())
+        r.envios.push_back(
+            {{envios.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa, envios.texto(1)},
+             envios.texto(2)});
+    return r;
+}
+
+Resultado RegistroNotas::filtrar(const Filtro& filtro) {
+    const std::vector<Termo> termos = termos_de_busca(filtro.busca);
+    std::vector<const std::string*> padroes;
+    std::string sql = "SELECT id, valor_centavos FROM notas WHERE 1 = 1";
+    for (const Termo& termo : termos) {
+        sql += " AND (";
+        for (std::size_t i = 0; i < termo.size(); ++i) {
+            sql += i == 0 ? "busca LIKE ? ESCAPE '\\'" : " OR busca LIKE ? ESCAPE '\\'";
+            padroes.push_back(&termo[i]);
+        }
+        sql += ")";
+    }
+    sql += condicao_de(filtro.situacao);
+    const char* direcao = filtro.crescente ? " ASC" : " DESC";
+    sql += " ORDER BY ";
+    sql += chave_de_ordem(filtro.ordem);
+    sql += direcao;
+    sql += ", id";
+    sql += direcao;
+
+    Comando c(*banco_, sql);
+    for (std::size_t i = 0; i < padroes.size(); ++i)
+        c.ligar(static_cast<int>(i + 1), *padroes[i]);
+    // Named so that it may stand in both the filter and the sort key.
+    if (const int hoje = c.indice_de(":hoje"); hoje > 0)
+        c.ligar(hoje, data_iso(filtro.hoje));
+
+    Resultado r;
+    while (c.passo()) {
+        r.ids.push_back(c.inteiro(0));
+        if (!c.nulo(1) && r.soma) {
+            Centavos soma;
+            if (__builtin_add_overflow(*r.soma, c.inteiro(1), &soma))
+                r.soma.reset();
+            else
+                r.soma = soma;
+        }
+    }
+    return r;
+}
+
+ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centavos valor) {
+    const std::string quando = agora();
+    Transacao transacao(*banco_);
+    const Linha l = linhas(std::span(&id, 1)).at(0);
+    if (l.cancelada_em)
+        throw ErroRegistro("a nota está cancelada");
+    if (l.quitada_em)
+        throw ErroRegistro("a nota já está paga");
+    if (valor <= 0)
+        throw ErroRegistro("o valor pago deve ser maior que zero");
+    const std::optional<Centavos> falta = restante(l);
+    if (falta && valor > *falta)
+        throw ErroRegistro("o valor pago (R$ " + formatar_valor(valor) +
+                           ") é maior que o saldo da nota (R$ " + formatar_valor(*falta) + ")");
+
+    ResultadoPagamento resultado;
+    resultado.quitada = !falta || valor == *falta;
+    if (falta)
+        resultado.restante = *falta - valor;
+
+    Comando pagamento(*banco_, "INSERT INTO pagamentos (nota_id, data, valor_centavos, "
+                               "registrado_em) VALUES (?, ?, ?, ?)");
+    pagamento.ligar(1, id).ligar(2, data_iso(data)).ligar(3, valor).ligar(4, quando).executar();
+    Comando nota(*banco_, "UPDATE notas SET pago_centavos = pago_centavos + ?, quitada_em = ? "
+                          "WHERE id = ?");
+    nota.ligar(1, valor);
+    nota.ligar(2, resultado.quitada ? std::optional(data_iso(data)) : std::nullopt);
+    nota.ligar(3, id).executar();
+    transacao.confirmar();
+    return resultado;
+}
+
+void RegistroNotas::cancelar(std::int64_t id, std::string_view motivo) {
+    const std::string quando = agora();
+    if (motivo.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw ErroRegistro("informe o motivo do cancelamento");
+    Transacao transacao(*banco_);
+    const Linha l = linhas(std::span(&id, 1)).at(0);
+    if (l.cancelada_em)
+        throw ErroRegistro("a nota já está cancelada");
+    if (l.quitada_em)
+        throw ErroRegistro("a nota já está paga");
+    Comando c(*banco_, "UPDATE notas SET cancelada_em = ?, motivo_cancelamento = ? WHERE id = ?");
+    c.ligar(1, quando).ligar(2, motivo).ligar(3, id).executar();
+    transacao.confirmar();
+}
+
+} // namespace np::registro

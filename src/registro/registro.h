@@ -1,0 +1,173 @@
+#pragma once
+
+// The register of issued notes: every note saved or printed, with its values
+// as composed, its pictures, its set, its payments and its cancellation, in a
+// SQLite file in the working directory.
+
+#include "regras/data.h"
+#include "regras/dinheiro.h"
+#include "regras/nota.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace np::registro {
+
+class BancoDados;
+class Comando;
+
+inline constexpr const char* ARQUIVO_REGISTRO = "notas.db";
+
+// The pictures a note was composed with, byte for byte as they went into the
+// page; null for none.
+struct Imagens {
+    std::shared_ptr<const std::string> logo;
+    std::shared_ptr<const std::string> marca;
+};
+
+enum class TipoEnvio { Salva, Impressa };
+
+// What became of a note: saved to a path, or sent to a printer.
+struct Envio {
+    TipoEnvio tipo = TipoEnvio::Salva;
+    std::string destino; // the path (UTF-8) or the printer's name
+};
+
+enum class TipoConjunto { Carne, Lote };
+
+enum class Situacao { EmAberto, Vencida, Paga, Cancelada };
+enum class FiltroSituacao { Todas, EmAberto, Vencidas, Pagas, Canceladas };
+enum class Coluna { Numero, Devedor, Cadastro, Valor, Vencimento, Situacao, EmitidaEm };
+
+// A note as the register's table lists it.
+struct Linha {
+    std::int64_t id = 0;
+    std::string numero;
+    std::string devedor;
+    std::string cpf_devedor;
+    std::string valor; // as on the note
+    std::optional<Centavos> valor_centavos;
+    std::string vencimento; // as on the note
+    std::optional<Data> vencimento_data;
+    Centavos pago = 0;
+    std::optional<Data> quitada_em;
+    std::optional<std::string> cancelada_em; // ISO 8601, UTC
+    std::string emitida_em;                  // ISO 8601, UTC: first saved or printed
+};
+
+// A note still open after its due date is overdue; due today, it is not yet.
+Situacao situacao_de(const Linha& linha, const Data& hoje);
+// What is left to pay; nullopt when the note's amount is not an amount.
+std::optional<Centavos> restante(const Linha& linha);
+
+struct Pagamento {
+    Data data;
+    Centavos valor = 0;
+    std::string registrado_em;
+};
+
+struct EnvioRegistrado {
+    Envio envio;
+    std::string quando;
+};
+
+// Everything the register holds about one note.
+struct NotaRegistrada {
+    Linha linha;
+    Nota nota;
+    Imagens imagens;
+    std::optional<TipoConjunto> conjunto;
+    int parcela = 0; // k of N in its set; 0 outside a set
+    int parcelas = 0;
+    std::optional<std::string> motivo_cancelamento;
+    std::vector<Pagamento> pagamentos;
+    std::vector<EnvioRegistrado> envios;
+};
+
+struct Filtro {
+    std::string busca; // as typed
+    FiltroSituacao situacao = FiltroSituacao::Todas;
+    Coluna ordem = Coluna::EmitidaEm;
+    bool crescente = false;
+    Data hoje;
+};
+
+// The notes a filter shows, in order, and their count and sum.
+struct Resultado {
+    std::vector<std::int64_t> ids;
+    // The sum of the amounts that are amounts; nullopt when it would not fit.
+    std::optional<Centavos> soma = 0;
+};
+
+struct ResultadoPagamento {
+    bool quitada = false;
+    std::optional<Centavos> restante;
+};
+
+struct Opcoes {
+    // How long a change waits for another program's change to finish.
+    int espera_ms = 3000;
+    // The time of this moment, ISO 8601 in UTC; the system clock when unset.
+    std::function<std::string()> agora;
+};
+
+class RegistroNotas {
+  public:
+    // Opens (or creates) the register at `caminho` (":memory:" for a private
+    // one) and brings its schema up to date. Throws ErroRegistro, the reason in
+    // Portuguese; a file that is not a register, is damaged or is locked is
+    // then left exactly as it was.
+    explicit RegistroNotas(const std::filesystem::path& caminho, const Opcoes& opcoes = {});
+    ~RegistroNotas();
+    RegistroNotas(const RegistroNotas&) = delete;
+    RegistroNotas& operator=(const RegistroNotas&) = delete;
+
+    // Records a note as it was composed and what became of it. The same note
+    // with the same pictures, issued again and not cancelled, is the same entry
+    // with one more record of where it went. Returns its id.
+    std::int64_t registrar(const Nota& nota, const Imagens& imagens, const Envio& envio);
+    // A set of notes issued together (an installment book, a batch): note i is
+    // installment i+1 of notas.size(). One transaction for the whole set.
+    std::vector<std::int64_t> registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
+                                                 const Imagens& imagens, const Envio& envio);
+    // A note already in the register issued again, as it is stored.
+    void registrar_envio(std::int64_t id, const Envio& envio);
+
+    // Throws ErroRegistro for an id the register doesn't hold.
+    NotaRegistrada ler(std::int64_t id);
+    Resultado filtrar(const Filtro& filtro);
+    std::vector<Linha> linhas(std::span<const std::int64_t> ids);
+
+    // A payment on `data`. Refused (ErroRegistro, the reason in Portuguese) for
+    // a cancelled or paid note, an amount of zero or above what is left. The
+    // note is paid when nothing is left, or at once when its amount is not an
+    // amount.
+    ResultadoPagamento pagar(std::int64_t id, const Data& data, Centavos valor);
+    // Refused for a note already cancelled or paid, and without a reason.
+    void cancelar(std::int64_t id, std::string_view motivo);
+
+    BancoDados& banco() { return *banco_; }
+
+  private:
+    struct Comandos;
+    std::string agora() const;
+    std::string guardar_imagem(const std::shared_ptr<const std::string>& bytes);
+    std::int64_t inserir(const Nota& nota, const std::optional<std::string>& logo,
+                         const std::optional<std::string>& marca,
+                         std::optional<std::int64_t> conjunto, int parcela, int parcelas,
+                         const std::string& quando);
+    void inserir_envio(std::int64_t id, std::optional<std::int64_t> conjunto, const Envio& envio,
+                       const std::string& quando);
+
+    Opcoes opcoes_;
+    std::unique_ptr<BancoDados> banco_;
+    std::unique_ptr<Comandos> comandos_;
+};
+
+} // namespace np::registro

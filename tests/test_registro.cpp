@@ -1,0 +1,642 @@
+// The register of issued notes, below any window: what a recording keeps and
+// gives back, how notes are found, sorted, paid and cancelled, and what becomes
+// of a register file that is not one, is damaged, locked, older or newer.
+#include "registro/banco.h"
+#include "registro/busca.h"
+#include "registro/esquema.h"
+#include "registro/registro.h"
+#include "registro/sha256.h"
+#include "support/support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using np::Centavos;
+using np::Data;
+using np::Nota;
+using np::registro::Coluna;
+using np::registro::Envio;
+using np::registro::ErroRegistro;
+using np::registro::Filtro;
+using np::registro::FiltroSituacao;
+using np::registro::Imagens;
+using np::registro::Linha;
+using np::registro::RegistroNotas;
+using np::registro::Situacao;
+using np::registro::TipoConjunto;
+using np::registro::TipoEnvio;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const Data HOJE{2026, 5, 10};
+
+// Table rows are printed by their name.
+template <class Caso>
+requires requires(const Caso& c) {
+    c.nome;
+}
+void PrintTo(const Caso& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+Nota nota_exemplo() {
+    Nota n;
+    n.numero = "017";
+    n.vencimento = "10/06/2026";
+    n.valor = "1.500,00";
+    n.extenso = "Mil e quinhentos reais";
+    n.credor = "Loja Modelo";
+    n.cpf_credor = "12.345.678/0001-95";
+    n.cidade = "Curitiba";
+    n.emissao = "15/04/2026";
+    n.devedor = "João da Silva";
+    n.cpf_devedor = "529.982.247-25";
+    return n;
+}
+
+Nota nota(std::string numero, std::string devedor, std::string valor, std::string vencimento) {
+    Nota n = nota_exemplo();
+    n.numero = std::move(numero);
+    n.devedor = std::move(devedor);
+    n.valor = std::move(valor);
+    n.vencimento = std::move(vencimento);
+    return n;
+}
+
+std::shared_ptr<const std::string> bytes(std::string texto) {
+    return std::make_shared<const std::string>(std::move(texto));
+}
+
+const Envio SALVA{TipoEnvio::Salva, "/tmp/nota.pdf"};
+
+// A clock that moves one second at each reading.
+np::registro::Opcoes relogio_fixo(int espera_ms = 3000) {
+    auto segundos = std::make_shared<int>(0);
+    return {espera_ms, [segundos] {
+                const int s = (*segundos)++;
+                char texto[32];
+                std::snprintf(texto, sizeof texto, "2026-05-10T12:%02d:%02dZ", s / 60, s % 60);
+                return std::string(texto);
+            }};
+}
+
+long long contar(RegistroNotas& r, const std::string& tabela) {
+    np::registro::Comando c(r.banco(), "SELECT COUNT(*) FROM " + tabela);
+    c.passo();
+    return c.inteiro(0);
+}
+
+class Registro : public testing::Test {
+  protected:
+    RegistroNotas registro{":memory:", relogio_fixo()};
+
+    std::vector<Linha> listar(Filtro filtro) {
+        filtro.hoje = HOJE;
+        const auto resultado = registro.filtrar(filtro);
+        return registro.linhas(resultado.ids);
+    }
+    std::vector<std::string> numeros(const Filtro& filtro) {
+        std::vector<std::string> n;
+        for (const Linha& l : listar(filtro))
+            n.push_back(l.numero);
+        return n;
+    }
+};
+
+// ---- Recording ---------------------------------------------------------------
+
+TEST_F(Registro, recordedNote_readsBackAsComposed) {
+    Nota n = nota_exemplo();
+    n.local_pagamento = "São José dos Pinhais";
+    n.endereco_devedor = "Rua das Flores, 10";
+    n.avalista = "Maria Garante";
+    n.cpf_avalista = "111.444.777-35";
+    n.endereco_avalista = "Av. Brasil, 200";
+    const Imagens imagens{bytes(std::string("logo\0png", 8)),
+                          bytes(std::string("marca\0jpeg", 10))};
+
+    const auto id = registro.registrar(n, imagens, SALVA);
+    const auto lida = registro.ler(id);
+
+    EXPECT_EQ(lida.nota, n);
+    ASSERT_TRUE(lida.imagens.logo && lida.imagens.marca);
+    EXPECT_EQ(*lida.imagens.logo, *imagens.logo);
+    EXPECT_EQ(*lida.imagens.marca, *imagens.marca);
+    EXPECT_EQ(lida.linha.valor_centavos, 150000);
+    EXPECT_EQ(lida.linha.vencimento_data, (Data{2026, 6, 10}));
+    EXPECT_EQ(lida.linha.emitida_em, "2026-05-10T12:00:00Z");
+    EXPECT_FALSE(lida.conjunto);
+    ASSERT_EQ(lida.envios.size(), 1u);
+    EXPECT_EQ(lida.envios[0].envio.tipo, TipoEnvio::Salva);
+    EXPECT_EQ(lida.envios[0].envio.destino, "/tmp/nota.pdf");
+
+    // Stored as whole centavos and ISO dates, so that SQL sums and sorts them.
+    np::registro::Comando c(registro.banco(), "SELECT valor_centavos, vencimento_data, "
+                                              "emissao_data FROM notas WHERE id = ?");
+    c.ligar(1, id).passo();
+    EXPECT_EQ(c.inteiro(0), 150000);
+    EXPECT_EQ(c.texto(1), "2026-06-10");
+    EXPECT_EQ(c.texto(2), "2026-04-15");
+}
+
+TEST_F(Registro, noteWithoutPictures_hasNone) {
+    const auto lida = registro.ler(registro.registrar(nota_exemplo(), {}, SALVA));
+    EXPECT_FALSE(lida.imagens.logo);
+    EXPECT_FALSE(lida.imagens.marca);
+    EXPECT_EQ(contar(registro, "imagens"), 0);
+}
+
+TEST_F(Registro, valuesThatAreNoAmountOrDate_storedAsTypedWithoutNumbers) {
+    const auto id = registro.registrar(nota("1", "Ana", "", "dia 10"), {}, SALVA);
+    const Linha l = registro.linhas(std::vector{id}).at(0);
+    EXPECT_EQ(l.valor, "");
+    EXPECT_EQ(l.valor_centavos, std::nullopt);
+    EXPECT_EQ(l.vencimento, "dia 10");
+    EXPECT_EQ(l.vencimento_data, std::nullopt);
+    EXPECT_EQ(np::registro::situacao_de(l, HOJE), Situacao::EmAberto);
+}
+
+TEST_F(Registro, pictures_storedOnceUnderTheirSha256) {
+    const auto logo = bytes("abc");
+    registro.registrar(nota("1", "Ana", "10,00", ""), {logo, nullptr}, SALVA);
+    registro.registrar(nota("2", "Bia", "20,00", ""), {logo, bytes("abc")}, SALVA);
+
+    EXPECT_EQ(contar(registro, "imagens"), 1);
+    np::registro::Comando c(registro.banco(), "SELECT sha256 FROM imagens");
+    c.passo();
+    // FIPS 180-2's example for "abc".
+    EXPECT_EQ(c.texto(0), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(np::registro::sha256_hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST_F(Registro, sameNoteIssuedAgain_isOneEntryWithEveryEnvio) {
+    const Imagens imagens{bytes("logo"), nullptr};
+    const auto primeira = registro.registrar(nota_exemplo(), imagens, SALVA);
+    const auto segunda = registro.registrar(nota_exemplo(), {bytes("logo"), nullptr},
+                                            {TipoEnvio::Impressa, "Fila PDF"});
+    EXPECT_EQ(primeira, segunda);
+    const auto lida = registro.ler(primeira);
+    ASSERT_EQ(lida.envios.size(), 2u);
+    EXPECT_EQ(lida.envios[1].envio.tipo, TipoEnvio::Impressa);
+    EXPECT_EQ(lida.envios[1].envio.destino, "Fila PDF");
+    EXPECT_EQ(lida.linha.emitida_em, "2026-05-10T12:00:00Z") << "first issued, not last";
+
+    // Another picture, one value more, or a cancelled note reissued: a new entry.
+    EXPECT_NE(registro.registrar(nota_exemplo(), {bytes("outro logo"), nullptr}, SALVA), primeira);
+    Nota com_local = nota_exemplo();
+    com_local.local_pagamento = "Lapa";
+    EXPECT_NE(registro.registrar(com_local, imagens, SALVA), primeira);
+    registro.cancelar(primeira, "rasurada");
+    EXPECT_NE(registro.registrar(nota_exemplo(), imagens, SALVA), primeira);
+}
+
+TEST_F(Registro, set_eachNoteIsInstallmentKOfN) {
+    std::vector<Nota> notas;
+    for (int k = 1; k <= 3; ++k)
+        notas.push_back(nota("9-0" + std::to_string(k) + "/03", "Ana", "100,00", ""));
+    const auto ids = registro.registrar_conjunto(TipoConjunto::Carne, notas, {bytes("logo"), {}},
+                                                 {TipoEnvio::Impressa, "Fila"});
+    ASSERT_EQ(ids.size(), 3u);
+    for (int k = 1; k <= 3; ++k) {
+        const auto lida = registro.ler(ids[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(lida.nota, notas[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(lida.conjunto, TipoConjunto::Carne);
+        EXPECT_EQ(lida.parcela, k);
+        EXPECT_EQ(lida.parcelas, 3);
+        ASSERT_TRUE(lida.imagens.logo);
+    }
+    EXPECT_EQ(contar(registro, "conjuntos"), 1);
+    EXPECT_EQ(contar(registro, "imagens"), 1);
+
+    const auto lote =
+        registro.registrar_conjunto(TipoConjunto::Lote, {nota("L1", "Bia", "", "")}, {}, SALVA);
+    EXPECT_EQ(registro.ler(lote.at(0)).conjunto, TipoConjunto::Lote);
+}
+
+TEST_F(Registro, unknownId_refused) {
+    EXPECT_THROW(registro.ler(42), ErroRegistro);
+    EXPECT_THROW(registro.registrar_envio(42, SALVA), ErroRegistro);
+    EXPECT_THROW(registro.pagar(42, HOJE, 100), ErroRegistro);
+}
+
+// ---- Finding -----------------------------------------------------------------
+
+class RegistroComNotas : public Registro {
+  protected:
+    RegistroComNotas() {
+        Nota a = nota("001", "João da Silva", "1.500,00", "10/06/2026");
+        Nota b = nota("002", "ANA PAULA ÁVILA", "900,00", "31/12/2025");
+        b.cpf_devedor = "111.444.777-35";
+        b.credor = "Crédito Fácil";
+        Nota c = nota("100%_A", "Bruno", "10.000,00", "01/01/2026");
+        c.cpf_devedor = "11144477735";
+        Nota d = nota("004", "álvaro", "", "");
+        for (const Nota& n : {a, b, c, d})
+            registro.registrar(n, {}, SALVA);
+    }
+};
+
+struct CasoBusca {
+    const char* nome;
+    std::string digitado;
+    std::vector<std::string> numeros; // newest first
+};
+
+class Busca : public RegistroComNotas, public testing::WithParamInterface<CasoBusca> {};
+
+TEST_P(Busca, findsByNumberDebtorCreditorOrTaxpayerNumber) {
+    EXPECT_EQ(numeros({.busca = GetParam().digitado}), GetParam().numeros);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Busca,
+    testing::Values(CasoBusca{"vazia", "", {"004", "100%_A", "002", "001"}},
+                    CasoBusca{"soBrancos", "  ", {"004", "100%_A", "002", "001"}},
+                    CasoBusca{"semAcento", "joao", {"001"}},
+                    CasoBusca{"maiusculas", "JOÃO", {"001"}},
+                    CasoBusca{"acentoNaBusca", "ávila", {"002"}},
+                    CasoBusca{"maiusculaAcentuada", "ÁLVARO", {"004"}},
+                    CasoBusca{"numero", "002", {"002"}},
+                    CasoBusca{"credor", "credito facil", {"002"}},
+                    CasoBusca{"cpfEmParte", "111.444", {"100%_A", "002"}},
+                    CasoBusca{"cpfSoDigitos", "11144477735", {"100%_A", "002"}},
+                    CasoBusca{"duasPalavrasEmCamposDiferentes", "silva 001", {"001"}},
+                    CasoBusca{"cpfSemPontuacaoNoRegistro", "111.444.777-35", {"100%_A", "002"}},
+                    // LIKE's wildcards are taken as the characters typed.
+                    CasoBusca{"porcentoLiteral", "0%", {"100%_A"}},
+                    CasoBusca{"sublinhadoLiteral", "_", {"100%_A"}},
+                    CasoBusca{"curingasLiterais", "%_a", {"100%_A"}},
+                    CasoBusca{"barraLiteral", "\\", {}}, CasoBusca{"nada", "zzz", {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegistroComNotas, searchText_neverMatchesAcrossTwoFields) {
+    // The number "001" is followed by the debtor "João" in the search text,
+    // with a separator between them that no one types.
+    EXPECT_EQ(numeros({.busca = "001joao"}), std::vector<std::string>{});
+}
+
+struct CasoOrdem {
+    const char* nome;
+    Coluna coluna;
+    bool crescente;
+    std::vector<std::string> numeros;
+};
+
+class Ordem : public RegistroComNotas, public testing::WithParamInterface<CasoOrdem> {};
+
+TEST_P(Ordem, sortsByWhatTheColumnMeans) {
+    EXPECT_EQ(numeros({.ordem = GetParam().coluna, .crescente = GetParam().crescente}),
+              GetParam().numeros);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Ordem,
+    testing::Values(
+        CasoOrdem{"maisNovasPrimeiro", Coluna::EmitidaEm, false, {"004", "100%_A", "002", "001"}},
+        CasoOrdem{"maisAntigasPrimeiro", Coluna::EmitidaEm, true, {"001", "002", "100%_A", "004"}},
+        // 900 < 1.500 < 10.000 as amounts, not as text; no amount first.
+        CasoOrdem{"valorComoNumero", Coluna::Valor, true, {"004", "002", "001", "100%_A"}},
+        // 31/12/2025 < 01/01/2026 < 10/06/2026 as dates, not as text.
+        CasoOrdem{"vencimentoComoData", Coluna::Vencimento, true, {"004", "002", "100%_A", "001"}},
+        // Accents and case don't push "álvaro" after "Bruno".
+        CasoOrdem{"devedorSemAcento", Coluna::Devedor, true, {"004", "002", "100%_A", "001"}},
+        CasoOrdem{"numero", Coluna::Numero, false, {"100%_A", "004", "002", "001"}},
+        // By the name shown: Em aberto, Vencida.
+        CasoOrdem{"situacao", Coluna::Situacao, true, {"001", "004", "002", "100%_A"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegistroComNotas, sum_ofTheShownAmounts) {
+    const auto todas = registro.filtrar({.hoje = HOJE});
+    EXPECT_EQ(todas.ids.size(), 4u);
+    EXPECT_EQ(todas.soma, 150000 + 90000 + 1000000);
+    const auto uma = registro.filtrar({.busca = "bruno", .hoje = HOJE});
+    EXPECT_EQ(uma.soma, 1000000);
+    const auto nenhuma = registro.filtrar({.busca = "zzz", .hoje = HOJE});
+    EXPECT_TRUE(nenhuma.ids.empty());
+    EXPECT_EQ(nenhuma.soma, 0);
+}
+
+TEST_F(Registro, sumTooLargeForCentavos_isUnknownNotWrong) {
+    // Each the largest amount a note takes; ten of them are more than 64 bits count.
+    for (int i = 0; i < 10; ++i)
+        registro.registrar(
+            nota(std::to_string(i), i == 0 ? "Zeca" : "Ana", "9.999.999.999.999.999,99", ""), {},
+            SALVA);
+    EXPECT_EQ(registro.filtrar({.busca = "zeca", .hoje = HOJE}).soma, np::CENTAVOS_MAXIMO);
+    EXPECT_EQ(registro.filtrar({.hoje = HOJE}).soma, std::nullopt);
+}
+
+// ---- Situation ---------------------------------------------------------------
+
+class Situacoes : public Registro {
+  protected:
+    Situacoes() {
+        aberta = registro.registrar(nota("aberta", "A", "100,00", "11/05/2026"), {}, SALVA);
+        hoje = registro.registrar(nota("hoje", "B", "100,00", "10/05/2026"), {}, SALVA);
+        vencida = registro.registrar(nota("vencida", "C", "100,00", "09/05/2026"), {}, SALVA);
+        sem_data = registro.registrar(nota("semdata", "D", "100,00", ""), {}, SALVA);
+        paga = registro.registrar(nota("paga", "E", "100,00", "01/01/2026"), {}, SALVA);
+        registro.pagar(paga, {2026, 1, 2}, 10000);
+        parcial = registro.registrar(nota("parcial", "F", "100,00", "01/01/2026"), {}, SALVA);
+        registro.pagar(parcial, {2026, 1, 2}, 4000);
+        cancelada = registro.registrar(nota("cancelada", "G", "100,00", "01/01/2026"), {}, SALVA);
+        registro.cancelar(cancelada, "emitida por engano");
+    }
+    std::int64_t aberta, hoje, vencida, sem_data, paga, parcial, cancelada;
+};
+
+TEST_F(Situacoes, openAfterItsDueDate_isOverdue_againstTheGivenToday) {
+    const auto situacao = [&](std::int64_t id) {
+        return np::registro::situacao_de(registro.linhas(std::vector{id}).at(0), HOJE);
+    };
+    EXPECT_EQ(situacao(aberta), Situacao::EmAberto);
+    EXPECT_EQ(situacao(hoje), Situacao::EmAberto) << "due today is not overdue yet";
+    EXPECT_EQ(situacao(vencida), Situacao::Vencida);
+    EXPECT_EQ(situacao(sem_data), Situacao::EmAberto);
+    EXPECT_EQ(situacao(paga), Situacao::Paga);
+    EXPECT_EQ(situacao(parcial), Situacao::Vencida) << "partly paid is still owed";
+    EXPECT_EQ(situacao(cancelada), Situacao::Cancelada);
+    // A day later, the note due today is overdue too.
+    EXPECT_EQ(np::registro::situacao_de(registro.linhas(std::vector{hoje}).at(0), {2026, 5, 11}),
+              Situacao::Vencida);
+}
+
+TEST_F(Situacoes, eachFilter_showsExactlyTheNotesOfThatSituation) {
+    EXPECT_THAT(numeros({.situacao = FiltroSituacao::EmAberto}),
+                ElementsAre("semdata", "hoje", "aberta"));
+    EXPECT_THAT(numeros({.situacao = FiltroSituacao::Vencidas}), ElementsAre("parcial", "vencida"));
+    EXPECT_THAT(numeros({.situacao = FiltroSituacao::Pagas}), ElementsAre("paga"));
+    EXPECT_THAT(numeros({.situacao = FiltroSituacao::Canceladas}), ElementsAre("cancelada"));
+    EXPECT_EQ(numeros({}).size(), 7u);
+}
+
+// ---- Payments and cancellation -------------------------------------------------
+
+TEST_F(Registro, wholePayment_paysTheNoteOnItsDate) {
+    const auto id = registro.registrar(nota("1", "Ana", "1.500,00", "10/06/2026"), {}, SALVA);
+    const auto r = registro.pagar(id, {2026, 5, 20}, 150000);
+    EXPECT_TRUE(r.quitada);
+    EXPECT_EQ(r.restante, 0);
+    const auto lida = registro.ler(id);
+    EXPECT_EQ(lida.linha.quitada_em, (Data{2026, 5, 20}));
+    ASSERT_EQ(lida.pagamentos.size(), 1u);
+    EXPECT_EQ(lida.pagamentos[0].data, (Data{2026, 5, 20}));
+    EXPECT_EQ(lida.pagamentos[0].valor, 150000);
+}
+
+TEST_F(Registro, partialPayments_leaveTheRestOpenUntilItIsPaid) {
+    const auto id = registro.registrar(nota("1", "Ana", "1.000,00", "10/06/2026"), {}, SALVA);
+    auto r = registro.pagar(id, {2026, 5, 1}, 40000);
+    EXPECT_FALSE(r.quitada);
+    EXPECT_EQ(r.restante, 60000);
+    Linha l = registro.linhas(std::vector{id}).at(0);
+    EXPECT_EQ(np::registro::restante(l), 60000);
+    EXPECT_EQ(np::registro::situacao_de(l, HOJE), Situacao::EmAberto);
+
+    r = registro.pagar(id, {2026, 5, 5}, 60000);
+    EXPECT_TRUE(r.quitada);
+    l = registro.linhas(std::vector{id}).at(0);
+    EXPECT_EQ(l.quitada_em, (Data{2026, 5, 5}));
+    EXPECT_EQ(l.pago, 100000);
+    EXPECT_EQ(registro.ler(id).pagamentos.size(), 2u);
+}
+
+TEST_F(Registro, noteWithoutAnAmount_isPaidByAnyPayment) {
+    const auto id = registro.registrar(nota("1", "Ana", "", ""), {}, SALVA);
+    const auto r = registro.pagar(id, HOJE, 123);
+    EXPECT_TRUE(r.quitada);
+    EXPECT_EQ(r.restante, std::nullopt);
+}
+
+struct CasoRecusa {
+    const char* nome;
+    void (*preparar)(RegistroNotas&, std::int64_t);
+    Centavos valor;
+    std::string motivo;
+};
+
+class PagamentoRecusado : public Registro, public testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(PagamentoRecusado, saysWhyAndChangesNothing) {
+    const auto id = registro.registrar(nota("1", "Ana", "1.000,00", "10/06/2026"), {}, SALVA);
+    GetParam().preparar(registro, id);
+    const auto antes = registro.ler(id);
+    try {
+        registro.pagar(id, HOJE, GetParam().valor);
+        ADD_FAILURE() << "pagamento aceito";
+    } catch (const ErroRegistro& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().motivo);
+    }
+    const auto depois = registro.ler(id);
+    EXPECT_EQ(depois.pagamentos.size(), antes.pagamentos.size());
+    EXPECT_EQ(depois.linha.pago, antes.linha.pago);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PagamentoRecusado,
+    testing::Values(
+        CasoRecusa{"zero", [](RegistroNotas&, std::int64_t) {}, 0,
+                   "o valor pago deve ser maior que zero"},
+        CasoRecusa{"acimaDoValor", [](RegistroNotas&, std::int64_t) {}, 100001,
+                   "o valor pago (R$ 1.000,01) é maior que o saldo da nota (R$ 1.000,00)"},
+        CasoRecusa{"acimaDoSaldo",
+                   [](RegistroNotas& r, std::int64_t id) { r.pagar(id, HOJE, 70000); }, 30001,
+                   "o valor pago (R$ 300,01) é maior que o saldo da nota (R$ 300,00)"},
+        CasoRecusa{"jaPaga", [](RegistroNotas& r, std::int64_t id) { r.pagar(id, HOJE, 100000); },
+                   1, "a nota já está paga"},
+        CasoRecusa{"cancelada",
+                   [](RegistroNotas& r, std::int64_t id) { r.cancelar(id, "devolvida"); }, 1,
+                   "a nota está cancelada"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Registro, cancel_keepsTheReason_refusesWithoutOneOrTwice) {
+    const auto id = registro.registrar(nota("1", "Ana", "100,00", ""), {}, SALVA);
+    EXPECT_THROW(registro.cancelar(id, "  "), ErroRegistro);
+    EXPECT_FALSE(registro.ler(id).linha.cancelada_em);
+
+    registro.cancelar(id, "renegociada");
+    const auto lida = registro.ler(id);
+    EXPECT_TRUE(lida.linha.cancelada_em);
+    EXPECT_EQ(lida.motivo_cancelamento, "renegociada");
+    EXPECT_THROW(registro.cancelar(id, "de novo"), ErroRegistro);
+
+    const auto paga = registro.registrar(nota("2", "Bia", "100,00", ""), {}, SALVA);
+    registro.pagar(paga, HOJE, 10000);
+    EXPECT_THROW(registro.cancelar(paga, "engano"), ErroRegistro);
+}
+
+// ---- The file ------------------------------------------------------------------
+
+class ArquivoRegistro : public testing::Test {
+  protected:
+    np::teste::PastaTemporaria pasta;
+    fs::path arquivo = pasta / "notas.db";
+
+    std::string erro_ao_abrir(int espera_ms = 100) {
+        try {
+            RegistroNotas r(arquivo, relogio_fixo(espera_ms));
+            r.registrar(nota_exemplo(), {bytes("logo")}, SALVA);
+        } catch (const ErroRegistro& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(ArquivoRegistro, newFile_isCreatedInWalModeAtTheCurrentVersion) {
+    { RegistroNotas r(arquivo); }
+    np::registro::BancoDados banco(arquivo, 100);
+    np::registro::Comando modo(banco, "PRAGMA journal_mode");
+    modo.passo();
+    EXPECT_EQ(modo.texto(0), "wal");
+    EXPECT_EQ(np::registro::versao_do_esquema(banco), np::registro::VERSAO_ESQUEMA);
+}
+
+struct CasoArquivoRuim {
+    const char* nome;
+    void (*estragar)(const fs::path&);
+    std::string motivo;
+};
+
+class ArquivoRuim : public ArquivoRegistro, public testing::WithParamInterface<CasoArquivoRuim> {};
+
+TEST_P(ArquivoRuim, refusedWithTheReason_andLeftByteForByte) {
+    GetParam().estragar(arquivo);
+    const std::string antes = np::teste::ler_arquivo(arquivo);
+
+    EXPECT_THAT(erro_ao_abrir(), HasSubstr(GetParam().motivo));
+    EXPECT_THAT(erro_ao_abrir(), HasSubstr(GetParam().motivo)) << "the second try alike";
+
+    EXPECT_EQ(np::teste::ler_arquivo(arquivo), antes);
+}
+
+void registro_com_uma_nota(const fs::path& arquivo) {
+    RegistroNotas r(arquivo);
+    r.registrar(nota_exemplo(), {bytes("logo")}, SALVA);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoRuim,
+    testing::Values(
+        CasoArquivoRuim{"texto",
+                        [](const fs::path& a) {
+                            np::teste::escrever_arquivo(a, "Notas de março:\n001 João 1.500,00\n");
+                        },
+                        "o arquivo notas.db não é um registro de notas (código SQLite 26)"},
+        CasoArquivoRuim{"esquemaEstragado",
+                        [](const fs::path& a) {
+                            registro_com_uma_nota(a);
+                            std::string conteudo = np::teste::ler_arquivo(a);
+                            // Page 1 after the file header holds the schema.
+                            std::fill(conteudo.begin() + 100, conteudo.begin() + 4096, '\xAB');
+                            np::teste::escrever_arquivo(a, conteudo);
+                        },
+                        "o arquivo notas.db está danificado (código SQLite 11)"},
+        CasoArquivoRuim{"versaoMaisNova",
+                        [](const fs::path& a) {
+                            registro_com_uma_nota(a);
+                            np::registro::BancoDados banco(a, 100);
+                            banco.executar("PRAGMA user_version = 99");
+                        },
+                        "o registro de notas foi criado por uma versão mais nova do programa "
+                        "(esquema 99)"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(ArquivoRegistro, lockedByAnotherWriter_refusedAfterTheWait_thenUsableAgain) {
+    registro_com_uma_nota(arquivo);
+    {
+        np::registro::BancoDados outro(arquivo, 0);
+        outro.executar("PRAGMA locking_mode = EXCLUSIVE");
+        outro.executar("BEGIN EXCLUSIVE");
+        outro.executar("UPDATE notas SET numero = numero");
+        EXPECT_EQ(erro_ao_abrir(),
+                  "o arquivo notas.db está em uso por outro programa (código SQLite 5)");
+        outro.executar("ROLLBACK");
+    }
+    EXPECT_EQ(erro_ao_abrir(), "");
+    RegistroNotas r(arquivo);
+    EXPECT_EQ(r.filtrar({}).ids.size(), 1u) << "the same note again: one entry";
+}
+
+TEST_F(ArquivoRegistro, firstSchemaVersion_migratedWithItsNotes) {
+    {
+        // A genuine version-1 register, as the first release wrote it.
+        np::registro::BancoDados banco(arquivo, 100);
+        np::registro::migrar(banco, 1);
+        banco.executar(
+            "INSERT INTO notas (chave, numero, vencimento, valor, extenso, credor, cpf_credor, "
+            "cidade, emissao, devedor, cpf_devedor, local_pagamento, endereco_devedor, avalista, "
+            "cpf_avalista, endereco_avalista, valor_centavos, vencimento_data, devedor_ordem, "
+            "busca, emitida_em) VALUES ('k', '7', '01/05/2026', '250,00', 'Duzentos e cinquenta "
+            "reais', 'Loja', '', 'Lapa', '', 'Zé', '', '', '', '', '', '', 25000, '2026-05-01', "
+            "'ze', '7\x1fze', '2026-04-01T10:00:00Z')");
+        EXPECT_EQ(np::registro::versao_do_esquema(banco), 1);
+        EXPECT_THROW(banco.executar("SELECT pago_centavos FROM notas"), ErroRegistro);
+    }
+
+    RegistroNotas r(arquivo, relogio_fixo());
+    EXPECT_EQ(np::registro::versao_do_esquema(r.banco()), np::registro::VERSAO_ESQUEMA);
+    const auto ids = r.filtrar({.hoje = HOJE}).ids;
+    ASSERT_EQ(ids.size(), 1u);
+    const Linha l = r.linhas(ids).at(0);
+    EXPECT_EQ(l.numero, "7");
+    EXPECT_EQ(np::registro::situacao_de(l, HOJE), Situacao::Vencida);
+    EXPECT_FALSE(r.pagar(ids[0], HOJE, 10000).quitada);
+    EXPECT_EQ(np::registro::restante(r.linhas(ids).at(0)), 15000);
+}
+
+// ---- Two programs at once --------------------------------------------------------
+
+TEST(DoisProgramas, recordingIntoTheSameFile_loseNothing) {
+    np::teste::PastaTemporaria pasta;
+    const fs::path arquivo = pasta / "notas.db";
+    constexpr int NOTAS = 40;
+    std::vector<pid_t> filhos;
+    for (const char* prefixo : {"A", "B"}) {
+        std::string caminho = arquivo.string(), nome = prefixo, quantidade = std::to_string(NOTAS);
+        char* argv[] = {const_cast<char*>(GRAVAR_NOTAS), caminho.data(), nome.data(),
+                        quantidade.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, GRAVAR_NOTAS, nullptr, nullptr, argv, environ), 0);
+        filhos.push_back(pid);
+    }
+    for (pid_t pid : filhos) {
+        int estado = 0;
+        ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "filho " << pid;
+    }
+
+    RegistroNotas r(arquivo);
+    std::vector<std::string> vistos;
+    for (const Linha& l : r.linhas(r.filtrar({}).ids))
+        vistos.push_back(l.numero);
+    std::sort(vistos.begin(), vistos.end());
+    std::vector<std::string> esperados;
+    for (const char* prefixo : {"A", "B"})
+        for (int i = 0; i < NOTAS; ++i)
+            esperados.push_back(std::string(prefixo) + "-" + std::to_string(i));
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(vistos, esperados);
+    EXPECT_EQ(contar(r, "imagens"), 1);
+    np::registro::Comando integridade(r.banco(), "PRAGMA integrity_check");
+    integridade.passo();
+    EXPECT_EQ(integridade.texto(0), "ok");
+}
+
+} // namespace
