@@ -1,5 +1,6 @@
 #include "document/documento_pdf.h"
 
+#include "document/recibo.h"
 #include "document/texto.h"
 #include "platform/tarefas.h"
 
@@ -587,6 +588,55 @@ void DocumentoNotas::desenhar_linha_de_corte() {
     HPDF_Page_Stroke(pagina);
     HPDF_Page_GRestore(pagina);
     e.doc.verificar("não foi possível desenhar a linha de corte");
+}
+
+void DocumentoNotas::desenhar_recibo(const Recibo& recibo) {
+    Estado& e = *estado_;
+    if (!e.pagina)
+        nova_pagina();
+    HPDF_Page pagina = e.pagina;
+    const double topo = HPDF_Page_GetHeight(pagina);
+
+    // Laid out as the note: the title line, the sentence from 6 cm down,
+    // then place and date, and the creditor's signature. A sentence longer
+    // than the note's four lines pushes everything under it down.
+    const std::vector<std::string> linhas = quebrar_linhas(montar_frase_recibo(recibo));
+    const double excesso = linhas.size() > 4 ? (linhas.size() - 4) * 18.0 : 0.0;
+
+    HPDF_Page_SetLineWidth(pagina, 1.5f);
+    HPDF_Page_Rectangle(pagina, 1.5 * CM, topo - 12 * CM - excesso, 18 * CM, 10 * CM + excesso);
+    HPDF_Page_Stroke(pagina);
+
+    const Texto titulo{pagina, e.negrito, 14};
+    titulo.esquerda(4 * CM, topo - 3.5 * CM, "RECIBO DE QUITAÇÃO");
+    titulo.direita(19 * CM, topo - 3.5 * CM, "VALOR: R$ " + formatar_valor(recibo.valor_pago));
+
+    HPDF_Page_BeginText(pagina);
+    HPDF_Page_SetFontAndSize(pagina, e.helvetica, 12);
+    HPDF_Page_SetTextLeading(pagina, 18);
+    HPDF_Page_MoveTextPos(pagina, 2 * CM, topo - 6 * CM);
+    bool primeira = true;
+    for (const std::string& linha : linhas) {
+        const std::string bytes = para_win1252(linha);
+        if (!primeira)
+            HPDF_Page_MoveToNextLine(pagina);
+        mostrar(pagina, bytes);
+        primeira = false;
+    }
+    HPDF_Page_EndText(pagina);
+
+    const double base = topo - excesso;
+    const Texto corpo{pagina, e.helvetica, 12};
+    corpo.esquerda(2 * CM, base - 9.5 * CM, montar_local_e_data(recibo));
+
+    HPDF_Page_MoveTo(pagina, 11 * CM, base - 10.5 * CM);
+    HPDF_Page_LineTo(pagina, 18.5 * CM, base - 10.5 * CM);
+    HPDF_Page_Stroke(pagina);
+    corpo.centro(14.75 * CM, base - 11 * CM, "Assinatura do Credor");
+    const Texto rodape{pagina, e.helvetica, 9};
+    rodape.esquerda(11 * CM, base - 11.4 * CM, "Nome: " + recibo.credor);
+    rodape.esquerda(11 * CM, base - 11.8 * CM, "CPF/CNPJ: " + recibo.cpf_credor);
+    e.doc.verificar("não foi possível desenhar o recibo");
 }
 
 std::string DocumentoNotas::finalizar() {

@@ -16,6 +16,8 @@
 
 namespace np::documento {
 
+struct Recibo;
+
 // The page's height in points, as the PDF writer sizes A4.
 inline constexpr double ALTURA_A4 = 841.89;
 // How far down the second note of a two-to-a-page sheet is drawn: half the page.
@@ -61,6 +63,9 @@ class DocumentoNotas {
     // A dashed light-grey line across the middle of the page, where a sheet of
     // two notes is cut.
     void desenhar_linha_de_corte();
+    // The receipt of a payment on the current page, in the notes' fonts and
+    // frame. Throws ErroComposicao.
+    void desenhar_recibo(const Recibo& recibo);
 
     // The finished file. The document can't take more pages afterwards.
     std::string finalizar();

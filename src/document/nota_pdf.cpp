@@ -13,12 +13,19 @@ void construir_pdf(const std::string& caminho, const Nota& nota, const std::stri
                    const std::string& watermark_path, std::ostream& saida_logo,
                    const OpcoesPdf& opcoes) {
     // Nothing is kept between calls: both picture files are read again.
+    compor_nota(caminho, nota, FonteImagem::arquivo(logo_path),
+                FonteImagem::arquivo(watermark_path), saida_logo, opcoes);
+}
+
+ImagensDaNota compor_nota(const std::string& caminho, const Nota& nota, const FonteImagem& logo,
+                          const FonteImagem& marca, std::ostream& saida_logo,
+                          const OpcoesPdf& opcoes) {
     DocumentoNotas documento(opcoes);
-    documento.carregar_imagens(FonteImagem::arquivo(logo_path),
-                               FonteImagem::arquivo(watermark_path), saida_logo);
+    documento.carregar_imagens(logo, marca, saida_logo);
     documento.nova_pagina();
     documento.desenhar_nota(nota);
     documento.gravar(caminho);
+    return {documento.bytes_logo(), documento.bytes_marca()};
 }
 
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
