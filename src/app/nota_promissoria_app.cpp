@@ -121,6 +121,9 @@ class NotaPromissoriaApp::Contexto : public saida::ContextoNota {
     void salvar_dados() override { app_.salvar_dados(); }
     std::string impressora_escolhida() override { return utf8(app_.combo_printers->currentText()); }
     Nota nota() override { return app_.nota(); }
+    void registrar(Emissao emissao, const std::string& destino) override {
+        app_.registrar_nota(emissao, destino);
+    }
 
   private:
     NotaPromissoriaApp& app_;
@@ -397,6 +400,12 @@ void NotaPromissoriaApp::criar_interface() {
     disposicao->addSpacing(15);
     disposicao->addWidget(carne);
 
+    QPushButton* notas_emitidas =
+        criar_botao(QStringLiteral("\U0001F4CB Notas emitidas"), "#34495e");
+    notas_emitidas->setCursor(Qt::PointingHandCursor);
+    disposicao->addSpacing(15);
+    disposicao->addWidget(notas_emitidas);
+
     // A form shorter than the pane stays at the top.
     disposicao->addStretch(1);
 
@@ -410,6 +419,9 @@ void NotaPromissoriaApp::criar_interface() {
     });
     QObject::connect(carne, &QPushButton::clicked, contexto,
                      [this] { protegido("Erro no carnê", [this] { abrir_carne(); }); });
+    QObject::connect(notas_emitidas, &QPushButton::clicked, contexto, [this] {
+        protegido("Erro nas notas emitidas", [this] { abrir_registro(); });
+    });
 }
 
 QLineEdit* NotaPromissoriaApp::criar_linha(QVBoxLayout* disposicao, QWidget* pai,
@@ -520,8 +532,18 @@ void compor_nota(const NotaPromissoriaApp& app, const std::string& caminho,
 } // namespace
 
 void NotaPromissoriaApp::construir_pdf(const std::string& caminho) {
-    // The saved note and the print job are written durably.
-    compor_nota(*this, caminho, {});
+    // The saved note and the print job are written durably. The register keeps
+    // the note with the very picture bytes its page holds.
+    nota_composta_.reset();
+    Nota composta = nota();
+    documento::ImagensDaNota imagens = documento::compor_nota(
+        caminho, composta,
+        documento::FonteImagem::arquivo(
+            armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO)),
+        documento::FonteImagem::arquivo(
+            armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA)),
+        std::cout);
+    nota_composta_.emplace(std::move(composta), std::move(imagens));
 }
 
 void NotaPromissoriaApp::atualizar_preview() {

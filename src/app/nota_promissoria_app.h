@@ -1,11 +1,17 @@
 #pragma once
 
+#include "app/entradas_registro.h"
+#include "app/janela_registro.h"
+#include "document/nota_pdf.h"
 #include "regras/campos.h"
+#include "regras/conferencia.h"
 #include "regras/nota.h"
 #include "storage/dados.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +78,13 @@ class NotaPromissoriaApp {
     // The entry of an optional value's key; null for any other key.
     QLineEdit* entrada_adicional(std::string_view chave) const;
 
+    // The window "Notas Emitidas", opened (or brought to the front) over this one.
+    void abrir_registro();
+    // The form filled with a note: the ten fields and the optional values.
+    void preencher_formulario(const Nota& nota);
+    // Keeps the note composed last in the register, as it went out.
+    void registrar_nota(Emissao emissao, const std::string& destino);
+
     QMainWindow* root = nullptr;
     armazenamento::Registro dados_config;
     QWidget* left_frame = nullptr;
@@ -90,10 +103,16 @@ class NotaPromissoriaApp {
     QToolButton* botao_adicionais = nullptr;
     QWidget* grupo_adicionais = nullptr;
     std::vector<std::pair<std::string, QLineEdit*>> entries_adicionais;
+    // The register of issued notes: where it is, what day it is (tests fix
+    // both), what its window asks for, and the window while it is open.
+    AmbienteRegistro ambiente_registro;
+    std::unique_ptr<EntradasRegistro> entradas_registro;
+    QPointer<JanelaRegistro> janela_registro;
 
   private:
     class Filtro;
     class Contexto;
+    class AcoesRegistro;
     friend class Filtro;
 
     // Keeps the two panes at exact halves of the central widget.
@@ -109,6 +128,10 @@ class NotaPromissoriaApp {
     plataforma::Dialogos& dialogos_;
     QWidget* centro_ = nullptr;
     std::unique_ptr<saida::ContextoNota> contexto_;
+    std::unique_ptr<AcoesJanelaRegistro> acoes_registro_;
+    // The note composed last for saving or printing, with its pictures'
+    // bytes: what the register keeps once it went out.
+    std::optional<std::pair<Nota, documento::ImagensDaNota>> nota_composta_;
     // Declared last so that it goes first: no event reaches a half-destroyed app.
     std::unique_ptr<QObject> filtro_eventos_;
 };

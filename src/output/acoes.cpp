@@ -20,9 +20,25 @@ namespace {
 const std::string PREFIXO_SALVAR = "Erro ao salvar a nota: ";
 const std::string PREFIXO_IMPRIMIR = "Erro ao processar impressão: ";
 
+// The note stands whatever becomes of its record: a failure to keep it is told
+// in an "Aviso" box and on standard error, and undoes nothing. True when kept.
+bool registrar_emissao(ContextoNota& nota, plataforma::Dialogos& dialogos, Emissao emissao,
+                       const std::string& destino) {
+    const auto falha = falha_ao([&] { nota.registrar(emissao, destino); });
+    if (!falha)
+        return true;
+    std::string texto = emissao == Emissao::Salvar ? "A nota foi salva" : "A nota foi impressa";
+    texto += ", mas não pôde ser registrada: " + *falha;
+    escrever_linha(texto);
+    dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
+    return false;
+}
+
 } // namespace
 
 ContextoNota::~ContextoNota() = default;
+
+void ContextoNota::registrar(Emissao, const std::string&) {}
 
 bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialogos& dialogos) {
     for (const std::string& aviso : avisos) {
@@ -57,11 +73,14 @@ void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
         relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
         return;
     }
+    const bool registrada = registrar_emissao(nota, dialogos, Emissao::Salvar, caminho);
     if (auto falha = falha_ao([&] { nota.salvar_dados(); })) {
         avisar_dados_perdidos(dialogos, "A nota foi salva em " + caminho, *falha);
         return;
     }
-    dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Nota Promissória salva!"));
+    // A note kept out of the register has had its box already.
+    if (registrada)
+        dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Nota Promissória salva!"));
 }
 
 void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
@@ -105,12 +124,15 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
             mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
         return;
     }
+    const bool registrada = registrar_emissao(nota, dialogos, Emissao::Imprimir, impressora);
     if (falha_dados) {
         avisar_dados_perdidos(dialogos, "A nota foi enviada para " + impressora, *falha_dados);
         return;
     }
-    dialogos.informacao(QStringLiteral("Impressão"), QStringLiteral("Documento enviado para: ") +
-                                                         QString::fromStdString(impressora));
+    if (registrada)
+        dialogos.informacao(QStringLiteral("Impressão"),
+                            QStringLiteral("Documento enviado para: ") +
+                                QString::fromStdString(impressora));
 }
 
 } // namespace np::saida

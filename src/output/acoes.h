@@ -1,5 +1,6 @@
 #pragma once
 
+#include "regras/conferencia.h"
 #include "regras/nota.h"
 
 #include <filesystem>
@@ -27,6 +28,10 @@ class ContextoNota {
     virtual std::string impressora_escolhida() = 0;
     // The note as it would be composed now.
     virtual Nota nota() = 0;
+    // Keeps the note just composed in the register of issued notes, once it
+    // was written (Salvar, `destino` the path) or sent (Imprimir, `destino`
+    // the printer). Throws on failure. Keeps nothing unless overridden.
+    virtual void registrar(Emissao emissao, const std::string& destino);
 };
 
 // Asks each question in an "Aviso" box with "Sim" and "Não"; false at the

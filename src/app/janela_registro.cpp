@@ -1,0 +1,541 @@
+#include "app/janela_registro.h"
+
+#include "app/entradas_registro.h"
+#include "document/nota_pdf.h"
+#include "document/recibo.h"
+#include "output/acoes.h"
+#include "platform/arquivo.h"
+#include "platform/dialogos.h"
+#include "platform/impressoras.h"
+#include "registro/banco.h"
+#include "registro/colunas.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+namespace np {
+
+namespace {
+
+// Rows are read from the register this many at a time.
+constexpr int BLOCO = 64;
+// Beyond this many blocks kept, the oldest reading is dropped and read again
+// when needed: a long scroll doesn't hold the whole register in memory.
+constexpr std::size_t BLOCOS_GUARDADOS = 256;
+
+const QColor VERMELHO_VENCIDA(0xc0, 0x39, 0x2b);
+
+QString qs(std::string_view texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+std::string utf8(const QString& texto) {
+    const QByteArray bytes = texto.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The situations of the list, in its order.
+constexpr std::pair<const char*, registro::FiltroSituacao> SITUACOES[] = {
+    {"Todas", registro::FiltroSituacao::Todas},
+    {"Em aberto", registro::FiltroSituacao::EmAberto},
+    {"Vencidas", registro::FiltroSituacao::Vencidas},
+    {"Pagas", registro::FiltroSituacao::Pagas},
+    {"Canceladas", registro::FiltroSituacao::Canceladas},
+};
+
+documento::FonteImagem fonte_de(const std::shared_ptr<const std::string>& bytes, const char* nome) {
+    if (!bytes)
+        return documento::FonteImagem::arquivo("");
+    return {nome, bytes};
+}
+
+bool aberta(const registro::Linha& linha) {
+    return !linha.cancelada_em && !linha.quitada_em;
+}
+
+} // namespace
+
+Data AmbienteRegistro::data_de_hoje() const {
+    if (hoje)
+        return hoje();
+    const QDate data = QDate::currentDate();
+    return {data.year(), data.month(), data.day()};
+}
+
+AcoesJanelaRegistro::~AcoesJanelaRegistro() = default;
+
+// ---------------------------------------------------------------------------
+
+ModeloNotas::ModeloNotas(QObject* pai) : QAbstractTableModel(pai) {}
+
+void ModeloNotas::recarregar(registro::RegistroNotas* registro, const registro::Filtro& filtro) {
+    beginResetModel();
+    registro_ = registro;
+    filtro_ = filtro;
+    resultado_ = {};
+    blocos_.clear();
+    try {
+        if (registro_)
+            resultado_ = registro_->filtrar(filtro_);
+    } catch (...) {
+        resultado_ = {};
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+const registro::Linha& ModeloNotas::linha(int linha) const {
+    const int bloco = linha / BLOCO;
+    auto it = blocos_.find(bloco);
+    if (it == blocos_.end()) {
+        if (!registro_)
+            throw std::out_of_range("sem registro");
+        if (blocos_.size() >= BLOCOS_GUARDADOS)
+            blocos_.clear();
+        const std::size_t inicio = static_cast<std::size_t>(bloco) * BLOCO;
+        const std::size_t fim = std::min(resultado_.ids.size(), inicio + BLOCO);
+        it =
+            blocos_
+                .emplace(bloco,
+                         registro_->linhas(std::span(resultado_.ids).subspan(inicio, fim - inicio)))
+                .first;
+    }
+    return it->second.at(static_cast<std::size_t>(linha % BLOCO));
+}
+
+int ModeloNotas::rowCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(resultado_.ids.size());
+}
+
+int ModeloNotas::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(registro::COLUNAS.size());
+}
+
+QVariant ModeloNotas::data(const QModelIndex& indice, int papel) const {
+    if (!indice.isValid() || indice.row() >= rowCount())
+        return {};
+    const registro::Coluna coluna = registro::COLUNAS.at(static_cast<std::size_t>(indice.column()));
+    if (papel == Qt::TextAlignmentRole)
+        return coluna == registro::Coluna::Valor ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (papel != Qt::DisplayRole && papel != Qt::ForegroundRole)
+        return {};
+    try {
+        const registro::Linha& l = linha(indice.row());
+        if (papel == Qt::ForegroundRole) {
+            if (coluna == registro::Coluna::Situacao &&
+                registro::situacao_de(l, filtro_.hoje) == registro::Situacao::Vencida)
+                return VERMELHO_VENCIDA;
+            return {};
+        }
+        return qs(registro::texto_celula(l, coluna, filtro_.hoje));
+    } catch (const std::exception& e) {
+        // Nothing may leave a paint; the failure is told once, afterwards.
+        if (ao_falhar)
+            ao_falhar(e.what());
+        return {};
+    }
+}
+
+QVariant ModeloNotas::headerData(int secao, Qt::Orientation orientacao, int papel) const {
+    if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0 ||
+        secao >= columnCount())
+        return QAbstractTableModel::headerData(secao, orientacao, papel);
+    return qs(registro::TITULOS_COLUNAS.at(static_cast<std::size_t>(secao)));
+}
+
+void ModeloNotas::sort(int coluna, Qt::SortOrder ordem) {
+    if (coluna < 0 || coluna >= columnCount())
+        return;
+    registro::Filtro filtro = filtro_;
+    filtro.ordem = registro::COLUNAS.at(static_cast<std::size_t>(coluna));
+    filtro.crescente = ordem == Qt::AscendingOrder;
+    try {
+        recarregar(registro_, filtro);
+    } catch (const std::exception& e) {
+        if (ao_falhar)
+            ao_falhar(e.what());
+    }
+}
+
+QString texto_resumo(std::size_t quantidade, std::optional<Centavos> soma) {
+    if (quantidade == 0)
+        return QStringLiteral("Nenhuma nota");
+    QString texto =
+        quantidade == 1 ? QStringLiteral("1 nota") : QStringLiteral("%1 notas").arg(quantidade);
+    texto += QStringLiteral(" · Total: ");
+    texto += soma ? QStringLiteral("R$ ") + qs(formatar_valor(*soma))
+                  : QStringLiteral("grande demais para somar");
+    return texto;
+}
+
+// ---------------------------------------------------------------------------
+
+JanelaRegistro::JanelaRegistro(QWidget* pai, const AmbienteRegistro& ambiente,
+                               AcoesJanelaRegistro& acoes, EntradasRegistro& entradas,
+                               plataforma::Dialogos& dialogos, plataforma::Impressoras& impressoras)
+    : QWidget(pai, Qt::Window), ambiente_(ambiente), acoes_(acoes), entradas_(entradas),
+      dialogos_(dialogos), impressoras_(impressoras) {
+    setWindowTitle(QStringLiteral("Notas Emitidas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1040, 560);
+
+    auto* disposicao = new QVBoxLayout(this);
+    auto* filtros = new QHBoxLayout;
+    busca = new QLineEdit(this);
+    busca->setPlaceholderText(QStringLiteral("Buscar por número, devedor, credor ou CPF/CNPJ"));
+    busca->setClearButtonEnabled(true);
+    situacao = new QComboBox(this);
+    for (const auto& [nome, filtro] : SITUACOES)
+        situacao->addItem(qs(nome));
+    filtros->addWidget(busca, 1);
+    filtros->addWidget(new QLabel(QStringLiteral("Situação:"), this));
+    filtros->addWidget(situacao);
+    disposicao->addLayout(filtros);
+
+    modelo = new ModeloNotas(this);
+    modelo->ao_falhar = [this](const std::string& motivo) {
+        // Told after the paint that met it, and once until then.
+        if (erro_pendente_)
+            return;
+        erro_pendente_ = true;
+        QTimer::singleShot(0, this, [this, motivo] {
+            erro_pendente_ = false;
+            erro("Não foi possível ler o registro de notas: " + motivo);
+        });
+    };
+    tabela = new QTableView(this);
+    tabela->setModel(modelo);
+    tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabela->verticalHeader()->setVisible(false);
+    // Rows of one height need no measuring: the view never asks for rows it
+    // doesn't show.
+    tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tabela->horizontalHeader()->setStretchLastSection(true);
+    tabela->horizontalHeader()->setSortIndicator(6, Qt::DescendingOrder);
+    tabela->setSortingEnabled(true);
+    tabela->setWordWrap(false);
+    const int larguras[] = {90, 220, 140, 110, 100, 210};
+    for (int coluna = 0; coluna < 6; ++coluna)
+        tabela->setColumnWidth(coluna, larguras[coluna]);
+    disposicao->addWidget(tabela, 1);
+
+    resumo = new QLabel(this);
+    disposicao->addWidget(resumo);
+
+    auto* botoes = new QHBoxLayout;
+    const auto botao = [&](const char* texto) {
+        auto* b = new QPushButton(qs(texto), this);
+        botoes->addWidget(b);
+        return b;
+    };
+    botao_abrir = botao("Abrir no formulário");
+    botao_salvar = botao("Salvar PDF");
+    botao_imprimir = botao("Imprimir");
+    botao_pagar = botao("Marcar como paga");
+    botao_cancelar = botao("Cancelar nota");
+    botoes->addStretch(1);
+    botao_exportar = botao("Exportar CSV");
+    disposicao->addLayout(botoes);
+
+    // Every handler ends here: Qt can't carry an exception through its loop.
+    const auto ligar = [this](QPushButton* b, void (JanelaRegistro::*acao)()) {
+        connect(b, &QPushButton::clicked, this, [this, acao] {
+            try {
+                (this->*acao)();
+            } catch (const std::exception& e) {
+                erro(e.what());
+            }
+        });
+    };
+    ligar(botao_abrir, &JanelaRegistro::abrir_no_formulario);
+    ligar(botao_salvar, &JanelaRegistro::salvar_pdf);
+    ligar(botao_imprimir, &JanelaRegistro::imprimir);
+    ligar(botao_pagar, &JanelaRegistro::marcar_como_paga);
+    ligar(botao_cancelar, &JanelaRegistro::cancelar_nota);
+    ligar(botao_exportar, &JanelaRegistro::exportar_csv);
+    connect(busca, &QLineEdit::textChanged, this, [this] { atualizar(); });
+    connect(situacao, &QComboBox::currentIndexChanged, this, [this] { atualizar(); });
+    connect(tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { atualizar_botoes(); });
+    connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
+        resumo->setText(texto_resumo(modelo->resultado().ids.size(), modelo->resultado().soma));
+        atualizar_botoes();
+    });
+
+    try {
+        registro_ = std::make_unique<registro::RegistroNotas>(ambiente_.arquivo, ambiente_.opcoes);
+    } catch (const std::exception& e) {
+        erro_abertura_ = e.what();
+    }
+    atualizar();
+}
+
+JanelaRegistro::~JanelaRegistro() = default;
+
+void JanelaRegistro::mostrar() {
+    show();
+    raise();
+    activateWindow();
+    if (erro_abertura_) {
+        erro("Não foi possível abrir o registro de notas: " + *erro_abertura_);
+        erro_abertura_.reset();
+    }
+}
+
+registro::Filtro JanelaRegistro::filtro_da_tela() const {
+    registro::Filtro filtro = modelo->filtro();
+    filtro.busca = utf8(busca->text());
+    const int indice = std::max(0, situacao->currentIndex());
+    filtro.situacao = SITUACOES[indice].second;
+    filtro.hoje = ambiente_.data_de_hoje();
+    return filtro;
+}
+
+void JanelaRegistro::atualizar() {
+    try {
+        modelo->recarregar(registro_.get(), filtro_da_tela());
+    } catch (const std::exception& e) {
+        erro(std::string("Não foi possível ler o registro de notas: ") + e.what());
+    }
+}
+
+void JanelaRegistro::atualizar_botoes() {
+    const auto id = selecionada();
+    bool pode_mudar = false;
+    if (id) {
+        try {
+            pode_mudar =
+                aberta(modelo->linha(tabela->selectionModel()->selectedRows().front().row()));
+        } catch (const std::exception&) {
+            // The buttons stay off; the read's failure is told where it is met.
+        }
+    }
+    for (QPushButton* b : {botao_abrir, botao_salvar, botao_imprimir})
+        b->setEnabled(id.has_value());
+    botao_pagar->setEnabled(pode_mudar);
+    botao_cancelar->setEnabled(pode_mudar);
+    botao_exportar->setEnabled(registro_ != nullptr);
+}
+
+std::optional<std::int64_t> JanelaRegistro::selecionada() const {
+    const QModelIndexList linhas = tabela->selectionModel()->selectedRows();
+    if (linhas.isEmpty())
+        return std::nullopt;
+    const auto linha = static_cast<std::size_t>(linhas.front().row());
+    const auto& ids = modelo->resultado().ids;
+    if (linha >= ids.size())
+        return std::nullopt;
+    return ids[linha];
+}
+
+void JanelaRegistro::erro(const std::string& texto) {
+    std::string linha = texto;
+    std::replace(linha.begin(), linha.end(), '\n', ' ');
+    std::cerr << linha << std::endl;
+    dialogos_.erro(QStringLiteral("Erro"), qs(texto));
+}
+
+std::optional<registro::NotaRegistrada> JanelaRegistro::ler_selecionada() {
+    const auto id = selecionada();
+    if (!id || !registro_)
+        return std::nullopt;
+    try {
+        return registro_->ler(*id);
+    } catch (const std::exception& e) {
+        erro(std::string("Não foi possível ler a nota do registro: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+bool JanelaRegistro::registrar_envio(std::int64_t id, const registro::Envio& envio,
+                                     const char* o_que_houve) {
+    try {
+        registro_->registrar_envio(id, envio);
+        return true;
+    } catch (const std::exception& e) {
+        const std::string texto =
+            std::string(o_que_houve) + ", mas não pôde ser registrada: " + e.what();
+        std::cerr << texto << std::endl;
+        dialogos_.aviso(QStringLiteral("Aviso"), qs(texto));
+        return false;
+    }
+}
+
+void JanelaRegistro::abrir_no_formulario() {
+    if (const auto nota = ler_selecionada())
+        acoes_.abrir_no_formulario(nota->nota);
+}
+
+void JanelaRegistro::salvar_pdf() {
+    const auto nota = ler_selecionada();
+    if (!nota)
+        return;
+    const QString escolhido =
+        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (escolhido.isEmpty())
+        return;
+    const std::string caminho = utf8(escolhido);
+    // The page of the stored values and pictures, whatever the form and the
+    // picture files hold now.
+    try {
+        documento::compor_nota(caminho, nota->nota, fonte_de(nota->imagens.logo, "logo"),
+                               fonte_de(nota->imagens.marca, "marca d'água"), std::cout);
+    } catch (const std::exception& e) {
+        erro(std::string("Erro ao salvar a nota: ") + e.what());
+        return;
+    }
+    if (registrar_envio(nota->linha.id, {registro::TipoEnvio::Salva, caminho}, "A nota foi salva"))
+        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Nota Promissória salva!"));
+}
+
+void JanelaRegistro::imprimir() {
+    const auto nota = ler_selecionada();
+    if (!nota)
+        return;
+    const std::string impressora = acoes_.impressora_escolhida();
+    if (impressora.empty()) {
+        dialogos_.aviso(QStringLiteral("Aviso"),
+                        QStringLiteral("Selecione uma impressora na lista!"));
+        return;
+    }
+    std::string caminho;
+    try {
+        (void)plataforma::parametros_printto(impressora);
+        const std::u8string job = saida::caminho_print_job().u8string();
+        caminho.assign(job.begin(), job.end());
+        documento::compor_nota(caminho, nota->nota, fonte_de(nota->imagens.logo, "logo"),
+                               fonte_de(nota->imagens.marca, "marca d'água"), std::cout);
+        impressoras_.imprimir(caminho, impressora);
+    } catch (const std::exception& e) {
+        erro(std::string("Erro ao processar impressão: ") + e.what());
+        return;
+    }
+    if (registrar_envio(nota->linha.id, {registro::TipoEnvio::Impressa, impressora},
+                        "A nota foi impressa"))
+        dialogos_.informacao(QStringLiteral("Impressão"),
+                             QStringLiteral("Documento enviado para: ") + qs(impressora));
+}
+
+void JanelaRegistro::marcar_como_paga() {
+    const auto nota = ler_selecionada();
+    if (!nota)
+        return;
+    const Data hoje = ambiente_.data_de_hoje();
+    const auto falta = registro::restante(nota->linha);
+    const auto entrada = entradas_.pedir_pagamento(qs(formatar_data(hoje)),
+                                                   falta ? qs(formatar_valor(*falta)) : QString());
+    if (!entrada)
+        return;
+    const std::string data_texto = utf8(entrada->data.trimmed());
+    const auto data = ler_data(data_texto);
+    if (!data) {
+        erro("Data do pagamento inválida: " + data_texto + "\nUse o formato DD/MM/AAAA");
+        return;
+    }
+    const std::string valor_texto = utf8(entrada->valor.trimmed());
+    const auto valor = ler_valor(valor_texto);
+    if (!valor) {
+        erro("Valor pago inválido: " + valor_texto);
+        return;
+    }
+    registro::ResultadoPagamento resultado;
+    try {
+        resultado = registro_->pagar(nota->linha.id, *data, *valor);
+    } catch (const std::exception& e) {
+        erro(std::string("Não foi possível registrar o pagamento: ") + e.what());
+        return;
+    }
+    atualizar();
+
+    std::string pergunta =
+        resultado.quitada
+            ? "Nota nº " + nota->nota.numero + " paga em " + formatar_data(*data) + "."
+            : "Pagamento parcial de R$ " + formatar_valor(*valor) + " registrado; restam R$ " +
+                  formatar_valor(resultado.restante.value_or(0)) + ".";
+    if (dialogos_.perguntar(QStringLiteral("Salvar recibo"), qs(pergunta + "\nSalvar recibo?")))
+        salvar_recibo(*nota, *data, *valor, !resultado.quitada);
+}
+
+void JanelaRegistro::salvar_recibo(const registro::NotaRegistrada& nota, const Data& data,
+                                   Centavos valor, bool parcial) {
+    const QString escolhido =
+        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (escolhido.isEmpty())
+        return;
+    documento::Recibo recibo;
+    recibo.devedor = nota.nota.devedor;
+    recibo.cpf_devedor = nota.nota.cpf_devedor;
+    recibo.valor_pago = valor;
+    recibo.numero = nota.nota.numero;
+    recibo.vencimento = nota.nota.vencimento;
+    recibo.cidade = nota.nota.cidade;
+    recibo.data_pagamento = data;
+    recibo.credor = nota.nota.credor;
+    recibo.cpf_credor = nota.nota.cpf_credor;
+    recibo.parcial = parcial;
+    try {
+        documento::construir_recibo(utf8(escolhido), recibo);
+    } catch (const std::exception& e) {
+        erro(std::string("Erro ao salvar o recibo: ") + e.what());
+        return;
+    }
+    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Recibo salvo!"));
+}
+
+void JanelaRegistro::cancelar_nota() {
+    const auto id = selecionada();
+    if (!id || !registro_)
+        return;
+    const auto motivo = entradas_.pedir_motivo();
+    if (!motivo)
+        return;
+    try {
+        registro_->cancelar(*id, utf8(motivo->trimmed()));
+    } catch (const std::exception& e) {
+        erro(std::string("Não foi possível cancelar a nota: ") + e.what());
+        return;
+    }
+    atualizar();
+}
+
+void JanelaRegistro::exportar_csv() {
+    if (!registro_)
+        return;
+    const QString escolhido =
+        dialogos_.salvar_arquivo(QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"));
+    if (escolhido.isEmpty())
+        return;
+    try {
+        const std::string bytes =
+            registro::gerar_csv(registro_->linhas(modelo->resultado().ids), modelo->filtro().hoje);
+        const std::string caminho = utf8(escolhido);
+        plataforma::gravar_arquivo_inteiro(
+            std::filesystem::path(std::u8string(caminho.begin(), caminho.end())), bytes);
+    } catch (const std::exception& e) {
+        erro(std::string("Erro ao exportar as notas: ") + e.what());
+        return;
+    }
+    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Notas exportadas!"));
+}
+
+} // namespace np

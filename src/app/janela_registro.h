@@ -1,0 +1,150 @@
+#pragma once
+
+// The window "Notas Emitidas": the register's notes in a table that fetches
+// only the rows it shows, found as the user types, filtered by situation,
+// sorted by any column, and the actions on the selected note.
+
+#include "registro/registro.h"
+#include "regras/data.h"
+#include "regras/nota.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace np::plataforma {
+class Dialogos;
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np {
+
+class EntradasRegistro;
+
+// Where the register is and what day it is, as the program runs or as a test
+// fixes them.
+struct AmbienteRegistro {
+    std::filesystem::path arquivo = registro::ARQUIVO_REGISTRO;
+    registro::Opcoes opcoes;
+    // The system's date when unset.
+    std::function<Data()> hoje;
+
+    Data data_de_hoje() const;
+};
+
+// What the window needs from the main window.
+class AcoesJanelaRegistro {
+  public:
+    virtual ~AcoesJanelaRegistro();
+    // Fills the form with a note, its optional values included.
+    virtual void abrir_no_formulario(const Nota& nota) = 0;
+    // The main window's printer selector, as it reads now.
+    virtual std::string impressora_escolhida() = 0;
+};
+
+// The notes a filter shows. Only their ids are read up front; a row's cells are
+// read when the view asks for them, in blocks, and kept until the next reload.
+class ModeloNotas : public QAbstractTableModel {
+  public:
+    explicit ModeloNotas(QObject* pai = nullptr);
+
+    // Reads the notes of `filtro` from `registro` (none when null). Throws
+    // ErroRegistro; the model is then empty.
+    void recarregar(registro::RegistroNotas* registro, const registro::Filtro& filtro);
+
+    const registro::Filtro& filtro() const { return filtro_; }
+    const registro::Resultado& resultado() const { return resultado_; }
+    // The row's note, read if it was not yet. Throws ErroRegistro.
+    const registro::Linha& linha(int linha) const;
+    // Told once per failure to read rows while the view paints.
+    std::function<void(const std::string&)> ao_falhar;
+
+    int rowCount(const QModelIndex& pai = {}) const override;
+    int columnCount(const QModelIndex& pai = {}) const override;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao,
+                        int papel = Qt::DisplayRole) const override;
+    void sort(int coluna, Qt::SortOrder ordem = Qt::AscendingOrder) override;
+
+  private:
+    registro::RegistroNotas* registro_ = nullptr;
+    registro::Filtro filtro_;
+    registro::Resultado resultado_;
+    mutable std::unordered_map<int, std::vector<registro::Linha>> blocos_;
+};
+
+// The text under the table: "3 notas · Total: R$ 1.234,56".
+QString texto_resumo(std::size_t quantidade, std::optional<Centavos> soma);
+
+class JanelaRegistro : public QWidget {
+  public:
+    // Opens the register; a register that can't be opened leaves the window
+    // empty, and mostrar() says why.
+    JanelaRegistro(QWidget* pai, const AmbienteRegistro& ambiente, AcoesJanelaRegistro& acoes,
+                   EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
+                   plataforma::Impressoras& impressoras);
+    ~JanelaRegistro() override;
+
+    // Shows the window in front, then the "Erro" box of a register that could
+    // not be opened.
+    void mostrar();
+    // Reads the notes again, keeping the search, the filter and the order.
+    void atualizar();
+
+    // The selected note's id; nullopt when none is.
+    std::optional<std::int64_t> selecionada() const;
+
+    void abrir_no_formulario();
+    void salvar_pdf();
+    void imprimir();
+    void marcar_como_paga();
+    void cancelar_nota();
+    void exportar_csv();
+
+    QLineEdit* busca = nullptr;
+    QComboBox* situacao = nullptr;
+    QTableView* tabela = nullptr;
+    QLabel* resumo = nullptr;
+    QPushButton* botao_abrir = nullptr;
+    QPushButton* botao_salvar = nullptr;
+    QPushButton* botao_imprimir = nullptr;
+    QPushButton* botao_pagar = nullptr;
+    QPushButton* botao_cancelar = nullptr;
+    QPushButton* botao_exportar = nullptr;
+    ModeloNotas* modelo = nullptr;
+
+  private:
+    registro::Filtro filtro_da_tela() const;
+    void atualizar_botoes();
+    void erro(const std::string& texto);
+    std::optional<registro::NotaRegistrada> ler_selecionada();
+    // Records a reprint; false after the "Aviso" box when it could not be.
+    bool registrar_envio(std::int64_t id, const registro::Envio& envio, const char* o_que_houve);
+    void salvar_recibo(const registro::NotaRegistrada& nota, const Data& data, Centavos valor,
+                       bool parcial);
+
+    AmbienteRegistro ambiente_;
+    AcoesJanelaRegistro& acoes_;
+    EntradasRegistro& entradas_;
+    plataforma::Dialogos& dialogos_;
+    plataforma::Impressoras& impressoras_;
+    std::unique_ptr<registro::RegistroNotas> registro_;
+    std::optional<std::string> erro_abertura_;
+    bool erro_pendente_ = false;
+};
+
+} // namespace np

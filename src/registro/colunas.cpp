@@ -1,0 +1,95 @@
+#include "registro/colunas.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace np::registro {
+
+std::string_view nome_situacao(Situacao situacao) {
+    switch (situacao) {
+    case Situacao::EmAberto:
+        return "Em aberto";
+    case Situacao::Vencida:
+        return "Vencida";
+    case Situacao::Paga:
+        return "Paga";
+    case Situacao::Cancelada:
+        break;
+    }
+    return "Cancelada";
+}
+
+namespace {
+
+std::string hora_local(const std::string& iso_utc) {
+    const QDateTime quando = QDateTime::fromString(QString::fromStdString(iso_utc), Qt::ISODate);
+    if (!quando.isValid())
+        return iso_utc;
+    return quando.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")).toStdString();
+}
+
+std::string celula_csv(std::string texto) {
+    if (!texto.empty() && std::string_view("=+-@\t\r").find(texto[0]) != std::string_view::npos)
+        texto.insert(0, "'");
+    if (texto.find_first_of(";\"\r\n") == std::string::npos)
+        return texto;
+    std::string citado = "\"";
+    for (char c : texto) {
+        if (c == '"')
+            citado += '"';
+        citado += c;
+    }
+    return citado + "\"";
+}
+
+} // namespace
+
+std::string texto_celula(const Linha& linha, Coluna coluna, const Data& hoje) {
+    switch (coluna) {
+    case Coluna::Numero:
+        return linha.numero;
+    case Coluna::Devedor:
+        return linha.devedor;
+    case Coluna::Cadastro:
+        return linha.cpf_devedor;
+    case Coluna::Valor:
+        return linha.valor_centavos ? formatar_valor(*linha.valor_centavos) : linha.valor;
+    case Coluna::Vencimento:
+        return linha.vencimento;
+    case Coluna::Situacao: {
+        const Situacao situacao = situacao_de(linha, hoje);
+        std::string texto(nome_situacao(situacao));
+        const auto falta = restante(linha);
+        if (linha.pago > 0 && falta && *falta > 0 &&
+            (situacao == Situacao::EmAberto || situacao == Situacao::Vencida))
+            texto += " (resta R$ " + formatar_valor(*falta) + ")";
+        return texto;
+    }
+    case Coluna::EmitidaEm:
+        break;
+    }
+    return hora_local(linha.emitida_em);
+}
+
+std::string gerar_csv(const std::vector<Linha>& linhas, const Data& hoje) {
+    std::string csv = "\xEF\xBB\xBF";
+    const auto fim_de_linha = [&] {
+        csv.back() = '\r';
+        csv += '\n';
+    };
+    for (std::string_view titulo : TITULOS_COLUNAS) {
+        csv += celula_csv(std::string(titulo));
+        csv += ';';
+    }
+    fim_de_linha();
+    for (const Linha& linha : linhas) {
+        for (Coluna coluna : COLUNAS) {
+            csv += celula_csv(texto_celula(linha, coluna, hoje));
+            csv += ';';
+        }
+        fim_de_linha();
+    }
+    return csv;
+}
+
+} // namespace np::registro

@@ -1,0 +1,43 @@
+#pragma once
+
+// The register's table as text: its columns' titles, each cell as the window
+// shows it, and the shown rows as a CSV file a spreadsheet program opens with
+// its accents right.
+
+#include "registro/registro.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace np::registro {
+
+// clang-format off
+inline constexpr std::array<std::string_view, 7> TITULOS_COLUNAS = {
+    "Nº", "Devedor", "CPF/CNPJ", "Valor (R$)", "Vencimento", "Situação", "Emitida em",
+};
+// clang-format on
+
+// The column each title names, in the same order.
+inline constexpr std::array<Coluna, 7> COLUNAS = {
+    Coluna::Numero,     Coluna::Devedor,  Coluna::Cadastro,  Coluna::Valor,
+    Coluna::Vencimento, Coluna::Situacao, Coluna::EmitidaEm,
+};
+
+// "Em aberto", "Vencida", "Paga", "Cancelada".
+std::string_view nome_situacao(Situacao situacao);
+
+// The cell of `coluna`: the amount as "1.234,56" (as typed when it is not an
+// amount), the situation with what is left when part was paid ("Vencida
+// (resta R$ 600,00)"), the first issue as local "DD/MM/AAAA HH:MM", the rest as
+// on the note.
+std::string texto_celula(const Linha& linha, Coluna coluna, const Data& hoje);
+
+// The rows under the titles, ";"-separated, each line ended by CR LF, in UTF-8
+// after a byte-order mark. A cell with ";", a quote or a line break is quoted;
+// a cell a spreadsheet would take for a formula (starting with "=", "+", "-",
+// "@", a tab or CR) gets a leading apostrophe.
+std::string gerar_csv(const std::vector<Linha>& linhas, const Data& hoje);
+
+} // namespace np::registro

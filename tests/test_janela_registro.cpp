@@ -1,0 +1,717 @@
+// The register in the window: notes recorded as they are saved and printed,
+// the window "Notas Emitidas" that finds, sorts, reprints, pays, cancels and
+// exports them, and a register file that can't be used, which never stops a
+// note and is never replaced.
+#include "app/entradas_registro.h"
+#include "app/janela_registro.h"
+#include "app/nota_promissoria_app.h"
+#include "platform/impressoras.h"
+#include "registro/banco.h"
+#include "registro/registro.h"
+#include "storage/dados.h"
+#include "support/dialogos_falsos.h"
+#include "support/leitor_pdf.h"
+#include "support/support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using np::Data;
+using np::Nota;
+using np::NotaPromissoriaApp;
+using np::teste::DialogosFalsos;
+using Caixa = DialogosFalsos::Caixa;
+using Tipo = DialogosFalsos::Tipo;
+
+const Data HOJE{2026, 5, 10};
+
+template <class Caso>
+requires requires(const Caso& c) {
+    c.nome;
+}
+void PrintTo(const Caso& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+QString qs(std::string_view texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+std::string utf8(const QString& texto) {
+    return texto.toUtf8().toStdString();
+}
+
+// The payment and the reason, answered by the test. An empty queue cancels.
+class EntradasFalsas : public np::EntradasRegistro {
+  public:
+    std::deque<Pagamento> pagamentos;
+    std::deque<QString> motivos;
+    std::vector<std::pair<QString, QString>> padroes; // what each payment dialog started with
+
+    std::optional<Pagamento> pedir_pagamento(const QString& data_padrao,
+                                             const QString& valor_padrao) override {
+        padroes.emplace_back(data_padrao, valor_padrao);
+        if (pagamentos.empty())
+            return std::nullopt;
+        Pagamento p = pagamentos.front();
+        pagamentos.pop_front();
+        return p;
+    }
+    std::optional<QString> pedir_motivo() override {
+        if (motivos.empty())
+            return std::nullopt;
+        QString m = motivos.front();
+        motivos.pop_front();
+        return m;
+    }
+};
+
+Nota nota_exemplo() {
+    Nota n;
+    n.numero = "017";
+    n.vencimento = "10/06/2026";
+    n.valor = "1.500,00";
+    n.extenso = "Mil e quinhentos reais";
+    n.credor = "Loja Modelo";
+    n.cpf_credor = "12.345.678/0001-95";
+    n.cidade = "Curitiba";
+    n.emissao = "15/04/2026";
+    n.devedor = "João da Silva";
+    n.cpf_devedor = "529.982.247-25";
+    return n;
+}
+
+Nota com_opcionais(Nota n) {
+    n.local_pagamento = "São José dos Pinhais";
+    n.endereco_devedor = "Rua das Flores, 10";
+    n.avalista = "Maria Garante";
+    n.cpf_avalista = "111.444.777-35";
+    n.endereco_avalista = "Av. Brasil, 200";
+    return n;
+}
+
+class JanelaRegistroTest : public testing::Test {
+  protected:
+    np::teste::PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
+    np::plataforma::ImpressorasFalsas impressoras;
+    DialogosFalsos dialogos;
+    QMainWindow root;
+    std::unique_ptr<NotaPromissoriaApp> app;
+    EntradasFalsas* entradas = nullptr;
+
+    JanelaRegistroTest() {
+        impressoras.nomes = {"Fila PDF"};
+        impressoras.nome_padrao = "Fila PDF";
+        app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos);
+        auto falsas = std::make_unique<EntradasFalsas>();
+        entradas = falsas.get();
+        app->entradas_registro = std::move(falsas);
+        app->ambiente_registro.hoje = [] { return HOJE; };
+        app->ambiente_registro.opcoes.espera_ms = 100;
+    }
+    ~JanelaRegistroTest() override {
+        if (app && app->janela_registro)
+            delete app->janela_registro.data();
+    }
+
+    void preencher(const Nota& nota) {
+        for (const auto& [chave, campo] : app->entries)
+            campo->clear();
+        for (std::size_t i = 0; i < np::CAMPOS_NOTA.size(); ++i) {
+            const auto& campo = np::CAMPOS_NOTA[i];
+            QLineEdit* entrada = i < np::CHAVES_CAMPOS.size() ? app->entrada(campo.chave)
+                                                              : app->entrada_adicional(campo.chave);
+            entrada->setText(qs(nota.*campo.membro));
+        }
+    }
+
+    fs::path salvar(const std::string& nome = "nota.pdf") {
+        const fs::path destino = pasta / nome;
+        dialogos.respostas_salvar.push_back(qs(destino.string()));
+        app->salvar_pdf_dialogo();
+        return destino;
+    }
+
+    // Pictures that are files now, and gone by the time a reprint is asked.
+    void usar_imagens() {
+        QImage logo(60, 30, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        ASSERT_TRUE(logo.save(QString::fromStdString((pasta / "logo.png").string())));
+        QImage marca(90, 50, QImage::Format_RGB32);
+        marca.fill(Qt::blue);
+        ASSERT_TRUE(marca.save(QString::fromStdString((pasta / "marca.jpg").string())));
+        app->dados_config[np::armazenamento::CHAVE_LOGO] = (pasta / "logo.png").string();
+        app->dados_config[np::armazenamento::CHAVE_MARCA] = (pasta / "marca.jpg").string();
+    }
+
+    np::JanelaRegistro* abrir_janela() {
+        app->abrir_registro();
+        np::JanelaRegistro* janela = app->janela_registro;
+        EXPECT_NE(janela, nullptr);
+        QApplication::processEvents();
+        return janela;
+    }
+
+    QString celula(np::JanelaRegistro* janela, int linha, int coluna, int papel = Qt::DisplayRole) {
+        return janela->modelo->index(linha, coluna).data(papel).toString();
+    }
+
+    void selecionar(np::JanelaRegistro* janela, int linha) {
+        janela->tabela->selectRow(linha);
+        QApplication::processEvents();
+    }
+
+    // Notes put straight into the register, as if issued earlier.
+    std::int64_t registrar(const Nota& nota) {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        return registro.registrar(nota, {}, {np::registro::TipoEnvio::Salva, "/x.pdf"});
+    }
+};
+
+// ---- The button and the window ---------------------------------------------------
+
+TEST_F(JanelaRegistroTest, buttonUnderTheSettings_sameStyle_opensAWindowThatLeavesTheFormUsable) {
+    root.show();
+    QApplication::processEvents();
+    QPushButton* configuracoes = nullptr;
+    QPushButton* notas = nullptr;
+    for (auto* b : root.findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("\u2699\uFE0F Configurações"))
+            configuracoes = b;
+        if (b->text() == QStringLiteral("\U0001F4CB Notas emitidas"))
+            notas = b;
+    }
+    ASSERT_TRUE(configuracoes && notas);
+    EXPECT_TRUE(notas->styleSheet().contains(QStringLiteral("background-color: #34495e")));
+    EXPECT_TRUE(notas->styleSheet().contains(QStringLiteral("color: white")));
+    EXPECT_EQ(notas->font(), configuracoes->font());
+    EXPECT_EQ(notas->height(), configuracoes->height());
+    EXPECT_EQ(notas->width(), configuracoes->width());
+    EXPECT_EQ(notas->y(), configuracoes->y() + configuracoes->height() + 15);
+
+    notas->click();
+    QApplication::processEvents();
+    np::JanelaRegistro* janela = app->janela_registro;
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Notas Emitidas"));
+    EXPECT_EQ(janela->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(root.isEnabled());
+
+    QStringList titulos;
+    for (int c = 0; c < janela->modelo->columnCount(); ++c)
+        titulos << janela->modelo->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"Nº", "Devedor", "CPF/CNPJ", "Valor (R$)", "Vencimento",
+                                    "Situação", "Emitida em"}));
+    QStringList situacoes;
+    for (int i = 0; i < janela->situacao->count(); ++i)
+        situacoes << janela->situacao->itemText(i);
+    EXPECT_EQ(situacoes, (QStringList{"Todas", "Em aberto", "Vencidas", "Pagas", "Canceladas"}));
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("Nenhuma nota"));
+    EXPECT_TRUE(dialogos.caixas.empty());
+
+    // A second click brings the same window back.
+    notas->click();
+    EXPECT_EQ(app->janela_registro, janela);
+}
+
+// ---- Recording -----------------------------------------------------------------
+
+TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShowsIt) {
+    usar_imagens();
+    const Nota nota = com_opcionais(nota_exemplo());
+    preencher(nota);
+    const fs::path salva = salvar();
+    ASSERT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Nota Promissória salva!"}}));
+    np::JanelaRegistro* janela = abrir_janela();
+    ASSERT_EQ(janela->modelo->rowCount(), 1);
+
+    app->imprimir_direto();
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[1].titulo, QStringLiteral("Impressão"));
+
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    const auto ids = registro.filtrar({.hoje = HOJE}).ids;
+    ASSERT_EQ(ids.size(), 1u) << "saved and printed, the same note";
+    const auto lida = registro.ler(ids[0]);
+    EXPECT_EQ(lida.nota, nota);
+    EXPECT_EQ(lida.linha.valor_centavos, 150000);
+    EXPECT_EQ(lida.linha.vencimento_data, (Data{2026, 6, 10}));
+    ASSERT_TRUE(lida.imagens.logo && lida.imagens.marca);
+    EXPECT_EQ(*lida.imagens.logo, np::teste::ler_arquivo(pasta / "logo.png"));
+    EXPECT_EQ(*lida.imagens.marca, np::teste::ler_arquivo(pasta / "marca.jpg"));
+    ASSERT_EQ(lida.envios.size(), 2u);
+    EXPECT_EQ(lida.envios[0].envio.tipo, np::registro::TipoEnvio::Salva);
+    EXPECT_EQ(lida.envios[0].envio.destino, salva.string());
+    EXPECT_EQ(lida.envios[1].envio.tipo, np::registro::TipoEnvio::Impressa);
+    EXPECT_EQ(lida.envios[1].envio.destino, "Fila PDF");
+
+    // The open window followed, one row still.
+    ASSERT_EQ(janela->modelo->rowCount(), 1);
+    EXPECT_EQ(celula(janela, 0, 0), QStringLiteral("017"));
+    EXPECT_EQ(celula(janela, 0, 1), QStringLiteral("João da Silva"));
+    EXPECT_EQ(celula(janela, 0, 2), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(celula(janela, 0, 3), QStringLiteral("1.500,00"));
+    EXPECT_EQ(celula(janela, 0, 4), QStringLiteral("10/06/2026"));
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto"));
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("1 nota · Total: R$ 1.500,00"));
+}
+
+// ---- Reprint ---------------------------------------------------------------------
+
+void esperar_paginas_iguais(const fs::path& original, const fs::path& copia) {
+    np::teste::LeitorPdf leitor;
+    const auto a = leitor.ler(original);
+    const auto b = leitor.ler(copia);
+    ASSERT_EQ(a.trechos.size(), b.trechos.size());
+    for (std::size_t i = 0; i < a.trechos.size(); ++i) {
+        EXPECT_EQ(a.trechos[i].texto, b.trechos[i].texto);
+        EXPECT_EQ(a.trechos[i].fonte, b.trechos[i].fonte);
+        EXPECT_FLOAT_EQ(a.trechos[i].x, b.trechos[i].x);
+        EXPECT_FLOAT_EQ(a.trechos[i].y, b.trechos[i].y);
+    }
+    ASSERT_EQ(a.imagens.size(), 2u) << "logo and watermark";
+    ASSERT_EQ(a.imagens.size(), b.imagens.size());
+    for (std::size_t i = 0; i < a.imagens.size(); ++i) {
+        EXPECT_FLOAT_EQ(a.imagens[i].caixa.x0, b.imagens[i].caixa.x0);
+        EXPECT_FLOAT_EQ(a.imagens[i].caixa.y1, b.imagens[i].caixa.y1);
+        EXPECT_EQ(a.imagens[i].largura_px, b.imagens[i].largura_px);
+    }
+    EXPECT_EQ(a.ordem, b.ordem);
+    // The picture streams, the texts, everything: the same bytes.
+    EXPECT_TRUE(np::teste::ler_arquivo(original) == np::teste::ler_arquivo(copia));
+}
+
+TEST_F(JanelaRegistroTest, reprint_isTheOriginalPage_afterThePictureFilesAreGone) {
+    usar_imagens();
+    preencher(com_opcionais(nota_exemplo()));
+    const fs::path original = salvar();
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+
+    // The pictures are gone and the form shows another note.
+    fs::remove(pasta / "logo.png");
+    fs::remove(pasta / "marca.jpg");
+    preencher(nota_exemplo());
+    app->entrada(np::CHAVE_NUMERO)->setText("999");
+
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    ASSERT_TRUE(janela->botao_salvar->isEnabled());
+    const fs::path copia = pasta / "segunda via.pdf";
+    dialogos.respostas_salvar.push_back(qs(copia.string()));
+    janela->botao_salvar->click();
+    EXPECT_EQ(dialogos.caixas.back(),
+              (Caixa{Tipo::informacao, "Sucesso", "Nota Promissória salva!"}));
+    esperar_paginas_iguais(original, copia);
+
+    janela->botao_imprimir->click();
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    EXPECT_EQ(impressoras.impressos[0].impressora, "Fila PDF");
+    EXPECT_EQ(dialogos.caixas.back(),
+              (Caixa{Tipo::informacao, "Impressão", "Documento enviado para: Fila PDF"}));
+    esperar_paginas_iguais(original, impressoras.impressos[0].caminho);
+
+    // Reprints are recorded on the same entry.
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    const auto lida = registro.ler(*janela->selecionada());
+    ASSERT_EQ(lida.envios.size(), 3u);
+    EXPECT_EQ(lida.envios[1].envio.destino, copia.string());
+    EXPECT_EQ(lida.envios[2].envio.destino, "Fila PDF");
+    EXPECT_EQ(janela->modelo->rowCount(), 1);
+}
+
+TEST_F(JanelaRegistroTest, openInForm_fillsEveryValueAndOpensTheOptionalGroup) {
+    const Nota nota = com_opcionais(nota_exemplo());
+    registrar(nota);
+    preencher(Nota{});
+    app->botao_adicionais->setChecked(false);
+
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    janela->botao_abrir->click();
+    EXPECT_EQ(app->nota(), nota);
+    EXPECT_TRUE(app->botao_adicionais->isChecked());
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+// ---- Finding -----------------------------------------------------------------------
+
+class ComVariasNotas : public JanelaRegistroTest {
+  protected:
+    ComVariasNotas() {
+        Nota a = nota_exemplo();
+        a.numero = "001";
+        a.devedor = "João Álvares";
+        a.valor = "900,00";
+        a.vencimento = "09/05/2026"; // overdue
+        Nota b = nota_exemplo();
+        b.numero = "002";
+        b.devedor = "Maria Souza";
+        b.valor = "10.000,00";
+        b.vencimento = "10/05/2026"; // due today
+        Nota c = nota_exemplo();
+        c.numero = "003";
+        c.devedor = "JOAO PEDRO";
+        c.valor = "1.500,00";
+        c.vencimento = "11/05/2026";
+        for (const Nota& n : {a, b, c})
+            registrar(n);
+    }
+
+    QStringList numeros(np::JanelaRegistro* janela) {
+        QStringList n;
+        for (int i = 0; i < janela->modelo->rowCount(); ++i)
+            n << celula(janela, i, 0);
+        return n;
+    }
+};
+
+TEST_F(ComVariasNotas, overdue_inRed_againstTheFixedToday) {
+    np::JanelaRegistro* janela = abrir_janela();
+    ASSERT_EQ(numeros(janela), (QStringList{"003", "002", "001"})) << "newest first";
+    EXPECT_EQ(celula(janela, 2, 5), QStringLiteral("Vencida"));
+    EXPECT_EQ(janela->modelo->index(2, 5).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(0xc0, 0x39, 0x2b));
+    EXPECT_EQ(celula(janela, 1, 5), QStringLiteral("Em aberto")) << "due today";
+    EXPECT_FALSE(janela->modelo->index(1, 5).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(janela->modelo->index(2, 1).data(Qt::ForegroundRole).isValid());
+
+    // A day later the note due today is overdue too.
+    app->ambiente_registro.hoje = [] { return Data{2026, 5, 11}; };
+    delete app->janela_registro.data();
+    janela = abrir_janela();
+    EXPECT_EQ(celula(janela, 1, 5), QStringLiteral("Vencida"));
+}
+
+TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes) {
+    np::JanelaRegistro* janela = abrir_janela();
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("3 notas · Total: R$ 12.400,00"));
+
+    QTest::keyClicks(janela->busca, QStringLiteral("JOAO"));
+    EXPECT_EQ(numeros(janela), (QStringList{"003", "001"})) << "accents and case ignored";
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("2 notas · Total: R$ 2.400,00"));
+
+    // Amounts sort as numbers: 900 < 1.500.
+    janela->tabela->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    EXPECT_EQ(numeros(janela), (QStringList{"001", "003"}));
+
+    janela->busca->clear();
+    EXPECT_EQ(numeros(janela), (QStringList{"001", "003", "002"}));
+    janela->tabela->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
+    EXPECT_EQ(numeros(janela), (QStringList{"003", "002", "001"})) << "dates as dates";
+
+    janela->situacao->setCurrentText(QStringLiteral("Vencidas"));
+    EXPECT_EQ(numeros(janela), (QStringList{"001"}));
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("1 nota · Total: R$ 900,00"));
+    janela->situacao->setCurrentText(QStringLiteral("Em aberto"));
+    EXPECT_EQ(numeros(janela), (QStringList{"003", "002"}));
+    janela->situacao->setCurrentText(QStringLiteral("Pagas"));
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("Nenhuma nota"));
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+// ---- Payments and cancellation -----------------------------------------------------
+
+TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
+    registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+
+    entradas->pagamentos.push_back({"20/05/2026", "400,00"});
+    dialogos.respostas_perguntas = {true};
+    const fs::path recibo = pasta / "recibo parcial.pdf";
+    dialogos.respostas_salvar.push_back(qs(recibo.string()));
+    janela->botao_pagar->click();
+
+    ASSERT_EQ(entradas->padroes.size(), 1u);
+    EXPECT_EQ(entradas->padroes[0], (std::pair<QString, QString>{"10/05/2026", "1.500,00"}));
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{
+                  {Tipo::pergunta, "Salvar recibo",
+                   "Pagamento parcial de R$ 400,00 registrado; restam R$ 1.100,00.\nSalvar "
+                   "recibo?"},
+                  {Tipo::informacao, "Sucesso", "Recibo salvo!"}}));
+    np::teste::LeitorPdf leitor;
+    std::string texto;
+    for (const auto& t : leitor.ler(recibo).trechos)
+        texto += t.texto;
+    EXPECT_NE(texto.find("referente ao pagamento parcial da Nota Promissória nº 017"),
+              std::string::npos)
+        << texto;
+    EXPECT_NE(texto.find("R$ 400,00 (quatrocentos reais)"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Curitiba, 20/05/2026."), std::string::npos) << texto;
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.100,00)"));
+
+    // The rest, as the dialog offers it; the receipt declined this time.
+    dialogos.caixas.clear();
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back({"10/05/2026", "1.100,00"});
+    janela->botao_pagar->click();
+    EXPECT_EQ(entradas->padroes[1], (std::pair<QString, QString>{"10/05/2026", "1.100,00"}));
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::pergunta, "Salvar recibo",
+                                   "Nota nº 017 paga em 10/05/2026.\nSalvar recibo?"}}));
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Paga"));
+    selecionar(janela, 0);
+    EXPECT_FALSE(janela->botao_pagar->isEnabled());
+    EXPECT_FALSE(janela->botao_cancelar->isEnabled());
+    EXPECT_TRUE(janela->botao_salvar->isEnabled());
+}
+
+struct CasoPagamentoRuim {
+    const char* nome;
+    QString data;
+    QString valor;
+    QString erro;
+};
+
+class PagamentoRuim : public JanelaRegistroTest,
+                      public testing::WithParamInterface<CasoPagamentoRuim> {};
+
+TEST_P(PagamentoRuim, saysWhyAndRecordsNothing) {
+    registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back({GetParam().data, GetParam().valor});
+    janela->botao_pagar->click();
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::erro, "Erro", GetParam().erro}}));
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PagamentoRuim,
+    testing::Values(
+        CasoPagamentoRuim{"dataInexistente", "31/04/2026", "10,00",
+                          "Data do pagamento inválida: 31/04/2026\nUse o formato DD/MM/AAAA"},
+        CasoPagamentoRuim{"valorQueNaoEValor", "10/05/2026", "dez reais",
+                          "Valor pago inválido: dez reais"},
+        CasoPagamentoRuim{"acimaDoSaldo", "10/05/2026", "1.500,01",
+                          "Não foi possível registrar o pagamento: o valor pago (R$ 1.500,01) é "
+                          "maior que o saldo da nota (R$ 1.500,00)"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(JanelaRegistroTest, cancel_asksTheReason_andTheNoteTakesNoPayment) {
+    registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+
+    entradas->motivos.push_back("   ");
+    janela->botao_cancelar->click();
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::erro, "Erro",
+                                                    "Não foi possível cancelar a nota: informe o "
+                                                    "motivo do cancelamento"}}));
+    janela->botao_cancelar->click(); // the dialog cancelled: nothing happens
+    EXPECT_EQ(dialogos.caixas.size(), 1u);
+
+    entradas->motivos.push_back("Emitida com o valor errado");
+    janela->botao_cancelar->click();
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Cancelada"));
+    selecionar(janela, 0);
+    EXPECT_FALSE(janela->botao_pagar->isEnabled());
+    EXPECT_FALSE(janela->botao_cancelar->isEnabled());
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.ler(*janela->selecionada()).motivo_cancelamento,
+              "Emitida com o valor errado");
+    janela->situacao->setCurrentText(QStringLiteral("Canceladas"));
+    EXPECT_EQ(janela->modelo->rowCount(), 1);
+}
+
+// ---- Export ----------------------------------------------------------------------
+
+TEST_F(JanelaRegistroTest, csv_ofTheShownRows_semicolonsUtf8WithByteOrderMark) {
+    // Issued at 12:00 UTC, shown at the local time of UTC-3.
+    struct Fuso {
+        Fuso() {
+            qputenv("TZ", "<-03>3");
+            tzset();
+        }
+        ~Fuso() {
+            qunsetenv("TZ");
+            tzset();
+        }
+    } fuso;
+    np::registro::Opcoes meio_dia{.agora = [] { return std::string("2026-05-10T12:00:00Z"); }};
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db", meio_dia);
+        Nota a = nota_exemplo();
+        a.devedor = "Ana; \"Aninha\" Ávila";
+        a.numero = "=1+1";
+        registro.registrar(a, {}, {np::registro::TipoEnvio::Salva, "/a.pdf"});
+        Nota b = nota_exemplo();
+        b.numero = "018";
+        b.valor = "250,5";
+        b.vencimento = "01/05/2026";
+        registro.registrar(b, {}, {np::registro::TipoEnvio::Salva, "/b.pdf"});
+        Nota c = nota_exemplo();
+        c.numero = "019";
+        c.cpf_devedor = "111.444.777-35";
+        registro.registrar(c, {}, {np::registro::TipoEnvio::Salva, "/c.pdf"});
+    }
+    np::JanelaRegistro* janela = abrir_janela();
+    // Only the rows the window shows, in its order.
+    janela->busca->setText(QStringLiteral("529.982"));
+    janela->tabela->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    ASSERT_EQ(janela->modelo->rowCount(), 2);
+
+    const fs::path csv = pasta / "notas.csv";
+    dialogos.respostas_salvar.push_back(qs(csv.string()));
+    janela->botao_exportar->click();
+    EXPECT_EQ(dialogos.pedidos_salvar.back(),
+              (DialogosFalsos::PedidoArquivo{"csv", "CSV (*.csv)"}));
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Notas exportadas!"}}));
+    EXPECT_EQ(np::teste::ler_arquivo(csv),
+              "\xEF\xBB\xBF"
+              "Nº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em\r\n"
+              "018;João da Silva;529.982.247-25;250,50;01/05/2026;Vencida;10/05/2026 09:00\r\n"
+              "'=1+1;\"Ana; \"\"Aninha\"\" Ávila\";529.982.247-25;1.500,00;10/06/2026;Em aberto;"
+              "10/05/2026 09:00\r\n");
+}
+
+// ---- A register that can't be used -------------------------------------------------
+
+struct CasoRegistroRuim {
+    const char* nome;
+    void (*estragar)(const fs::path&);
+    std::string motivo;
+};
+
+// Holds the register's write lock, as another program in the middle of a
+// change would, for as long as the test runs.
+std::unique_ptr<np::registro::BancoDados> trava;
+
+class RegistroRuim : public JanelaRegistroTest,
+                     public testing::WithParamInterface<CasoRegistroRuim> {
+  protected:
+    ~RegistroRuim() override { trava.reset(); }
+};
+
+TEST_P(RegistroRuim, notesStillSaveAndPrint_theWindowSaysWhy_andTheFileIsKept) {
+    const fs::path arquivo = pasta / "notas.db";
+    GetParam().estragar(arquivo);
+    const std::string antes = np::teste::ler_arquivo(arquivo);
+    preencher(nota_exemplo());
+
+    const fs::path nota = salvar();
+    EXPECT_TRUE(fs::exists(nota));
+    EXPECT_TRUE(fs::exists(pasta / "dados_salvos.json"));
+    app->imprimir_direto();
+    EXPECT_EQ(impressoras.impressos.size(), 1u);
+    const QString motivo = qs(GetParam().motivo);
+    EXPECT_EQ(
+        dialogos.caixas,
+        (std::vector<Caixa>{
+            {Tipo::aviso, "Aviso", "A nota foi salva, mas não pôde ser registrada: " + motivo},
+            {Tipo::aviso, "Aviso",
+             "A nota foi impressa, mas não pôde ser registrada: " + motivo}}));
+
+    dialogos.caixas.clear();
+    np::JanelaRegistro* janela = abrir_janela();
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{
+                  {Tipo::erro, "Erro", "Não foi possível abrir o registro de notas: " + motivo}}));
+    EXPECT_EQ(janela->modelo->rowCount(), 0);
+    EXPECT_FALSE(janela->botao_exportar->isEnabled());
+
+    trava.reset();
+    EXPECT_EQ(np::teste::ler_arquivo(arquivo), antes);
+}
+
+void registro_com_nota(const fs::path& arquivo) {
+    np::registro::RegistroNotas registro(arquivo);
+    registro.registrar(nota_exemplo(), {}, {np::registro::TipoEnvio::Salva, "/x.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RegistroRuim,
+    testing::Values(
+        CasoRegistroRuim{"naoEBanco",
+                         [](const fs::path& a) {
+                             np::teste::escrever_arquivo(a, "planilha de notas, não um banco\n");
+                         },
+                         "o arquivo notas.db não é um registro de notas (código SQLite 26)"},
+        CasoRegistroRuim{"danificado",
+                         [](const fs::path& a) {
+                             registro_com_nota(a);
+                             std::string conteudo = np::teste::ler_arquivo(a);
+                             std::fill(conteudo.begin() + 100, conteudo.begin() + 4096, '\x5A');
+                             np::teste::escrever_arquivo(a, conteudo);
+                         },
+                         "o arquivo notas.db está danificado (código SQLite 11)"},
+        CasoRegistroRuim{"travado",
+                         [](const fs::path& a) {
+                             registro_com_nota(a);
+                             trava = std::make_unique<np::registro::BancoDados>(a, 0);
+                             trava->executar("PRAGMA locking_mode = EXCLUSIVE");
+                             trava->executar("BEGIN EXCLUSIVE");
+                             trava->executar("UPDATE notas SET numero = numero");
+                         },
+                         "o arquivo notas.db está em uso por outro programa (código SQLite 5)"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- The dialogs themselves -----------------------------------------------------------
+
+TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
+    QWidget dono;
+    auto entradas = np::criar_entradas_qt(&dono);
+    QTimer::singleShot(0, [] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Marcar como paga"));
+        auto* data = dialogo->findChild<QLineEdit*>("data");
+        auto* valor = dialogo->findChild<QLineEdit*>("valor");
+        ASSERT_TRUE(data && valor);
+        EXPECT_EQ(data->text(), QStringLiteral("10/05/2026"));
+        EXPECT_EQ(valor->text(), QStringLiteral("1.500,00"));
+        valor->setText(QStringLiteral("700,00"));
+        for (auto* b : dialogo->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Confirmar"))
+                b->click();
+    });
+    const auto pagamento = entradas->pedir_pagamento("10/05/2026", "1.500,00");
+    ASSERT_TRUE(pagamento);
+    EXPECT_EQ(pagamento->data, QStringLiteral("10/05/2026"));
+    EXPECT_EQ(pagamento->valor, QStringLiteral("700,00"));
+
+    QTimer::singleShot(0, [] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Cancelar nota"));
+        for (auto* b : dialogo->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Cancelar"))
+                b->click();
+    });
+    EXPECT_EQ(entradas->pedir_motivo(), std::nullopt);
+}
+
+} // namespace
