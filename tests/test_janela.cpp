@@ -269,9 +269,10 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
 
 TEST_F(Janela, buttons_haveExactTextsAndCursors) {
     iniciar();
-    // The three of the note come first; the installment book's follows them.
+    // The three of the note come first; the installment book's and the
+    // register's follow them.
     const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
-    ASSERT_EQ(botoes.size(), 4);
+    ASSERT_EQ(botoes.size(), 5);
     EXPECT_EQ(botoes[0]->text().toUcs4(), TEXTO_IMPRIMIR.toUcs4());
     EXPECT_EQ(botoes[1]->text().toUcs4(), TEXTO_SALVAR.toUcs4());
     EXPECT_EQ(botoes[2]->text().toUcs4(), TEXTO_CONFIGURACOES.toUcs4());
