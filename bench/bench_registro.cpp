@@ -64,12 +64,12 @@ np::registro::Imagens imagens() {
     return i;
 }
 
-const char* const NOMES[] = {"João",   "Maria",  "José",   "Ana",     "Antônio", "Francisca",
-                             "Carlos", "Paulo",  "Lúcia",  "Márcio",  "Fernanda", "Luís",
+const char* const NOMES[] = {"João",   "Maria",    "José",     "Ana",    "Antônio",  "Francisca",
+                             "Carlos", "Paulo",    "Lúcia",    "Márcio", "Fernanda", "Luís",
                              "Sérgio", "Patrícia", "Raimundo", "Cláudia"};
-const char* const SOBRENOMES[] = {"da Silva", "dos Santos", "Oliveira", "Souza",  "Rodrigues",
-                                  "Ferreira", "Alves",      "Pereira",  "Lima",   "Gomes",
-                                  "Conceição", "Araújo",    "Ribeiro",  "Carvalho", "Almeida"};
+const char* const SOBRENOMES[] = {"da Silva",  "dos Santos", "Oliveira", "Souza",    "Rodrigues",
+                                  "Ferreira",  "Alves",      "Pereira",  "Lima",     "Gomes",
+                                  "Conceição", "Araújo",     "Ribeiro",  "Carvalho", "Almeida"};
 
 np::Nota nota_aleatoria(std::mt19937& g, int i) {
     np::Nota n;
@@ -101,7 +101,8 @@ void popular() {
     std::mt19937 g(42);
     for (int i = 0; i < NOTAS; ++i) {
         const np::Nota n = nota_aleatoria(g, i);
-        const auto id = registro.registrar(n, imagens(), {np::registro::TipoEnvio::Salva, "/x.pdf"});
+        const auto id =
+            registro.registrar(n, imagens(), {np::registro::TipoEnvio::Salva, "/x.pdf"});
         const int sorte = static_cast<int>(g() % 10);
         if (sorte < 3)
             registro.pagar(id, HOJE, *np::ler_valor(n.valor));
@@ -143,11 +144,16 @@ struct Ambiente {
     EntradasMudas entradas;
     AcoesMudas acoes;
     np::plataforma::ImpressorasFalsas impressoras;
-    np::AmbienteRegistro registro{.arquivo = arquivo(), .hoje = [] { return HOJE; }};
+    np::AcessoRegistro registro;
+
+    Ambiente() {
+        registro.arquivo = arquivo();
+        registro.hoje = [] { return HOJE; };
+    }
 
     np::JanelaRegistro* abrir() {
-        auto* janela = new np::JanelaRegistro(nullptr, registro, acoes, entradas, dialogos,
-                                              impressoras);
+        auto* janela =
+            new np::JanelaRegistro(nullptr, registro, acoes, entradas, dialogos, impressoras);
         janela->mostrar();
         // Painted now, so that the first rows are read from the register.
         janela->tabela->viewport()->repaint();
@@ -169,10 +175,10 @@ BENCHMARK(BM_AbrirJanela)->Unit(benchmark::kMillisecond);
 
 // What the search box holds after each keystroke, typed in turn.
 const std::vector<std::vector<QString>> DIGITACOES = {
-    {"s", "so", "sou", "souz", "souza"},                     // a common surname
+    {"s", "so", "sou", "souz", "souza"},                      // a common surname
     {"j", "jo", "joa", "joao", "joao ", "joao a", "joao al"}, // a name without its accent
-    {"1", "12", "123", "1234", "12345"},                     // a number, or part of a CPF
-    {"x", "xy", "xyz"},                                      // nothing found
+    {"1", "12", "123", "1234", "12345"},                      // a number, or part of a CPF
+    {"w", "wq", "wqz"},                                       // nothing found
 };
 
 void BM_TeclaNaBusca(benchmark::State& estado) {

@@ -133,8 +133,8 @@ class JanelaRegistroTest : public testing::Test {
         auto falsas = std::make_unique<EntradasFalsas>();
         entradas = falsas.get();
         app->entradas_registro = std::move(falsas);
-        app->ambiente_registro.hoje = [] { return HOJE; };
-        app->ambiente_registro.opcoes.espera_ms = 100;
+        app->acesso_registro.hoje = [] { return HOJE; };
+        app->acesso_registro.opcoes.espera_ms = 100;
     }
     ~JanelaRegistroTest() override {
         if (app && app->janela_registro)
@@ -406,7 +406,7 @@ TEST_F(ComVariasNotas, overdue_inRed_againstTheFixedToday) {
     EXPECT_FALSE(janela->modelo->index(2, 1).data(Qt::ForegroundRole).isValid());
 
     // A day later the note due today is overdue too.
-    app->ambiente_registro.hoje = [] { return Data{2026, 5, 11}; };
+    app->acesso_registro.hoje = [] { return Data{2026, 5, 11}; };
     delete app->janela_registro.data();
     janela = abrir_janela();
     EXPECT_EQ(celula(janela, 1, 5), QStringLiteral("Vencida"));

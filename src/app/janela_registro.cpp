@@ -71,11 +71,21 @@ bool aberta(const registro::Linha& linha) {
 
 } // namespace
 
-Data AmbienteRegistro::data_de_hoje() const {
+Data AcessoRegistro::data_de_hoje() const {
     if (hoje)
         return hoje();
     const QDate data = QDate::currentDate();
     return {data.year(), data.month(), data.day()};
+}
+
+std::shared_ptr<registro::RegistroNotas> AcessoRegistro::abrir() {
+    if (!aberto_)
+        aberto_ = std::make_shared<registro::RegistroNotas>(arquivo, opcoes);
+    return aberto_;
+}
+
+void AcessoRegistro::esquecer() {
+    aberto_.reset();
 }
 
 AcoesJanelaRegistro::~AcoesJanelaRegistro() = default;
@@ -188,10 +198,10 @@ QString texto_resumo(std::size_t quantidade, std::optional<Centavos> soma) {
 
 // ---------------------------------------------------------------------------
 
-JanelaRegistro::JanelaRegistro(QWidget* pai, const AmbienteRegistro& ambiente,
-                               AcoesJanelaRegistro& acoes, EntradasRegistro& entradas,
-                               plataforma::Dialogos& dialogos, plataforma::Impressoras& impressoras)
-    : QWidget(pai, Qt::Window), ambiente_(ambiente), acoes_(acoes), entradas_(entradas),
+JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanelaRegistro& acoes,
+                               EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
+                               plataforma::Impressoras& impressoras)
+    : QWidget(pai, Qt::Window), acesso_(acesso), acoes_(acoes), entradas_(entradas),
       dialogos_(dialogos), impressoras_(impressoras) {
     setWindowTitle(QStringLiteral("Notas Emitidas"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -283,7 +293,7 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, const AmbienteRegistro& ambiente,
     });
 
     try {
-        registro_ = std::make_unique<registro::RegistroNotas>(ambiente_.arquivo, ambiente_.opcoes);
+        registro_ = acesso_.abrir();
     } catch (const std::exception& e) {
         erro_abertura_ = e.what();
     }
@@ -307,7 +317,7 @@ registro::Filtro JanelaRegistro::filtro_da_tela() const {
     filtro.busca = utf8(busca->text());
     const int indice = std::max(0, situacao->currentIndex());
     filtro.situacao = SITUACOES[indice].second;
-    filtro.hoje = ambiente_.data_de_hoje();
+    filtro.hoje = acesso_.data_de_hoje();
     return filtro;
 }
 
@@ -440,7 +450,7 @@ void JanelaRegistro::marcar_como_paga() {
     const auto nota = ler_selecionada();
     if (!nota)
         return;
-    const Data hoje = ambiente_.data_de_hoje();
+    const Data hoje = acesso_.data_de_hoje();
     const auto falta = registro::restante(nota->linha);
     const auto entrada = entradas_.pedir_pagamento(qs(formatar_data(hoje)),
                                                    falta ? qs(formatar_valor(*falta)) : QString());

@@ -35,15 +35,25 @@ namespace np {
 
 class EntradasRegistro;
 
-// Where the register is and what day it is, as the program runs or as a test
-// fixes them.
-struct AmbienteRegistro {
+// The register as the program uses it: where it is and what day it is (as the
+// program runs, or as a test fixes them), opened at its first use and kept
+// open, so that its pages stay in memory from one use to the next.
+class AcessoRegistro {
+  public:
     std::filesystem::path arquivo = registro::ARQUIVO_REGISTRO;
     registro::Opcoes opcoes;
     // The system's date when unset.
     std::function<Data()> hoje;
 
     Data data_de_hoje() const;
+    // The open register. Throws ErroRegistro when it can't be opened; the
+    // next call tries again.
+    std::shared_ptr<registro::RegistroNotas> abrir();
+    // After a failure: the next use opens the file anew.
+    void esquecer();
+
+  private:
+    std::shared_ptr<registro::RegistroNotas> aberto_;
 };
 
 // What the window needs from the main window.
@@ -94,7 +104,7 @@ class JanelaRegistro : public QWidget {
   public:
     // Opens the register; a register that can't be opened leaves the window
     // empty, and mostrar() says why.
-    JanelaRegistro(QWidget* pai, const AmbienteRegistro& ambiente, AcoesJanelaRegistro& acoes,
+    JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanelaRegistro& acoes,
                    EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
                    plataforma::Impressoras& impressoras);
     ~JanelaRegistro() override;
@@ -137,12 +147,12 @@ class JanelaRegistro : public QWidget {
     void salvar_recibo(const registro::NotaRegistrada& nota, const Data& data, Centavos valor,
                        bool parcial);
 
-    AmbienteRegistro ambiente_;
+    AcessoRegistro& acesso_;
     AcoesJanelaRegistro& acoes_;
     EntradasRegistro& entradas_;
     plataforma::Dialogos& dialogos_;
     plataforma::Impressoras& impressoras_;
-    std::unique_ptr<registro::RegistroNotas> registro_;
+    std::shared_ptr<registro::RegistroNotas> registro_;
     std::optional<std::string> erro_abertura_;
     bool erro_pendente_ = false;
 };

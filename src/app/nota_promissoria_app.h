@@ -105,7 +105,7 @@ class NotaPromissoriaApp {
     std::vector<std::pair<std::string, QLineEdit*>> entries_adicionais;
     // The register of issued notes: where it is, what day it is (tests fix
     // both), what its window asks for, and the window while it is open.
-    AmbienteRegistro ambiente_registro;
+    AcessoRegistro acesso_registro;
     std::unique_ptr<EntradasRegistro> entradas_registro;
     QPointer<JanelaRegistro> janela_registro;
 

@@ -46,7 +46,7 @@ void NotaPromissoriaApp::abrir_registro() {
         entradas_registro = criar_entradas_qt(root);
     // Not modal: the form stays usable while the window is open, and a note
     // saved or printed there shows up in it at once.
-    janela_registro = new JanelaRegistro(root, ambiente_registro, *acoes_registro_,
+    janela_registro = new JanelaRegistro(root, acesso_registro, *acoes_registro_,
                                          *entradas_registro, dialogos_, impressoras_);
     janela_registro->mostrar();
 }
@@ -76,12 +76,17 @@ void NotaPromissoriaApp::preencher_formulario(const Nota& nota) {
 void NotaPromissoriaApp::registrar_nota(Emissao emissao, const std::string& destino) {
     if (!nota_composta_)
         throw std::logic_error("nenhuma nota foi composta");
-    registro::RegistroNotas registro(ambiente_registro.arquivo, ambiente_registro.opcoes);
     const auto& [nota, imagens] = *nota_composta_;
-    registro.registrar(
-        nota, {imagens.logo, imagens.marca},
-        {emissao == Emissao::Salvar ? registro::TipoEnvio::Salva : registro::TipoEnvio::Impressa,
-         destino});
+    const registro::Envio envio{emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
+                                                           : registro::TipoEnvio::Impressa,
+                                destino};
+    try {
+        acesso_registro.abrir()->registrar(nota, {imagens.logo, imagens.marca}, envio);
+    } catch (...) {
+        // The file may be mended or replaced meanwhile: the next note opens it anew.
+        acesso_registro.esquecer();
+        throw;
+    }
     if (janela_registro)
         janela_registro->atualizar();
 }

@@ -67,7 +67,9 @@ CREATE TABLE emissoes (
 );
 CREATE INDEX emissoes_nota ON emissoes (nota_id);
 )",
-    // 2: payments, whole or partial, and cancellation with its reason.
+    // 2: payments, whole or partial, and cancellation with its reason; the
+    // list's index, which holds every column the list filters, searches and
+    // sorts by, so that a search reads the index alone, in the order shown.
     R"(
 ALTER TABLE notas ADD COLUMN pago_centavos BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE notas ADD COLUMN quitada_em CHAR(10);
@@ -81,6 +83,8 @@ CREATE TABLE pagamentos (
     registrado_em VARCHAR(32) NOT NULL
 );
 CREATE INDEX pagamentos_nota ON pagamentos (nota_id);
+CREATE INDEX notas_lista ON notas (emitida_em, id, busca, valor_centavos, vencimento_data,
+    quitada_em, cancelada_em, devedor_ordem, numero, cpf_devedor);
 )",
 };
 // clang-format on

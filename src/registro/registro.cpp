@@ -173,6 +173,9 @@ RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes&
         modo.executar();
     }
     banco_->executar("PRAGMA foreign_keys = ON");
+    // Room for the list's index of a large register, so that searches after
+    // the first one find its pages in memory.
+    banco_->executar("PRAGMA cache_size = -65536");
     // A recorded note is on the disk once its change returns.
     banco_->executar("PRAGMA synchronous = FULL");
     migrar(*banco_);
