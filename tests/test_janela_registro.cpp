@@ -679,6 +679,32 @@ INSTANTIATE_TEST_SUITE_P(
                          "o arquivo notas.db está em uso por outro programa (código SQLite 5)"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+TEST_F(JanelaRegistroTest, registerMovedAwayWhileOpen_notesStandAndNothingGoesAstray) {
+    preencher(nota_exemplo());
+    salvar();
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    fs::rename(pasta / "notas.db", pasta / "notas-copia.db");
+
+    app->entrada(np::CHAVE_NUMERO)->setText("018");
+    const fs::path segunda = salvar("segunda.pdf");
+    EXPECT_TRUE(fs::exists(segunda));
+    EXPECT_EQ(dialogos.caixas.back(),
+              (Caixa{Tipo::aviso, "Aviso",
+                     "A nota foi salva, mas não pôde ser registrada: o arquivo notas.db foi "
+                     "movido ou apagado com o programa aberto; feche e abra o programa para "
+                     "voltar a registrar"}));
+    // No second register beside the moved one's journal.
+    EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+
+    // Once the program closes, the moved file holds its note, whole.
+    app.reset();
+    np::registro::RegistroNotas movido(pasta / "notas-copia.db");
+    EXPECT_EQ(movido.filtrar({}).ids.size(), 1u);
+    np::registro::Comando integridade(movido.banco(), "PRAGMA integrity_check");
+    integridade.passo();
+    EXPECT_EQ(integridade.texto(0), "ok");
+}
+
 // ---- The dialogs themselves -----------------------------------------------------------
 
 TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {

@@ -84,10 +84,6 @@ std::shared_ptr<registro::RegistroNotas> AcessoRegistro::abrir() {
     return aberto_;
 }
 
-void AcessoRegistro::esquecer() {
-    aberto_.reset();
-}
-
 AcoesJanelaRegistro::~AcoesJanelaRegistro() = default;
 
 // ---------------------------------------------------------------------------

@@ -49,8 +49,6 @@ class AcessoRegistro {
     // The open register. Throws ErroRegistro when it can't be opened; the
     // next call tries again.
     std::shared_ptr<registro::RegistroNotas> abrir();
-    // After a failure: the next use opens the file anew.
-    void esquecer();
 
   private:
     std::shared_ptr<registro::RegistroNotas> aberto_;

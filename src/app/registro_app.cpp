@@ -80,13 +80,7 @@ void NotaPromissoriaApp::registrar_nota(Emissao emissao, const std::string& dest
     const registro::Envio envio{emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
                                                            : registro::TipoEnvio::Impressa,
                                 destino};
-    try {
-        acesso_registro.abrir()->registrar(nota, {imagens.logo, imagens.marca}, envio);
-    } catch (...) {
-        // The file may be mended or replaced meanwhile: the next note opens it anew.
-        acesso_registro.esquecer();
-        throw;
-    }
+    acesso_registro.abrir()->registrar(nota, {imagens.logo, imagens.marca}, envio);
     if (janela_registro)
         janela_registro->atualizar();
 }

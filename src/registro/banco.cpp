@@ -100,6 +100,17 @@ std::int64_t BancoDados::ultimo_id() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
+void BancoDados::assentar() noexcept {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+bool BancoDados::arquivo_movido() const {
+    int movido = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &movido) != SQLITE_OK)
+        return false;
+    return movido != 0;
+}
+
 std::string BancoDados::ultimo_erro() const {
     return sqlite3_errmsg(db_);
 }

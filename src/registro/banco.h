@@ -41,6 +41,13 @@ class BancoDados {
     // Runs statements that take no parameters (schema, pragmas).
     void executar(std::string_view sql);
     std::int64_t ultimo_id() const;
+    // Copies what the journal holds into the file itself, as far as no reader
+    // holds it back, and waits for the disk. A failure here loses nothing: the
+    // journal keeps the changes and the next checkpoint copies them.
+    void assentar() noexcept;
+    // Whether the file was deleted or renamed since it was opened: what is
+    // written then goes where nobody will find it.
+    bool arquivo_movido() const;
     // SQLite's text for the last failure, in English, for logs.
     std::string ultimo_erro() const;
     sqlite3* get() const { return db_; }

@@ -166,6 +166,8 @@ struct RegistroNotas::Comandos {
 
 RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes& opcoes)
     : opcoes_(opcoes), banco_(std::make_unique<BancoDados>(caminho, opcoes.espera_ms)) {
+    const std::u8string nome = caminho.filename().u8string();
+    nome_arquivo_.assign(nome.begin(), nome.end());
     // The first statement reads the file's header: a file that is not a
     // database stops here, before anything is written to it.
     {
@@ -176,13 +178,23 @@ RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes&
     // Room for the list's index of a large register, so that searches after
     // the first one find its pages in memory.
     banco_->executar("PRAGMA cache_size = -65536");
-    // A recorded note is on the disk once its change returns.
+    // A recorded note is on the disk once its change returns, and in the file
+    // itself, not only in its journal: a copy of "notas.db" taken while the
+    // program runs, or the file moved away, holds every note recorded.
     banco_->executar("PRAGMA synchronous = FULL");
     migrar(*banco_);
+    banco_->assentar();
     comandos_ = std::make_unique<Comandos>(*banco_);
 }
 
 RegistroNotas::~RegistroNotas() = default;
+
+void RegistroNotas::exigir_arquivo_no_lugar() const {
+    if (banco_->arquivo_movido())
+        throw ErroRegistro("o arquivo " + nome_arquivo_ +
+                           " foi movido ou apagado com o programa aberto; feche e abra o "
+                           "programa para voltar a registrar");
+}
 
 std::string RegistroNotas::agora() const {
     if (opcoes_.agora)
@@ -263,6 +275,7 @@ void RegistroNotas::inserir_envio(std::int64_t id, std::optional<std::int64_t> c
 
 std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
                                       const Envio& envio) {
+    exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
     std::optional<std::string> logo, marca;
@@ -273,6 +286,7 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
     const std::int64_t id = inserir(nota, logo, marca, std::nullopt, 0, 0, quando);
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
+    banco_->assentar();
     return id;
 }
 
@@ -280,6 +294,7 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
                                                             const std::vector<Nota>& notas,
                                                             const Imagens& imagens,
                                                             const Envio& envio) {
+    exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
     std::optional<std::string> logo, marca;
@@ -305,15 +320,18 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
         ids.push_back(id);
     }
     transacao.confirmar();
+    banco_->assentar();
     return ids;
 }
 
 void RegistroNotas::registrar_envio(std::int64_t id, const Envio& envio) {
+    exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
     (void)linhas(std::span(&id, 1)).at(0); // refuses an id that is not there
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
+    banco_->assentar();
 }
 
 std::vector<Linha> RegistroNotas::linhas(std::span<const std::int64_t> ids) {
@@ -417,6 +435,7 @@ Resultado RegistroNotas::filtrar(const Filtro& filtro) {
 }
 
 ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centavos valor) {
+    exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
     const Linha l = linhas(std::span(&id, 1)).at(0);
@@ -445,10 +464,12 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centa
     nota.ligar(2, resultado.quitada ? std::optional(data_iso(data)) : std::nullopt);
     nota.ligar(3, id).executar();
     transacao.confirmar();
+    banco_->assentar();
     return resultado;
 }
 
 void RegistroNotas::cancelar(std::int64_t id, std::string_view motivo) {
+    exigir_arquivo_no_lugar();
     const std::string quando = agora();
     if (motivo.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw ErroRegistro("informe o motivo do cancelamento");
@@ -461,6 +482,7 @@ void RegistroNotas::cancelar(std::int64_t id, std::string_view motivo) {
     Comando c(*banco_, "UPDATE notas SET cancelada_em = ?, motivo_cancelamento = ? WHERE id = ?");
     c.ligar(1, quando).ligar(2, motivo).ligar(3, id).executar();
     transacao.confirmar();
+    banco_->assentar();
 }
 
 } // namespace np::registro

@@ -128,6 +128,9 @@ class RegistroNotas {
     RegistroNotas(const RegistroNotas&) = delete;
     RegistroNotas& operator=(const RegistroNotas&) = delete;
 
+    // Every change below is refused (ErroRegistro) once the file was moved away
+    // or deleted while open.
+
     // Records a note as it was composed and what became of it. The same note
     // with the same pictures, issued again and not cancelled, is the same entry
     // with one more record of where it went. Returns its id.
@@ -156,6 +159,10 @@ class RegistroNotas {
 
   private:
     struct Comandos;
+    // Refuses a change once the file was moved away or deleted: it would go
+    // where nobody looks for it, and a new file at the path would meet this
+    // one's journal.
+    void exigir_arquivo_no_lugar() const;
     std::string agora() const;
     std::string guardar_imagem(const std::shared_ptr<const std::string>& bytes);
     std::int64_t inserir(const Nota& nota, const std::optional<std::string>& logo,
@@ -166,6 +173,7 @@ class RegistroNotas {
                        const std::string& quando);
 
     Opcoes opcoes_;
+    std::string nome_arquivo_;
     std::unique_ptr<BancoDados> banco_;
     std::unique_ptr<Comandos> comandos_;
 };
