@@ -278,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoBusca{"cpfSoDigitos", "11144477735", {"100%_A", "002"}},
                     CasoBusca{"duasPalavrasEmCamposDiferentes", "silva 001", {"001"}},
                     CasoBusca{"cpfSemPontuacaoNoRegistro", "111.444.777-35", {"100%_A", "002"}},
+                    // The number searched is the one the list shows: the
+                    // creditor's own, on every note, would match them all.
+                    CasoBusca{"cpfDoCredor", "12.345.678/0001-95", {}},
                     // LIKE's wildcards are taken as the characters typed.
                     CasoBusca{"porcentoLiteral", "0%", {"100%_A"}},
                     CasoBusca{"sublinhadoLiteral", "_", {"100%_A"}},

@@ -39,13 +39,11 @@ std::string dobrar(std::string_view texto) {
 std::string texto_de_busca(const Nota& nota) {
     std::string texto;
     for (const std::string* campo :
-         {&nota.numero, &nota.devedor, &nota.credor, &nota.cpf_devedor, &nota.cpf_credor}) {
+         {&nota.numero, &nota.devedor, &nota.credor, &nota.cpf_devedor}) {
         texto += dobrar(*campo);
         texto += SEPARADOR;
     }
     texto += dobrar(so_caracteres(nota.cpf_devedor));
-    texto += SEPARADOR;
-    texto += dobrar(so_caracteres(nota.cpf_credor));
     return texto;
 }
 

@@ -16,9 +16,11 @@ namespace np::registro {
 // `texto` without accents, in case-folded lower case (UTF-8 in and out).
 std::string dobrar(std::string_view texto);
 
-// The text a note is searched in: its number, debtor, creditor and both
-// taxpayer numbers (also as bare characters), folded, each apart from the next
-// so that no search matches across two of them.
+// The text a note is searched in: its number, debtor, creditor and the
+// debtor's taxpayer number (the one the list shows; also as bare characters),
+// folded, each apart from the next so that no search matches across two of
+// them. Every note carries it, and every search reads it: the creditor's own
+// number, the same on most notes, is left out.
 std::string texto_de_busca(const Nota& nota);
 
 // One word typed, as the LIKE patterns it may match (any one will do): the
