@@ -203,6 +203,20 @@ void BM_TeclaNaBusca(benchmark::State& estado) {
 }
 BENCHMARK(BM_TeclaNaBusca)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// The register's part of a keystroke: the ids and the sum of the notes a
+// search shows, in order, without the window.
+void BM_FiltrarNoRegistro(benchmark::State& estado) {
+    const std::vector<std::string> buscas = {"", "1", "souza", "joao al", "wqz"};
+    const std::string& busca = buscas.at(static_cast<std::size_t>(estado.range(0)));
+    estado.SetLabel("\"" + busca + "\"");
+    np::registro::RegistroNotas registro(arquivo());
+    std::size_t linhas = 0;
+    for (auto _ : estado)
+        linhas = registro.filtrar({.busca = busca, .hoje = HOJE}).ids.size();
+    estado.counters["linhas"] = static_cast<double>(linhas);
+}
+BENCHMARK(BM_FiltrarNoRegistro)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 // A save or a print records its note: the register opened, the note and its
 // pictures (already stored) recorded, the register closed.
 void BM_RegistrarNota(benchmark::State& estado) {
