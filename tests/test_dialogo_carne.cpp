@@ -138,7 +138,8 @@ class DialogoCarneTest : public ::testing::Test {
 TEST_F(DialogoCarneTest, button_fourthUnderSettings15pxBelowInItsStyle) {
     iniciar();
     const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
-    ASSERT_EQ(botoes.size(), 4);
+    // The register's button follows it.
+    ASSERT_EQ(botoes.size(), 5);
     QPushButton* configuracoes = botoes[2];
     QPushButton* carne = botoes[3];
     EXPECT_EQ(configuracoes->text(), TEXTO_CONFIGURACOES);

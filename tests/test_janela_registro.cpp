@@ -2,9 +2,11 @@
 // the window "Notas Emitidas" that finds, sorts, reprints, pays, cancels and
 // exports them, and a register file that can't be used, which never stops a
 // note and is never replaced.
+#include "app/dialogo_carne.h"
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
 #include "app/nota_promissoria_app.h"
+#include "parcelas/parcelas.h"
 #include "platform/impressoras.h"
 #include "registro/banco.h"
 #include "registro/registro.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +174,20 @@ class JanelaRegistroTest : public testing::Test {
         app->dados_config[np::armazenamento::CHAVE_MARCA] = (pasta / "marca.jpg").string();
     }
 
+    // The installment dialog over the form, as its button opens it, with
+    // `quantidade` installments of the form's amount.
+    np::DialogoCarne* abrir_carne(int quantidade) {
+        app->abrir_carne();
+        QApplication::processEvents();
+        auto* dialogo = root.findChild<np::DialogoCarne*>();
+        EXPECT_NE(dialogo, nullptr);
+        if (dialogo) {
+            dialogo->ent_quantidade->setValue(quantidade);
+            QApplication::processEvents();
+        }
+        return dialogo;
+    }
+
     np::JanelaRegistro* abrir_janela() {
         app->abrir_registro();
         np::JanelaRegistro* janela = app->janela_registro;
@@ -197,24 +214,29 @@ class JanelaRegistroTest : public testing::Test {
 
 // ---- The button and the window ---------------------------------------------------
 
-TEST_F(JanelaRegistroTest, buttonUnderTheSettings_sameStyle_opensAWindowThatLeavesTheFormUsable) {
+TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWindowLeavingTheForm) {
     root.show();
     QApplication::processEvents();
-    QPushButton* configuracoes = nullptr;
-    QPushButton* notas = nullptr;
-    for (auto* b : root.findChildren<QPushButton*>()) {
-        if (b->text() == QStringLiteral("\u2699\uFE0F Configurações"))
-            configuracoes = b;
-        if (b->text() == QStringLiteral("\U0001F4CB Notas emitidas"))
-            notas = b;
-    }
-    ASSERT_TRUE(configuracoes && notas);
+    // The form's own buttons, then the installment book's, then this one, last
+    // in the column.
+    const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
+    ASSERT_EQ(botoes.size(), 5);
+    QPushButton* carne = botoes[3];
+    QPushButton* notas = botoes[4];
+    EXPECT_EQ(carne->text(), QStringLiteral("\U0001F4D1 Carnê de parcelas"));
+    EXPECT_EQ(notas->text(), QStringLiteral("\U0001F4CB Notas emitidas"));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(botoes[i - 1]->y(), botoes[i]->y());
+    EXPECT_LT(app->combo_printers->y(), botoes[0]->y());
     EXPECT_TRUE(notas->styleSheet().contains(QStringLiteral("background-color: #34495e")));
     EXPECT_TRUE(notas->styleSheet().contains(QStringLiteral("color: white")));
-    EXPECT_EQ(notas->font(), configuracoes->font());
-    EXPECT_EQ(notas->height(), configuracoes->height());
-    EXPECT_EQ(notas->width(), configuracoes->width());
-    EXPECT_EQ(notas->y(), configuracoes->y() + configuracoes->height() + 15);
+    EXPECT_EQ(notas->grab().toImage().pixelColor(2, 2), QColor("#34495e"));
+    EXPECT_EQ(notas->font(), carne->font());
+    EXPECT_EQ(notas->height(), carne->height());
+    EXPECT_EQ(notas->width(), carne->width());
+    EXPECT_EQ(notas->x(), carne->x());
+    EXPECT_EQ(notas->y(), carne->y() + carne->height() + 15);
+    EXPECT_EQ(notas->cursor().shape(), Qt::PointingHandCursor);
 
     notas->click();
     QApplication::processEvents();
@@ -284,6 +306,53 @@ TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShow
     EXPECT_EQ(celula(janela, 0, 4), QStringLiteral("10/06/2026"));
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto"));
     EXPECT_EQ(janela->resumo->text(), QStringLiteral("1 nota · Total: R$ 1.500,00"));
+}
+
+TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmentsKOfN) {
+    usar_imagens();
+    preencher(com_opcionais(nota_exemplo()));
+    np::DialogoCarne* dialogo = abrir_carne(3);
+    ASSERT_NE(dialogo, nullptr);
+    const std::vector<Nota> esperadas =
+        np::parcelas::notas_do_carne(app->nota(), dialogo->tabela().parcelas);
+    ASSERT_EQ(esperadas.size(), 3u);
+
+    const fs::path salvo = pasta / "carne.pdf";
+    dialogos.respostas_salvar.push_back(qs(salvo.string()));
+    dialogo->botao_salvar->click();
+    ASSERT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Carnê salvo!"}}));
+    np::JanelaRegistro* janela = abrir_janela();
+    EXPECT_EQ(janela->modelo->rowCount(), 3);
+    EXPECT_EQ(janela->resumo->text(), QStringLiteral("3 notas · Total: R$ 1.500,00"));
+
+    dialogo->botao_imprimir->click();
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[1],
+              (Caixa{Tipo::informacao, "Impressão", "Carnê enviado para: Fila PDF"}));
+
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    auto ids =
+        registro.filtrar({.ordem = np::registro::Coluna::Numero, .crescente = true, .hoje = HOJE})
+            .ids;
+    ASSERT_EQ(ids.size(), 3u) << "saved and printed, the same three notes";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto lida = registro.ler(ids[i]);
+        EXPECT_EQ(lida.nota, esperadas[i]);
+        EXPECT_EQ(lida.conjunto, np::registro::TipoConjunto::Carne);
+        EXPECT_EQ(lida.parcela, static_cast<int>(i) + 1);
+        EXPECT_EQ(lida.parcelas, 3);
+        EXPECT_EQ(lida.linha.valor_centavos, 50000);
+        ASSERT_TRUE(lida.imagens.logo && lida.imagens.marca);
+        EXPECT_EQ(*lida.imagens.logo, np::teste::ler_arquivo(pasta / "logo.png"));
+        EXPECT_EQ(*lida.imagens.marca, np::teste::ler_arquivo(pasta / "marca.jpg"));
+        ASSERT_EQ(lida.envios.size(), 2u);
+        EXPECT_EQ(lida.envios[0].envio.tipo, np::registro::TipoEnvio::Salva);
+        EXPECT_EQ(lida.envios[0].envio.destino, salvo.string());
+        EXPECT_EQ(lida.envios[1].envio.tipo, np::registro::TipoEnvio::Impressa);
+        EXPECT_EQ(lida.envios[1].envio.destino, "Fila PDF");
+    }
+    EXPECT_EQ(janela->modelo->rowCount(), 3) << "the open window followed";
 }
 
 // ---- Reprint ---------------------------------------------------------------------
@@ -633,6 +702,24 @@ TEST_P(RegistroRuim, notesStillSaveAndPrint_theWindowSaysWhy_andTheFileIsKept) {
             {Tipo::aviso, "Aviso", "A nota foi salva, mas não pôde ser registrada: " + motivo},
             {Tipo::aviso, "Aviso",
              "A nota foi impressa, mas não pôde ser registrada: " + motivo}}));
+
+    // An installment book as well: saved and printed, its boxes truthful.
+    dialogos.caixas.clear();
+    np::DialogoCarne* dialogo = abrir_carne(2);
+    ASSERT_NE(dialogo, nullptr);
+    dialogos.respostas_salvar.push_back(qs((pasta / "carne.pdf").string()));
+    dialogo->botao_salvar->click();
+    dialogo->botao_imprimir->click();
+    EXPECT_TRUE(fs::exists(pasta / "carne.pdf"));
+    EXPECT_EQ(impressoras.impressos.size(), 2u);
+    EXPECT_EQ(
+        dialogos.caixas,
+        (std::vector<Caixa>{
+            {Tipo::aviso, "Aviso",
+             "O carnê foi salvo, mas suas notas não puderam ser registradas: " + motivo},
+            {Tipo::aviso, "Aviso",
+             "O carnê foi impresso, mas suas notas não puderam ser registradas: " + motivo}}));
+    dialogo->close();
 
     dialogos.caixas.clear();
     np::JanelaRegistro* janela = abrir_janela();

@@ -30,6 +30,10 @@ class ContextoCarneApp : public saida::ContextoCarne {
     std::string impressora_escolhida() override {
         return app_.combo_printers->currentText().toStdString();
     }
+    void registrar(Emissao emissao, const std::string& destino, const std::vector<Nota>& notas,
+                   const documento::ImagensDaNota& imagens) override {
+        app_.registrar_carne(emissao, destino, notas, imagens);
+    }
 
   private:
     NotaPromissoriaApp& app_;

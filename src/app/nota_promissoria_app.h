@@ -84,6 +84,9 @@ class NotaPromissoriaApp {
     void preencher_formulario(const Nota& nota);
     // Keeps the note composed last in the register, as it went out.
     void registrar_nota(Emissao emissao, const std::string& destino);
+    // Keeps an installment book that went out in the register as one set.
+    void registrar_carne(Emissao emissao, const std::string& destino,
+                         const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens);
 
     QMainWindow* root = nullptr;
     armazenamento::Registro dados_config;

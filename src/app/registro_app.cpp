@@ -85,4 +85,16 @@ void NotaPromissoriaApp::registrar_nota(Emissao emissao, const std::string& dest
         janela_registro->atualizar();
 }
 
+void NotaPromissoriaApp::registrar_carne(Emissao emissao, const std::string& destino,
+                                         const std::vector<Nota>& notas,
+                                         const documento::ImagensDaNota& imagens) {
+    const registro::Envio envio{emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
+                                                           : registro::TipoEnvio::Impressa,
+                                destino};
+    acesso_registro.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas,
+                                                {imagens.logo, imagens.marca}, envio);
+    if (janela_registro)
+        janela_registro->atualizar();
+}
+
 } // namespace np

@@ -57,9 +57,10 @@ void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, i
     }
 }
 
-void construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas, int por_folha,
-                         const std::string& logo_path, const std::string& watermark_path,
-                         std::ostream& saida_logo, const OpcoesPdf& opcoes) {
+ImagensDaNota construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas,
+                                  int por_folha, const std::string& logo_path,
+                                  const std::string& watermark_path, std::ostream& saida_logo,
+                                  const OpcoesPdf& opcoes) {
     if (notas.empty())
         throw ErroComposicao("não há notas para compor");
     if (por_folha != 1 && por_folha != 2)
@@ -69,6 +70,7 @@ void construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& no
                                FonteImagem::arquivo(watermark_path), saida_logo);
     desenhar_notas(documento, notas, por_folha);
     documento.gravar(caminho);
+    return {documento.bytes_logo(), documento.bytes_marca()};
 }
 
 } // namespace np::documento

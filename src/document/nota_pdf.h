@@ -56,9 +56,11 @@ void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, i
 // Composes `notas`, one or two to a sheet, into one PDF written whole to
 // `caminho`. The logo and the watermark are read once and stored once, however
 // many notes carry them. No notes is a failure, not a blank page. Throws as
-// construir_pdf does, and then leaves `caminho` as it was.
-void construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas, int por_folha,
-                         const std::string& logo_path, const std::string& watermark_path,
-                         std::ostream& saida_logo, const OpcoesPdf& opcoes = {});
+// construir_pdf does, and then leaves `caminho` as it was. Tells which picture
+// bytes the pages hold.
+ImagensDaNota construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas,
+                                  int por_folha, const std::string& logo_path,
+                                  const std::string& watermark_path, std::ostream& saida_logo,
+                                  const OpcoesPdf& opcoes = {});
 
 } // namespace np::documento

@@ -27,10 +27,9 @@ bool registrar_emissao(ContextoNota& nota, plataforma::Dialogos& dialogos, Emiss
     const auto falha = falha_ao([&] { nota.registrar(emissao, destino); });
     if (!falha)
         return true;
-    std::string texto = emissao == Emissao::Salvar ? "A nota foi salva" : "A nota foi impressa";
-    texto += ", mas não pôde ser registrada: " + *falha;
-    escrever_linha(texto);
-    dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
+    avisar_sem_registro(dialogos, std::string(emissao == Emissao::Salvar ? "A nota foi salva"
+                                                                         : "A nota foi impressa") +
+                                      ", mas não pôde ser registrada: " + *falha);
     return false;
 }
 

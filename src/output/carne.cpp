@@ -21,9 +21,26 @@ namespace {
 const std::string PREFIXO_SALVAR = "Erro ao salvar o carnê: ";
 const std::string PREFIXO_IMPRIMIR = "Erro ao imprimir o carnê: ";
 
+// As for a single note: the set stands whatever becomes of its record, and a
+// failure to keep it is told and undoes nothing. True when kept.
+bool registrar_carne(ContextoCarne& contexto, plataforma::Dialogos& dialogos, Emissao emissao,
+                     const std::string& destino, const CarneComposto& composto) {
+    const auto falha =
+        falha_ao([&] { contexto.registrar(emissao, destino, composto.notas, composto.imagens); });
+    if (!falha)
+        return true;
+    avisar_sem_registro(dialogos, std::string(emissao == Emissao::Salvar ? "O carnê foi salvo"
+                                                                         : "O carnê foi impresso") +
+                                      ", mas suas notas não puderam ser registradas: " + *falha);
+    return false;
+}
+
 } // namespace
 
 ContextoCarne::~ContextoCarne() = default;
+
+void ContextoCarne::registrar(Emissao, const std::string&, const std::vector<Nota>&,
+                              const documento::ImagensDaNota&) {}
 
 std::filesystem::path caminho_carne_job() {
     // The working directory may have been removed under the program.
@@ -35,10 +52,14 @@ std::filesystem::path caminho_carne_job() {
     return caminho;
 }
 
-void construir_carne(const std::string& caminho, const Carne& carne, std::ostream& saida_logo) {
-    documento::construir_pdf_notas(
-        caminho, parcelas::notas_do_carne(carne.base, carne.tabela.parcelas), carne.por_folha,
-        carne.logo_path, carne.watermark_path, saida_logo);
+CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
+                              std::ostream& saida_logo) {
+    CarneComposto composto;
+    composto.notas = parcelas::notas_do_carne(carne.base, carne.tabela.parcelas);
+    composto.imagens =
+        documento::construir_pdf_notas(caminho, composto.notas, carne.por_folha, carne.logo_path,
+                                       carne.watermark_path, saida_logo);
+    return composto;
 }
 
 bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos) {
@@ -69,15 +90,19 @@ void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
     const std::string caminho = escolhido.toStdString();
     // As for a single note, the form's data is written only once the set stands
     // whole at the chosen path.
-    if (auto falha = falha_ao([&] { construir_carne(caminho, carne, std::cout); })) {
+    CarneComposto composto;
+    if (auto falha = falha_ao([&] { composto = construir_carne(caminho, carne, std::cout); })) {
         relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
         return;
     }
+    const bool registrado = registrar_carne(contexto, dialogos, Emissao::Salvar, caminho, composto);
     if (auto falha = falha_ao([&] { contexto.salvar_dados(); })) {
         avisar_dados_perdidos(dialogos, "O carnê foi salvo em " + caminho, *falha);
         return;
     }
-    dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Carnê salvo!"));
+    // A set kept out of the register has had its box already.
+    if (registrado)
+        dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Carnê salvo!"));
 }
 
 void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dialogos& dialogos,
@@ -101,9 +126,10 @@ void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dia
     // not hold the set back; the last box says what became of each.
     const std::optional<std::string> falha_dados = falha_ao([&] { contexto.salvar_dados(); });
     std::string caminho;
+    CarneComposto composto;
     if (auto falha = falha_ao([&] {
             caminho = em_utf8(caminho_carne_job());
-            construir_carne(caminho, carne, std::cout);
+            composto = construir_carne(caminho, carne, std::cout);
         })) {
         relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
         return;
@@ -115,12 +141,15 @@ void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dia
             mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
         return;
     }
+    const bool registrado =
+        registrar_carne(contexto, dialogos, Emissao::Imprimir, impressora, composto);
     if (falha_dados) {
         avisar_dados_perdidos(dialogos, "O carnê foi enviado para " + impressora, *falha_dados);
         return;
     }
-    dialogos.informacao(QStringLiteral("Impressão"), QStringLiteral("Carnê enviado para: ") +
-                                                         QString::fromStdString(impressora));
+    if (registrado)
+        dialogos.informacao(QStringLiteral("Impressão"), QStringLiteral("Carnê enviado para: ") +
+                                                             QString::fromStdString(impressora));
 }
 
 } // namespace np::saida

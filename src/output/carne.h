@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/nota_pdf.h"
 #include "parcelas/parcelas.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace np::plataforma {
 class Dialogos;
@@ -35,6 +37,18 @@ class ContextoCarne {
     virtual void salvar_dados() = 0;
     // The main window's printer selector, as it reads now.
     virtual std::string impressora_escolhida() = 0;
+    // Keeps the set just written (Salvar, `destino` the path) or sent
+    // (Imprimir, `destino` the printer) in the register of issued notes as one
+    // set: `notas` as composed, with the picture bytes their pages hold.
+    // Throws on failure. Keeps nothing unless overridden.
+    virtual void registrar(Emissao emissao, const std::string& destino,
+                           const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens);
+};
+
+// The notes of a set as composed, and the picture bytes their pages hold.
+struct CarneComposto {
+    std::vector<Nota> notas;
+    documento::ImagensDaNota imagens;
 };
 
 // Absolute path of "carne_job.pdf" in the working directory of this moment.
@@ -42,7 +56,8 @@ std::filesystem::path caminho_carne_job();
 
 // The whole set composed into one PDF, written whole to `caminho`. Throws
 // (and leaves `caminho` as it was) when it can't be.
-void construir_carne(const std::string& caminho, const Carne& carne, std::ostream& saida_logo);
+CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
+                              std::ostream& saida_logo);
 
 // Every check that runs before a set is written, once for the whole set, with
 // its boxes: the first amount or date that can't be used ("Erro"), then the

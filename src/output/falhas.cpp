@@ -38,6 +38,11 @@ void avisar_dados_perdidos(plataforma::Dialogos& dialogos, const std::string& o_
     dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
 }
 
+void avisar_sem_registro(plataforma::Dialogos& dialogos, const std::string& texto) {
+    escrever_linha(texto);
+    dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
+}
+
 std::string e_os_dados(const std::optional<std::string>& falha_dados) {
     return falha_dados ? "\nOs dados também não puderam ser gravados: " + *falha_dados : "";
 }

@@ -47,6 +47,11 @@ void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
 void avisar_dados_perdidos(plataforma::Dialogos& dialogos, const std::string& o_que_houve,
                            const std::string& motivo);
 
+// The document went out but its record in the register of issued notes could
+// not be kept: told in an "Aviso" box (`texto` says what went out and why it is
+// not recorded) and on standard error. Nothing is undone.
+void avisar_sem_registro(plataforma::Dialogos& dialogos, const std::string& texto);
+
 // Appended to an error when the saved data had failed before it.
 std::string e_os_dados(const std::optional<std::string>& falha_dados);
 
