@@ -5,6 +5,8 @@
 #include "document/documento_pdf.h"
 #include "lote/console.h"
 #include "lote/progresso.h"
+#include "lote/registro_lote.h"
+#include "registro/registro.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 
@@ -277,6 +279,79 @@ TEST_F(Programa, UmaNotaComDadosRuinsNaoGravaNada) {
     }
 }
 
+// The notes written are kept in the working directory's register, as the
+// window's: a batch as one set, a single note as itself.
+TEST_F(Programa, NotasGravadasFicamNoRegistro) {
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    gravar_imagem(pasta / "logo.png", Qt::blue);
+    gravar_imagem(pasta / "marca.png", Qt::red);
+    Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "saida.pdf", "--logo",
+                                         "logo.png", "--marca", "marca.png"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_EQ(r.erro, "");
+    escrever_arquivo(pasta / "dados.json",
+                     R"({"Número:": "017", "Valor (R$):": "1.500,00", "Devedor:": "Bia"})");
+    r = rodar(pasta.caminho(), {"--pdf", "uma.pdf", "--dados", "dados.json"});
+    ASSERT_EQ(r.saida, 0) << r.erro;
+    EXPECT_EQ(r.erro, "");
+
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    const auto ids =
+        registro.filtrar({.ordem = np::registro::Coluna::Numero, .crescente = true}).ids;
+    ASSERT_EQ(ids.size(), 4u);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const auto lida = registro.ler(ids[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(lida.nota.numero, std::to_string(k));
+        EXPECT_EQ(lida.nota.devedor, "Cliente " + std::to_string(k));
+        EXPECT_EQ(lida.linha.valor_centavos, k * 100001);
+        EXPECT_EQ(lida.conjunto, np::registro::TipoConjunto::Lote);
+        EXPECT_EQ(lida.parcela, k);
+        EXPECT_EQ(lida.parcelas, 3);
+        ASSERT_TRUE(lida.imagens.logo && lida.imagens.marca);
+        EXPECT_EQ(*lida.imagens.logo, ler_arquivo(pasta / "logo.png"));
+        EXPECT_EQ(*lida.imagens.marca, ler_arquivo(pasta / "marca.png"));
+        ASSERT_EQ(lida.envios.size(), 1u);
+        EXPECT_EQ(lida.envios[0].envio.tipo, np::registro::TipoEnvio::Salva);
+        // The whole path: the register is read from other folders.
+        EXPECT_TRUE(fs::path(lida.envios[0].envio.destino).is_absolute());
+        EXPECT_TRUE(fs::equivalent(lida.envios[0].envio.destino, pasta / "saida.pdf"));
+    }
+    const auto uma = registro.ler(ids[0]);
+    EXPECT_EQ(uma.nota.numero, "017");
+    EXPECT_EQ(uma.nota.devedor, "Bia");
+    EXPECT_EQ(uma.conjunto, std::nullopt);
+    EXPECT_FALSE(uma.imagens.logo || uma.imagens.marca);
+    ASSERT_EQ(uma.envios.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(uma.envios[0].envio.destino, pasta / "uma.pdf"));
+}
+
+// A register that can't be used holds no note back: the PDF is written, the
+// exit status says so, a warning says why the notes are not recorded, and the
+// file is left as it was.
+TEST_F(Programa, RegistroQueNaoSeUsaSoAvisa) {
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+    escrever_arquivo(pasta / "dados.json", R"({"Número:": "017"})");
+    const std::string nao_e_banco = "planilha de notas, não um banco\n";
+    escrever_arquivo(pasta / "notas.db", nao_e_banco);
+    const std::string motivo = "o arquivo notas.db não é um registro de notas (código SQLite 26)\n";
+    const std::vector<std::pair<QStringList, std::string>> casos = {
+        {{"--lote", "notas.csv", "--pdf", "lote.pdf"},
+         "nota-promissoria: aviso: as notas foram gravadas, mas não puderam ser registradas: " +
+             motivo},
+        {{"--pdf", "uma.pdf", "--dados", "dados.json"},
+         "nota-promissoria: aviso: a nota foi gravada, mas não pôde ser registrada: " + motivo},
+    };
+    for (const auto& [argumentos, aviso] : casos) {
+        const Execucao r = rodar(pasta.caminho(), argumentos);
+        EXPECT_EQ(r.saida, 0) << r.erro;
+        EXPECT_EQ(r.erro, aviso);
+        EXPECT_TRUE(
+            fs::exists(pasta / argumentos.at(argumentos.indexOf("--pdf") + 1).toStdString()));
+    }
+    EXPECT_EQ(ler_arquivo(pasta / "notas.db"), nao_e_banco);
+}
+
 TEST_F(Programa, AjudaVersaoEUsoErrado) {
     Execucao r = rodar(pasta.caminho(), {"--help"});
     EXPECT_EQ(r.saida, 0);
@@ -389,6 +464,38 @@ TEST(ConsoleImpressao, ImprimeOPdfGravadoNaImpressoraPedida) {
     EXPECT_EQ(recusada.erro.str(), "nota-promissoria: o PDF foi gravado, mas não foi impresso: a "
                                    "impressora \"X\" não aceitou o documento\n");
     EXPECT_TRUE(fs::exists(pasta / "outra.pdf"));
+}
+
+// A batch sent to the printer is recorded as printed there too; one the printer
+// refused, only as written.
+TEST(ConsoleImpressao, ImpressaoFicaNoRegistro) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+    np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+
+    Console impressa;
+    impressa.ambiente.registro = &registro;
+    ASSERT_EQ(impressa.executar({"--lote", "notas.csv", "--pdf", "a.pdf", "--imprimir", "Laser"}),
+              0)
+        << impressa.erro.str();
+    Console recusada;
+    recusada.ambiente.registro = &registro;
+    recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
+    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "b.pdf", "--imprimir", "X"}), 1);
+
+    np::registro::RegistroNotas lido(pasta / "notas.db");
+    const auto ids = lido.filtrar({}).ids;
+    ASSERT_EQ(ids.size(), 2u) << "the same two notes both times";
+    for (const std::int64_t id : ids) {
+        std::vector<std::pair<np::registro::TipoEnvio, std::string>> envios;
+        for (const auto& e : lido.ler(id).envios)
+            envios.emplace_back(e.envio.tipo, e.envio.destino);
+        EXPECT_EQ(envios, (std::vector<std::pair<np::registro::TipoEnvio, std::string>>{
+                              {np::registro::TipoEnvio::Salva, fs::absolute("a.pdf").string()},
+                              {np::registro::TipoEnvio::Impressa, "Laser"},
+                              {np::registro::TipoEnvio::Salva, fs::absolute("b.pdf").string()}}));
+    }
 }
 
 TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {

@@ -4,8 +4,10 @@
 #include "lote/csv.h"
 #include "lote/planilha.h"
 #include "lote/progresso.h"
+#include "lote/registro_lote.h"
 #include "platform/arquivo.h"
 #include "platform/terminal.h"
+#include "registro/registro.h"
 #include "regras/data.h"
 #include "storage/dados.h"
 
@@ -129,6 +131,21 @@ void falhar(Ambiente& ambiente, const std::string& mensagem) {
     ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
 }
 
+// The notes stand whatever becomes of their record: a failure to keep them is
+// told and changes nothing else, the exit status included. True when kept.
+template <class Passo>
+bool registrar(Ambiente& ambiente, const std::string& o_que_houve, Passo&& passo) {
+    if (!ambiente.registro)
+        return false;
+    try {
+        passo(*ambiente.registro);
+        return true;
+    } catch (const std::exception& erro) {
+        falhar(ambiente, "aviso: " + o_que_houve + erro.what());
+    }
+    return false;
+}
+
 // The note of a saved-data record: the ten fields under their labels, and the
 // optional values of the additional-data file beside it (the working
 // directory's, as the window reads it, when the record is the working
@@ -176,15 +193,22 @@ int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
         return SAIDA_DADOS_INVALIDOS;
     }
 
+    documento::ImagensDaNota imagens;
     try {
-        documento::construir_pdf(
-            opcoes.pdf, nota, armazenamento::texto_de(dados, armazenamento::CHAVE_LOGO),
-            armazenamento::texto_de(dados, armazenamento::CHAVE_MARCA), ambiente.erro);
+        imagens =
+            documento::compor_nota(opcoes.pdf, nota,
+                                   documento::FonteImagem::arquivo(
+                                       armazenamento::texto_de(dados, armazenamento::CHAVE_LOGO)),
+                                   documento::FonteImagem::arquivo(
+                                       armazenamento::texto_de(dados, armazenamento::CHAVE_MARCA)),
+                                   ambiente.erro);
     } catch (const std::exception& erro) {
         falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + erro.what());
         return SAIDA_FALHA;
     }
     ambiente.saida << "Nota gravada em " << opcoes.pdf << '\n' << std::flush;
+    registrar(ambiente, "a nota foi gravada, mas não pôde ser registrada: ",
+              [&](RegistroDoLote& r) { r.registrar_nota(nota, opcoes.pdf, imagens); });
     return SAIDA_SUCESSO;
 }
 
@@ -260,8 +284,9 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    if (ambiente.registro)
-        ambiente.registro->registrar_conjunto(planilha.notas, opcoes.pdf, documento);
+    const bool registradas = registrar(
+        ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
+        [&](RegistroDoLote& r) { r.registrar_conjunto(planilha.notas, opcoes.pdf, documento); });
 
     if (opcoes.impressora) {
         try {
@@ -274,6 +299,10 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
             return SAIDA_FALHA;
         }
         ambiente.saida << "Enviado para a impressora: " << *opcoes.impressora << '\n' << std::flush;
+        if (registradas)
+            registrar(ambiente,
+                      "as notas foram impressas, mas a impressão não pôde ser registrada: ",
+                      [&](RegistroDoLote& r) { r.registrar_impressao(*opcoes.impressora); });
     }
     return SAIDA_SUCESSO;
 }
@@ -332,9 +361,12 @@ int executar_console(int argc, char* argv[], plataforma::RasterizarPagina raster
     // Core only: the arguments as the system hands them over, the worker
     // threads, the picture readers; nothing that needs a display.
     QCoreApplication aplicacao(argc, argv);
+    // The notes written are kept in the register of the working directory, as
+    // the window's are.
+    RegistroEmArquivo registro(registro::ARQUIVO_REGISTRO);
     Ambiente ambiente{std::cout, std::cerr,
                       [rasterizar] { return plataforma::criar_impressoras_do_sistema(rasterizar); },
-                      plataforma::erro_padrao_eh_terminal()};
+                      plataforma::erro_padrao_eh_terminal(), &registro};
     return executar(QCoreApplication::arguments(), ambiente);
 }
 

@@ -4,6 +4,7 @@
 // written as a PDF without a window, and so without a display.
 
 #include "document/documento_pdf.h"
+#include "document/nota_pdf.h"
 #include "platform/impressoras.h"
 #include "regras/nota.h"
 
@@ -24,14 +25,20 @@ inline constexpr int SAIDA_FALHA =
 inline constexpr int SAIDA_DADOS_INVALIDOS = 2; // bad rows or data; nothing written
 inline constexpr int SAIDA_USO = 64;            // the command line itself is wrong
 
-// Where the notes of a written batch are recorded as one set. The register of
-// issued notes provides it; without one, a batch is its PDF only.
+// Where the notes written are recorded: a single note as itself, the notes of
+// a batch as one set. The register of issued notes provides it; without one,
+// the notes are their PDF only. Each throws on failure.
 class RegistroDoLote {
   public:
     virtual ~RegistroDoLote() = default;
+    // `imagens` are the picture bytes the written page holds.
+    virtual void registrar_nota(const Nota& nota, const std::string& pdf,
+                                const documento::ImagensDaNota& imagens) = 0;
     // `documento` is the written one; its pictures' bytes are there to keep.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
                                     const documento::DocumentoNotas& documento) = 0;
+    // The notes recorded last were sent to `impressora` as well.
+    virtual void registrar_impressao(const std::string& impressora) = 0;
 };
 
 struct Ambiente {

@@ -325,11 +325,16 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
 }
 
 void RegistroNotas::registrar_envio(std::int64_t id, const Envio& envio) {
+    registrar_envio(std::span(&id, 1), envio);
+}
+
+void RegistroNotas::registrar_envio(std::span<const std::int64_t> ids, const Envio& envio) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
-    (void)linhas(std::span(&id, 1)).at(0); // refuses an id that is not there
-    inserir_envio(id, std::nullopt, envio, quando);
+    (void)linhas(ids); // refuses an id that is not there
+    for (const std::int64_t id : ids)
+        inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
     banco_->assentar();
 }

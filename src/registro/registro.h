@@ -141,6 +141,9 @@ class RegistroNotas {
                                                  const Imagens& imagens, const Envio& envio);
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
+    // Notes already in the register issued again together (a set that was
+    // saved, then printed): one transaction for them all.
+    void registrar_envio(std::span<const std::int64_t> ids, const Envio& envio);
 
     // Throws ErroRegistro for an id the register doesn't hold.
     NotaRegistrada ler(std::int64_t id);

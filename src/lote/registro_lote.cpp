@@ -1,0 +1,52 @@
+#include "lote/registro_lote.h"
+
+#include "registro/registro.h"
+
+#include <system_error>
+
+namespace np::lote {
+
+namespace {
+
+// Where the PDF went, whole: the register is read from elsewhere than the
+// folder the command ran in.
+std::string caminho_completo(const std::string& pdf) {
+    std::error_code erro;
+    const std::filesystem::path caminho =
+        std::filesystem::absolute(documento::caminho_utf8(pdf), erro);
+    if (erro)
+        return pdf;
+    const std::u8string bytes = caminho.u8string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+RegistroEmArquivo::RegistroEmArquivo(std::filesystem::path arquivo)
+    : arquivo_(std::move(arquivo)) {}
+
+void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
+                                       const documento::ImagensDaNota& imagens) {
+    ids_.clear();
+    registro::RegistroNotas registro(arquivo_);
+    ids_.push_back(registro.registrar(nota, {imagens.logo, imagens.marca},
+                                      {registro::TipoEnvio::Salva, caminho_completo(pdf)}));
+}
+
+void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
+                                           const documento::DocumentoNotas& documento) {
+    ids_.clear();
+    registro::RegistroNotas registro(arquivo_);
+    ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas,
+                                       {documento.bytes_logo(), documento.bytes_marca()},
+                                       {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+}
+
+void RegistroEmArquivo::registrar_impressao(const std::string& impressora) {
+    if (ids_.empty())
+        return;
+    registro::RegistroNotas registro(arquivo_);
+    registro.registrar_envio(ids_, {registro::TipoEnvio::Impressa, impressora});
+}
+
+} // namespace np::lote

@@ -1,0 +1,32 @@
+#pragma once
+
+// The command line's notes kept in the register of issued notes, as the
+// window keeps its own.
+
+#include "lote/console.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace np::lote {
+
+// The register in a file ("notas.db" in the working directory, as the window's),
+// opened for each recording only: a batch that writes nothing leaves no file.
+class RegistroEmArquivo : public RegistroDoLote {
+  public:
+    explicit RegistroEmArquivo(std::filesystem::path arquivo);
+
+    void registrar_nota(const Nota& nota, const std::string& pdf,
+                        const documento::ImagensDaNota& imagens) override;
+    void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
+                            const documento::DocumentoNotas& documento) override;
+    void registrar_impressao(const std::string& impressora) override;
+
+  private:
+    std::filesystem::path arquivo_;
+    // The notes recorded last, which a print that follows is recorded on.
+    std::vector<std::int64_t> ids_;
+};
+
+} // namespace np::lote
