@@ -142,6 +142,8 @@ bool registrar(Ambiente& ambiente, const std::string& o_que_houve, Passo&& passo
         return true;
     } catch (const std::exception& erro) {
         falhar(ambiente, "aviso: " + o_que_houve + erro.what());
+    } catch (...) {
+        falhar(ambiente, "aviso: " + o_que_houve + "falha desconhecida");
     }
     return false;
 }
