@@ -8,7 +8,7 @@ BUILD_PKGS=(
   libhpdf-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
-  libicu-dev nlohmann-json3-dev libcups2-dev libsqlite3-dev libssl-dev
+  libicu-dev nlohmann-json3-dev libcups2-dev libsqlite3-dev
   fonts-liberation fonts-noto-color-emoji
   qt6-translations-l10n
 )
