@@ -154,4 +154,62 @@ TEST(DialogoSalvar, quotedNameOfAnExistingFile_asksBeforeReplacingIt) {
     EXPECT_EQ(np::teste::ler_arquivo(pasta / "nota \"3\".pdf"), "antiga");
 }
 
+// ---- Which window a box goes over ----------------------------------------------
+
+// The owner of the box shown by `mostrar`, read while it is up, then closed.
+QWidget* dono_da_caixa_mostrada(const std::function<void()>& mostrar) {
+    QWidget* dono = nullptr;
+    QTimer::singleShot(0, [&dono] {
+        if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            dono = caixa->parentWidget();
+            caixa->done(0);
+        }
+    });
+    mostrar();
+    return dono;
+}
+
+TEST(DonoDaCaixa, aBoxGoesOverTheProgramsWindowTheUserIsIn_neverAnotherProgramsOne) {
+    QWidget principal;
+    principal.show();
+    // A window of its own over the main one, as the register's is.
+    auto* segunda = new QWidget(&principal, Qt::Window);
+    segunda->show();
+    QWidget alheia; // a top-level window outside the main one's tree
+    alheia.show();
+    auto dialogos = np::plataforma::criar_dialogos_qt(&principal);
+
+    struct Caso {
+        const char* nome;
+        QWidget* ativa; // null: none, as right after a box or file dialog closed
+        QWidget* dono;
+    };
+    const Caso casos[] = {
+        {"main window active", &principal, &principal},
+        {"the program's second window active", segunda, segunda},
+        {"a window outside the program's tree", &alheia, &principal},
+        {"none active: the program's window the user was last in", nullptr, segunda},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.ativa)
+            caso.ativa->activateWindow();
+        QApplication::setActiveWindow(caso.ativa);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == caso.ativa; }));
+        EXPECT_EQ(np::plataforma::dono_da_caixa(&principal), caso.dono);
+        // The box itself becomes the active window while it is up; put back
+        // what the case says before the next look.
+        EXPECT_EQ(dono_da_caixa_mostrada([&] {
+                      dialogos->aviso(QStringLiteral("Aviso"), QStringLiteral("texto"));
+                  }),
+                  caso.dono);
+        QApplication::setActiveWindow(caso.ativa);
+    }
+
+    // Once that window is closed, boxes go back over the main one.
+    segunda->hide();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(np::plataforma::dono_da_caixa(&principal), &principal);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/dialogos_qt.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -67,17 +69,18 @@ class DialogosQt : public Dialogos {
     explicit DialogosQt(QWidget* dono) : dono_(dono) {}
 
     void informacao(const QString& titulo, const QString& texto) override {
-        QMessageBox::information(dono_, titulo, texto);
+        QMessageBox::information(dono_da_caixa(dono_), titulo, texto);
     }
     void aviso(const QString& titulo, const QString& texto) override {
-        QMessageBox::warning(dono_, titulo, texto);
+        QMessageBox::warning(dono_da_caixa(dono_), titulo, texto);
     }
     void erro(const QString& titulo, const QString& texto) override {
-        QMessageBox::critical(dono_, titulo, texto);
+        QMessageBox::critical(dono_da_caixa(dono_), titulo, texto);
     }
 
     bool perguntar(const QString& titulo, const QString& texto) override {
-        QMessageBox caixa(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, dono_);
+        QMessageBox caixa(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton,
+                          dono_da_caixa(dono_));
         QPushButton* sim = caixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
         QPushButton* nao = caixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
         caixa.setDefaultButton(nao);
@@ -87,7 +90,7 @@ class DialogosQt : public Dialogos {
     }
 
     QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override {
-        DialogoSalvar dialogo(dono_);
+        DialogoSalvar dialogo(dono_da_caixa(dono_));
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setFileMode(QFileDialog::AnyFile);
         dialogo.setDefaultSuffix(sufixo_padrao);
@@ -110,6 +113,29 @@ class DialogosQt : public Dialogos {
 };
 
 } // namespace
+
+QWidget* dono_da_caixa(QWidget* dono) {
+    if (dono == nullptr)
+        return nullptr;
+    const auto da_arvore = [dono](QWidget* janela) {
+        for (QWidget* w = janela; w != nullptr; w = w->parentWidget())
+            if (w == dono->window())
+                return true;
+        return false;
+    };
+    // Right after a box or a file dialog closes, the window manager has not
+    // yet handed activation back and no window is active: the next box goes
+    // over the window the user was last in, while it is still shown.
+    static QPointer<QWidget> ultima;
+    QWidget* ativa = QApplication::activeWindow();
+    if (ativa != nullptr && !qobject_cast<QDialog*>(ativa) && da_arvore(ativa))
+        ultima = ativa;
+    if (ativa != nullptr && da_arvore(ativa))
+        return ativa;
+    if (ativa == nullptr && ultima && ultima->isVisible() && da_arvore(ultima))
+        return ultima;
+    return dono;
+}
 
 std::unique_ptr<Dialogos> criar_dialogos_qt(QWidget* dono) {
     return std::make_unique<DialogosQt>(dono);
