@@ -1,5 +1,6 @@
 #include "output/acoes.h"
 
+#include "output/emissao.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
 #include "platform/dialogos.h"
@@ -8,29 +9,30 @@
 #include "regras/conferencia.h"
 
 #include <QString>
-#include <exception>
-#include <iostream>
-#include <optional>
 #include <stdexcept>
 
 namespace np::saida {
 
 namespace {
 
-const std::string PREFIXO_SALVAR = "Erro ao salvar a nota: ";
 const std::string PREFIXO_IMPRIMIR = "Erro ao processar impressão: ";
 
-// The note stands whatever becomes of its record: a failure to keep it is told
-// in an "Aviso" box and on standard error, and undoes nothing. True when kept.
-bool registrar_emissao(ContextoNota& nota, plataforma::Dialogos& dialogos, Emissao emissao,
-                       const std::string& destino) {
-    const auto falha = falha_ao([&] { nota.registrar(emissao, destino); });
-    if (!falha)
-        return true;
-    avisar_sem_registro(dialogos, std::string(emissao == Emissao::Salvar ? "A nota foi salva"
-                                                                         : "A nota foi impressa") +
-                                      ", mas não pôde ser registrada: " + *falha);
-    return false;
+Emissor emissor_da_nota(ContextoNota& nota) {
+    return {
+        .erro_ao_salvar = "Erro ao salvar a nota: ",
+        .erro_ao_imprimir = PREFIXO_IMPRIMIR,
+        .foi_salva = "A nota foi salva",
+        .foi_impressa = "A nota foi impressa",
+        .foi_enviada = "A nota foi enviada",
+        .sem_registro = ", mas não pôde ser registrada: ",
+        .salva = QStringLiteral("Nota Promissória salva!"),
+        .enviada_para = QStringLiteral("Documento enviado para: "),
+        .compor = [&nota](const std::string& caminho) { nota.construir_pdf(caminho); },
+        .registrar = [&nota](Emissao emissao,
+                             const std::string& destino) { nota.registrar(emissao, destino); },
+        .salvar_dados = [&nota] { nota.salvar_dados(); },
+        .caminho_do_trabalho = caminho_print_job,
+    };
 }
 
 } // namespace
@@ -66,20 +68,7 @@ void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
     if (escolhido.isEmpty())
         return;
-    const std::string caminho = escolhido.toStdString();
-    // The data is written only once the note stands at the chosen path.
-    if (auto falha = falha_ao([&] { nota.construir_pdf(caminho); })) {
-        relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
-        return;
-    }
-    const bool registrada = registrar_emissao(nota, dialogos, Emissao::Salvar, caminho);
-    if (auto falha = falha_ao([&] { nota.salvar_dados(); })) {
-        avisar_dados_perdidos(dialogos, "A nota foi salva em " + caminho, *falha);
-        return;
-    }
-    // A note kept out of the register has had its box already.
-    if (registrada)
-        dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Nota Promissória salva!"));
+    salvar_em(emissor_da_nota(nota), escolhido.toStdString(), dialogos);
 }
 
 void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
@@ -103,35 +92,7 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
     if (!confirmar_avisos(avisos_antes_de_emitir(nota.nota(), Emissao::Imprimir), dialogos))
         return;
 
-    // The data goes first, so it is kept even when composing or printing fails.
-    // Its failure does not hold the note back: the print is what the user asked
-    // for, and the last box says what became of each.
-    const std::optional<std::string> falha_dados = falha_ao([&] { nota.salvar_dados(); });
-    std::string caminho;
-    if (auto falha = falha_ao([&] {
-            caminho = em_utf8(caminho_print_job());
-            nota.construir_pdf(caminho);
-        })) {
-        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
-        return;
-    }
-
-    if (auto falha = falha_ao([&] { impressoras.imprimir(caminho, impressora); })) {
-        if (falha_dados)
-            relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
-        else
-            mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
-        return;
-    }
-    const bool registrada = registrar_emissao(nota, dialogos, Emissao::Imprimir, impressora);
-    if (falha_dados) {
-        avisar_dados_perdidos(dialogos, "A nota foi enviada para " + impressora, *falha_dados);
-        return;
-    }
-    if (registrada)
-        dialogos.informacao(QStringLiteral("Impressão"),
-                            QStringLiteral("Documento enviado para: ") +
-                                QString::fromStdString(impressora));
+    imprimir_em(emissor_da_nota(nota), impressora, dialogos, impressoras);
 }
 
 } // namespace np::saida

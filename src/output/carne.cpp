@@ -2,6 +2,7 @@
 
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
+#include "output/emissao.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
 #include "platform/dialogos.h"
@@ -18,21 +19,30 @@ namespace np::saida {
 
 namespace {
 
-const std::string PREFIXO_SALVAR = "Erro ao salvar o carnê: ";
 const std::string PREFIXO_IMPRIMIR = "Erro ao imprimir o carnê: ";
 
-// As for a single note: the set stands whatever becomes of its record, and a
-// failure to keep it is told and undoes nothing. True when kept.
-bool registrar_carne(ContextoCarne& contexto, plataforma::Dialogos& dialogos, Emissao emissao,
-                     const std::string& destino, const CarneComposto& composto) {
-    const auto falha =
-        falha_ao([&] { contexto.registrar(emissao, destino, composto.notas, composto.imagens); });
-    if (!falha)
-        return true;
-    avisar_sem_registro(dialogos, std::string(emissao == Emissao::Salvar ? "O carnê foi salvo"
-                                                                         : "O carnê foi impresso") +
-                                      ", mas suas notas não puderam ser registradas: " + *falha);
-    return false;
+// `composto` receives the set once it is written: what the register keeps.
+Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneComposto& composto) {
+    return {
+        .erro_ao_salvar = "Erro ao salvar o carnê: ",
+        .erro_ao_imprimir = PREFIXO_IMPRIMIR,
+        .foi_salva = "O carnê foi salvo",
+        .foi_impressa = "O carnê foi impresso",
+        .foi_enviada = "O carnê foi enviado",
+        .sem_registro = ", mas suas notas não puderam ser registradas: ",
+        .salva = QStringLiteral("Carnê salvo!"),
+        .enviada_para = QStringLiteral("Carnê enviado para: "),
+        .compor =
+            [&carne, &composto](const std::string& caminho) {
+                composto = construir_carne(caminho, carne, std::cout);
+            },
+        .registrar =
+            [&contexto, &composto](Emissao emissao, const std::string& destino) {
+                contexto.registrar(emissao, destino, composto.notas, composto.imagens);
+            },
+        .salvar_dados = [&contexto] { contexto.salvar_dados(); },
+        .caminho_do_trabalho = caminho_carne_job,
+    };
 }
 
 } // namespace
@@ -87,22 +97,8 @@ void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
     if (escolhido.isEmpty())
         return;
-    const std::string caminho = escolhido.toStdString();
-    // As for a single note, the form's data is written only once the set stands
-    // whole at the chosen path.
     CarneComposto composto;
-    if (auto falha = falha_ao([&] { composto = construir_carne(caminho, carne, std::cout); })) {
-        relatar_falha(dialogos, PREFIXO_SALVAR, *falha);
-        return;
-    }
-    const bool registrado = registrar_carne(contexto, dialogos, Emissao::Salvar, caminho, composto);
-    if (auto falha = falha_ao([&] { contexto.salvar_dados(); })) {
-        avisar_dados_perdidos(dialogos, "O carnê foi salvo em " + caminho, *falha);
-        return;
-    }
-    // A set kept out of the register has had its box already.
-    if (registrado)
-        dialogos.informacao(QStringLiteral("Sucesso"), QStringLiteral("Carnê salvo!"));
+    salvar_em(emissor_do_carne(carne, contexto, composto), escolhido.toStdString(), dialogos);
 }
 
 void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dialogos& dialogos,
@@ -122,34 +118,8 @@ void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dia
         return;
     }
 
-    // As for a single note's print: the data goes first, and its failure does
-    // not hold the set back; the last box says what became of each.
-    const std::optional<std::string> falha_dados = falha_ao([&] { contexto.salvar_dados(); });
-    std::string caminho;
     CarneComposto composto;
-    if (auto falha = falha_ao([&] {
-            caminho = em_utf8(caminho_carne_job());
-            composto = construir_carne(caminho, carne, std::cout);
-        })) {
-        relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
-        return;
-    }
-    if (auto falha = falha_ao([&] { impressoras.imprimir(caminho, impressora); })) {
-        if (falha_dados)
-            relatar_falha(dialogos, PREFIXO_IMPRIMIR, *falha + e_os_dados(falha_dados));
-        else
-            mostrar_erro(dialogos, PREFIXO_IMPRIMIR + *falha);
-        return;
-    }
-    const bool registrado =
-        registrar_carne(contexto, dialogos, Emissao::Imprimir, impressora, composto);
-    if (falha_dados) {
-        avisar_dados_perdidos(dialogos, "O carnê foi enviado para " + impressora, *falha_dados);
-        return;
-    }
-    if (registrado)
-        dialogos.informacao(QStringLiteral("Impressão"), QStringLiteral("Carnê enviado para: ") +
-                                                             QString::fromStdString(impressora));
+    imprimir_em(emissor_do_carne(carne, contexto, composto), impressora, dialogos, impressoras);
 }
 
 } // namespace np::saida

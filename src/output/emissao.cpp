@@ -1,0 +1,71 @@
+#include "output/emissao.h"
+
+#include "output/falhas.h"
+#include "platform/dialogos.h"
+#include "platform/impressoras.h"
+
+#include <optional>
+
+namespace np::saida {
+
+namespace {
+
+// The document stands whatever becomes of its record: a failure to keep it is
+// told and undoes nothing. True when kept.
+bool registrar(const Emissor& emissor, plataforma::Dialogos& dialogos, Emissao emissao,
+               const std::string& destino) {
+    const auto falha = falha_ao([&] { emissor.registrar(emissao, destino); });
+    if (!falha)
+        return true;
+    avisar_sem_registro(dialogos,
+                        (emissao == Emissao::Salvar ? emissor.foi_salva : emissor.foi_impressa) +
+                            emissor.sem_registro + *falha);
+    return false;
+}
+
+} // namespace
+
+void salvar_em(const Emissor& emissor, const std::string& caminho, plataforma::Dialogos& dialogos) {
+    if (auto falha = falha_ao([&] { emissor.compor(caminho); })) {
+        relatar_falha(dialogos, emissor.erro_ao_salvar, *falha);
+        return;
+    }
+    const bool registrado = registrar(emissor, dialogos, Emissao::Salvar, caminho);
+    if (auto falha = falha_ao([&] { emissor.salvar_dados(); })) {
+        avisar_dados_perdidos(dialogos, emissor.foi_salva + " em " + caminho, *falha);
+        return;
+    }
+    // What was kept out of the register has had its box already.
+    if (registrado)
+        dialogos.informacao(QStringLiteral("Sucesso"), emissor.salva);
+}
+
+void imprimir_em(const Emissor& emissor, const std::string& impressora,
+                 plataforma::Dialogos& dialogos, plataforma::Impressoras& impressoras) {
+    const std::optional<std::string> falha_dados = falha_ao([&] { emissor.salvar_dados(); });
+    std::string caminho;
+    if (auto falha = falha_ao([&] {
+            caminho = em_utf8(emissor.caminho_do_trabalho());
+            emissor.compor(caminho);
+        })) {
+        relatar_falha(dialogos, emissor.erro_ao_imprimir, *falha + e_os_dados(falha_dados));
+        return;
+    }
+    if (auto falha = falha_ao([&] { impressoras.imprimir(caminho, impressora); })) {
+        if (falha_dados)
+            relatar_falha(dialogos, emissor.erro_ao_imprimir, *falha + e_os_dados(falha_dados));
+        else
+            mostrar_erro(dialogos, emissor.erro_ao_imprimir + *falha);
+        return;
+    }
+    const bool registrado = registrar(emissor, dialogos, Emissao::Imprimir, impressora);
+    if (falha_dados) {
+        avisar_dados_perdidos(dialogos, emissor.foi_enviada + " para " + impressora, *falha_dados);
+        return;
+    }
+    if (registrado)
+        dialogos.informacao(QStringLiteral("Impressão"),
+                            emissor.enviada_para + QString::fromStdString(impressora));
+}
+
+} // namespace np::saida
