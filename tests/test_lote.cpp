@@ -326,6 +326,21 @@ TEST_F(Programa, NotasGravadasFicamNoRegistro) {
     EXPECT_TRUE(fs::equivalent(uma.envios[0].envio.destino, pasta / "uma.pdf"));
 }
 
+// The register is filled while the PDF is composed, but a set whose PDF could
+// not be written is not kept.
+TEST_F(Programa, LoteQueNaoSeGravaNaoFicaNoRegistro) {
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    const Execucao r =
+        rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "falta/saida.pdf"});
+    EXPECT_EQ(r.saida, 1);
+    EXPECT_NE(r.erro.find("não foi possível gravar"), std::string::npos) << r.erro;
+    EXPECT_EQ(r.erro.find("registrad"), std::string::npos) << r.erro;
+    if (fs::exists(pasta / "notas.db")) {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        EXPECT_TRUE(registro.filtrar({}).ids.empty());
+    }
+}
+
 // A register that can't be used holds no note back: the PDF is written, the
 // exit status says so, a warning says why the notes are not recorded, and the
 // file is left as it was.

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <optional>
 
@@ -131,21 +132,33 @@ void falhar(Ambiente& ambiente, const std::string& mensagem) {
     ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
 }
 
-// The notes stand whatever becomes of their record: a failure to keep them is
-// told and changes nothing else, the exit status included. True when kept.
+// Runs `passo`; what went wrong, if anything, as text.
+template <class Passo> std::optional<std::string> falha_em(Passo&& passo) {
+    try {
+        passo();
+        return std::nullopt;
+    } catch (const std::exception& erro) {
+        return std::string(erro.what());
+    } catch (...) {
+        return std::string("falha desconhecida");
+    }
+}
+
+// Tells a failure to keep the notes in the register, which changes nothing
+// else, the exit status included. True when there was none.
+bool avisar_registro(Ambiente& ambiente, const std::string& o_que_houve,
+                     const std::optional<std::string>& falha) {
+    if (falha)
+        falhar(ambiente, "aviso: " + o_que_houve + *falha);
+    return !falha;
+}
+
+// The notes stand whatever becomes of their record. True when kept.
 template <class Passo>
 bool registrar(Ambiente& ambiente, const std::string& o_que_houve, Passo&& passo) {
     if (!ambiente.registro)
         return false;
-    try {
-        passo(*ambiente.registro);
-        return true;
-    } catch (const std::exception& erro) {
-        falhar(ambiente, "aviso: " + o_que_houve + erro.what());
-    } catch (...) {
-        falhar(ambiente, "aviso: " + o_que_houve + "falha desconhecida");
-    }
-    return false;
+    return avisar_registro(ambiente, o_que_houve, falha_em([&] { passo(*ambiente.registro); }));
 }
 
 // The note of a saved-data record: the ten fields under their labels, and the
@@ -231,6 +244,27 @@ std::optional<std::string> ler_arquivo(const std::string& nome) {
     return conteudo;
 }
 
+// Whether the PDF was written whole, told once to whoever waits for it; false
+// when the one who should tell leaves without a word.
+class SinalGravado {
+  public:
+    SinalGravado() : futuro_(promessa_.get_future().share()) {}
+    ~SinalGravado() { dar(false); }
+    SinalGravado(const SinalGravado&) = delete;
+    SinalGravado& operator=(const SinalGravado&) = delete;
+    void dar(bool gravado) {
+        if (!dado_)
+            promessa_.set_value(gravado);
+        dado_ = true;
+    }
+    std::shared_future<bool> futuro() const { return futuro_; }
+
+  private:
+    std::promise<bool> promessa_;
+    std::shared_future<bool> futuro_;
+    bool dado_ = false;
+};
+
 int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     // A picture asked for by name must be there: a batch of notes without it
     // would otherwise pass for what was asked.
@@ -264,31 +298,51 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     }
 
     const std::size_t total = planilha.notas.size();
+    // The register's part runs on the other core while the pages are
+    // composed, in a transaction kept only once the PDF stands whole. The
+    // future comes first: on the way out the signal is given (false, if
+    // nothing gave it) before the future waits for its thread.
+    std::future<std::optional<std::string>> registro;
+    SinalGravado gravado;
     documento::DocumentoNotas documento;
     Progresso progresso(ambiente.erro, ambiente.terminal, total);
     try {
         documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
                                    documento::FonteImagem::arquivo(opcoes.marca.value_or("")),
                                    ambiente.erro);
+        if (ambiente.registro)
+            registro = std::async(
+                std::launch::async, [&ambiente, &notas = planilha.notas, &pdf = opcoes.pdf,
+                                     imagens = documento::ImagensDaNota{documento.bytes_logo(),
+                                                                        documento.bytes_marca()},
+                                     espera = gravado.futuro()] {
+                    return falha_em([&] {
+                        ambiente.registro->registrar_conjunto(notas, pdf, imagens,
+                                                              [&espera] { return espera.get(); });
+                    });
+                });
         documento::desenhar_notas(documento, planilha.notas, opcoes.por_folha,
                                   [&](std::size_t feitas) { progresso.avancar(feitas); });
         progresso.gravando();
         documento.gravar(opcoes.pdf);
         progresso.concluir();
     } catch (const std::exception& erro) {
+        gravado.dar(false);
         progresso.concluir();
         falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + erro.what());
         return SAIDA_FALHA;
     }
+    gravado.dar(true);
     const std::size_t folhas = (total + opcoes.por_folha - 1) / opcoes.por_folha;
     ambiente.saida << com_milhares(total) << (total == 1 ? " nota em " : " notas em ")
                    << com_milhares(folhas) << (folhas == 1 ? " folha gravada" : " folhas gravadas")
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas = registrar(
-        ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
-        [&](RegistroDoLote& r) { r.registrar_conjunto(planilha.notas, opcoes.pdf, documento); });
+    const bool registradas =
+        registro.valid() &&
+        avisar_registro(
+            ambiente, "as notas foram gravadas, mas não puderam ser registradas: ", registro.get());
 
     if (opcoes.impressora) {
         try {

@@ -34,9 +34,12 @@ class RegistroDoLote {
     // `imagens` are the picture bytes the written page holds.
     virtual void registrar_nota(const Nota& nota, const std::string& pdf,
                                 const documento::ImagensDaNota& imagens) = 0;
-    // `documento` is the written one; its pictures' bytes are there to keep.
+    // Called while the PDF is still being composed, on a thread of its own:
+    // `imagens` are the picture bytes its pages hold, and `gravado` waits for
+    // the PDF and says whether it was written whole. The set is kept only then.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const documento::DocumentoNotas& documento) = 0;
+                                    const documento::ImagensDaNota& imagens,
+                                    const std::function<bool()>& gravado) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;
 };

@@ -34,12 +34,13 @@ void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
 }
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const documento::DocumentoNotas& documento) {
+                                           const documento::ImagensDaNota& imagens,
+                                           const std::function<bool()>& gravado) {
     ids_.clear();
     registro::RegistroNotas registro(arquivo_);
-    ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas,
-                                       {documento.bytes_logo(), documento.bytes_marca()},
-                                       {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+    ids_ = registro.registrar_conjunto(
+        registro::TipoConjunto::Lote, notas, {imagens.logo, imagens.marca},
+        {registro::TipoEnvio::Salva, caminho_completo(pdf)}, gravado);
 }
 
 void RegistroEmArquivo::registrar_impressao(const std::string& impressora) {

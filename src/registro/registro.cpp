@@ -290,10 +290,10 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
     return id;
 }
 
-std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
-                                                            const std::vector<Nota>& notas,
-                                                            const Imagens& imagens,
-                                                            const Envio& envio) {
+std::vector<std::int64_t>
+RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
+                                  const Imagens& imagens, const Envio& envio,
+                                  const std::function<bool()>& confirmar) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
@@ -319,6 +319,8 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
         inserir_envio(id, conjunto_id, envio, quando);
         ids.push_back(id);
     }
+    if (confirmar && !confirmar())
+        return {}; // the transaction is rolled back on the way out
     transacao.confirmar();
     banco_->assentar();
     return ids;

@@ -137,8 +137,13 @@ class RegistroNotas {
     std::int64_t registrar(const Nota& nota, const Imagens& imagens, const Envio& envio);
     // A set of notes issued together (an installment book, a batch): note i is
     // installment i+1 of notas.size(). One transaction for the whole set.
+    // `confirmar`, when given, is asked last, inside that transaction, and may
+    // wait: false keeps nothing and returns no ids. So the set can be made
+    // ready while its document is still being written, and kept only once the
+    // document stands.
     std::vector<std::int64_t> registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                                 const Imagens& imagens, const Envio& envio);
+                                                 const Imagens& imagens, const Envio& envio,
+                                                 const std::function<bool()>& confirmar = {});
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
     // Notes already in the register issued again together (a set that was
