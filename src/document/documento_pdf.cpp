@@ -5,6 +5,7 @@
 #include "platform/tarefas.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -397,6 +398,31 @@ struct ImagemNoDocumento {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The widths of a standard font's 256 codes, written into its dictionary as
+// libharu measures them when it sets the text. Without them a reader takes the
+// widths from the font it puts in the standard one's place: MuPDF then loads
+// every glyph of the font at each opening of the file, which was a tenth of the
+// preview's time. The same font program gives the same widths either way.
+void declarar_larguras(HPDF_Doc pdf, HPDF_Font fonte) {
+    if (pdf == nullptr || fonte == nullptr)
+        return;
+    HPDF_Array larguras = HPDF_Array_New(pdf->mmgr);
+    if (larguras == nullptr)
+        return;
+    for (int codigo = 0; codigo <= 255; ++codigo) {
+        const auto byte = static_cast<HPDF_BYTE>(codigo);
+        HPDF_Array_AddNumber(larguras,
+                             static_cast<HPDF_INT32>(HPDF_Font_TextWidth(fonte, &byte, 1).width));
+    }
+    HPDF_Dict_AddNumber(fonte, "FirstChar", 0);
+    HPDF_Dict_AddNumber(fonte, "LastChar", 255);
+    HPDF_Dict_Add(fonte, "Widths", larguras);
+}
+
+} // namespace
+
 struct DocumentoNotas::Estado {
     OpcoesPdf opcoes;
     DocumentoHaru doc;
@@ -420,6 +446,8 @@ DocumentoNotas::DocumentoNotas(const OpcoesPdf& opcoes) : estado_(std::make_uniq
     HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
     estado_->helvetica = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
     estado_->negrito = HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding");
+    declarar_larguras(pdf, estado_->helvetica);
+    declarar_larguras(pdf, estado_->negrito);
     estado_->doc.verificar("não foi possível iniciar o documento PDF");
 }
 

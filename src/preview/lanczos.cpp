@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -101,6 +103,36 @@ Pesos calcular_pesos(int entrada, int saida) {
         linha[maior] = std::int16_t(corrigido);
         pesos.inicio[std::size_t(x)] = primeiro;
     }
+    return pesos;
+}
+
+// The weights for one pair of sizes, computed once. Every refresh shrinks the
+// same page to the same size, so the few pairs in use stay; the cache is
+// bounded, the oldest pair making room for a new one.
+std::shared_ptr<const Pesos> pesos_para(int entrada, int saida) {
+    struct Entrada {
+        int entrada, saida;
+        std::shared_ptr<const Pesos> pesos;
+    };
+    constexpr std::size_t PARES_GUARDADOS = 8;
+    static std::mutex trava;
+    static std::vector<Entrada> guardados;
+    {
+        const std::lock_guard<std::mutex> travado(trava);
+        for (std::size_t i = 0; i < guardados.size(); ++i) {
+            if (guardados[i].entrada == entrada && guardados[i].saida == saida) {
+                // The most recently used goes last, the oldest stays first.
+                std::rotate(guardados.begin() + std::ptrdiff_t(i),
+                            guardados.begin() + std::ptrdiff_t(i) + 1, guardados.end());
+                return guardados.back().pesos;
+            }
+        }
+    }
+    auto pesos = std::make_shared<const Pesos>(calcular_pesos(entrada, saida));
+    const std::lock_guard<std::mutex> travado(trava);
+    if (guardados.size() == PARES_GUARDADOS)
+        guardados.erase(guardados.begin());
+    guardados.push_back({entrada, saida, pesos});
     return pesos;
 }
 
@@ -323,8 +355,11 @@ Tamanho tamanho_que_cabe(const Raster& origem, int largura_max, int altura_max) 
 // branca(row) whole.
 template <typename Gravar, typename Branca>
 void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, const Branca& branca) {
-    const Pesos horizontal = calcular_pesos(origem.largura, destino.largura);
-    const Pesos vertical = calcular_pesos(origem.altura, destino.altura);
+    const std::shared_ptr<const Pesos> pesos_horizontais =
+        pesos_para(origem.largura, destino.largura);
+    const std::shared_ptr<const Pesos> pesos_verticais = pesos_para(origem.altura, destino.altura);
+    const Pesos& horizontal = *pesos_horizontais;
+    const Pesos& vertical = *pesos_verticais;
 
     // Output rows whose taps all fall on white input rows (the page's empty
     // lower part, most of it) are white whatever the columns.
