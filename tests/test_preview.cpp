@@ -372,8 +372,10 @@ TEST(ReduzirParaCaber, matchesFloatingPointLanczosWithinOneLevel) {
 }
 
 // A page-like picture: white paper with a band of noise near the top, a lone
-// dark pixel and a dark line further down, and white gaps of several lengths
-// between them (the resampler takes shortcuts over white rows).
+// dark pixel, a block of noise in the left quarter only (a column of text) and
+// a dark line further down, and white gaps of several lengths between them
+// (the resampler takes shortcuts over white rows and over the white parts of
+// rows).
 Raster pagina_com_marcas(int largura, int altura) {
     Raster r{largura, altura,
              std::vector<std::uint8_t>(std::size_t(largura) * std::size_t(altura) * 3, 255)};
@@ -389,6 +391,11 @@ Raster pagina_com_marcas(int largura, int altura) {
     const std::size_t ponto =
         (std::size_t(altura * 6 / 10) * std::size_t(largura) + std::size_t(largura / 3)) * 3;
     r.amostras[ponto] = r.amostras[ponto + 1] = r.amostras[ponto + 2] = 0;
+    for (int y = altura * 7 / 10; y < altura * 3 / 4; ++y) {
+        const std::size_t i = std::size_t(y) * std::size_t(largura) * 3;
+        std::copy_n(ruido.amostras.begin() + std::ptrdiff_t(i), largura / 4 * 3,
+                    r.amostras.begin() + std::ptrdiff_t(i));
+    }
     const std::size_t linha = std::size_t(altura - 3) * std::size_t(largura) * 3;
     std::fill_n(r.amostras.begin() + std::ptrdiff_t(linha), largura * 3, std::uint8_t(20));
     return r;
@@ -424,6 +431,11 @@ TEST(ReduzirParaCaber, whitePageWithMarks_matchesReferenceAndStaysWhiteWhereBlan
                 mais_escuro = std::min(mais_escuro, pixel(r, x + dx, y + dy)[0]);
         EXPECT_LT(mais_escuro, 250);
         EXPECT_EQ(pixel(r, r.largura - 2, r.altura * 8 / 10), (std::array<int, 3>{255, 255, 255}));
+        // Beside the block of noise, on its rows, the paper is white too.
+        EXPECT_EQ(pixel(r, r.largura - 2, r.altura * 29 / 40), (std::array<int, 3>{255, 255, 255}));
+        EXPECT_LT(pixel(r, r.largura / 8, r.altura * 29 / 40)[0] +
+                      pixel(r, r.largura / 8 + 1, r.altura * 29 / 40)[0],
+                  2 * 255);
     }
 }
 

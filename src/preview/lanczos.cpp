@@ -319,6 +319,42 @@ bool linha_toda_branca(const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
+// For each output row: whether all of its taps fall on rows marked white.
+std::vector<std::uint8_t> saidas_brancas(const Pesos& vertical, int altura_entrada,
+                                         const std::vector<std::uint8_t>& entrada_branca) {
+    std::vector<std::uint8_t> saida_branca(vertical.inicio.size());
+    for (std::size_t y = 0; y < saida_branca.size(); ++y) {
+        const std::int16_t* w = vertical.valores.data() + y * std::size_t(vertical.taps);
+        const int quantos = std::min(vertical.taps, altura_entrada - vertical.inicio[y]);
+        bool branca = true;
+        for (int k = 0; k < quantos && branca; ++k)
+            branca = w[k] == 0 || entrada_branca[std::size_t(vertical.inicio[y] + k)];
+        saida_branca[y] = branca;
+    }
+    return saida_branca;
+}
+
+// The stretches of output rows within [inicio, fim) that are not white; short
+// white gaps go along, so that the stretches stay long enough for vector code.
+void juntar_trechos_nao_brancos(const std::vector<std::uint8_t>& saida_branca, std::size_t inicio,
+                                std::size_t fim, std::vector<Trecho>& trechos) {
+    const std::size_t primeiro_novo = trechos.size();
+    for (std::size_t y = inicio; y < fim;) {
+        if (saida_branca[y]) {
+            ++y;
+            continue;
+        }
+        std::size_t ate = y;
+        while (ate < fim && !saida_branca[ate])
+            ++ate;
+        if (trechos.size() > primeiro_novo && y - trechos.back().fim <= 8)
+            trechos.back().fim = ate;
+        else
+            trechos.push_back({y, ate});
+        y = ate;
+    }
+}
+
 struct Tamanho {
     int largura = 0, altura = 0;
 };
@@ -350,11 +386,12 @@ Tamanho tamanho_que_cabe(const Raster& origem, int largura_max, int altura_max) 
             int(std::clamp<std::int64_t>(altura, 1, altura_max))};
 }
 
-// Shrinks `origem` to `destino`: every output pixel goes to gravar(row, column,
-// rgb) exactly once, except the rows that come out all white, which go to
-// branca(row) whole.
-template <typename Gravar, typename Branca>
-void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, const Branca& branca) {
+// Shrinks `origem` to `destino`: every output pixel goes exactly once either to
+// gravar(row, column, rgb) or, where it comes out white, to branca(row) for a
+// whole row or branca_na_banda(row, first column, end column) for part of one.
+template <typename Gravar, typename Branca, typename BrancaNaBanda>
+void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, const Branca& branca,
+                const BrancaNaBanda& branca_na_banda) {
     const std::shared_ptr<const Pesos> pesos_horizontais =
         pesos_para(origem.largura, destino.largura);
     const std::shared_ptr<const Pesos> pesos_verticais = pesos_para(origem.altura, destino.altura);
@@ -368,33 +405,12 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
     std::vector<std::uint8_t> entrada_branca(std::size_t(origem.altura));
     for (std::size_t y = 0; y < entrada_branca.size(); ++y)
         entrada_branca[y] = linha_toda_branca(origem.amostras.data() + y * w_in * 3, w_in * 3);
-    std::vector<std::uint8_t> saida_branca(h_out);
-    for (std::size_t y = 0; y < h_out; ++y) {
-        const std::int16_t* w = vertical.valores.data() + y * std::size_t(vertical.taps);
-        const int quantos = std::min(vertical.taps, origem.altura - vertical.inicio[y]);
-        bool branca = true;
-        for (int k = 0; k < quantos && branca; ++k)
-            branca = w[k] == 0 || entrada_branca[std::size_t(vertical.inicio[y] + k)];
-        saida_branca[y] = branca;
-    }
-    // Only the stretches of rows that are not white go through the two passes;
-    // short white gaps go along, so that the stretches stay long enough for
-    // vector code. The rest is white paper.
+    const std::vector<std::uint8_t> saida_branca =
+        saidas_brancas(vertical, origem.altura, entrada_branca);
+    // Only the stretches of rows that are not white go through the two passes.
+    // The rest is white paper.
     std::vector<Trecho> trechos;
-    for (std::size_t y = 0; y < h_out;) {
-        if (saida_branca[y]) {
-            ++y;
-            continue;
-        }
-        std::size_t fim = y;
-        while (fim < h_out && !saida_branca[fim])
-            ++fim;
-        if (!trechos.empty() && y - trechos.back().fim <= 8)
-            trechos.back().fim = fim;
-        else
-            trechos.push_back({y, fim});
-        y = fim;
-    }
+    juntar_trechos_nao_brancos(saida_branca, 0, h_out, trechos);
     std::size_t feita = 0;
     for (const Trecho& t : trechos) {
         for (std::size_t y = feita; y < t.inicio; ++y)
@@ -419,6 +435,9 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
         3;
     auto fazer_bandas = [&](int de, int ate) {
         const auto colunas = std::make_unique_for_overwrite<std::int16_t[]>(tamanho_colunas);
+        std::vector<std::uint8_t> entrada_banda(entrada_branca.size());
+        std::vector<Trecho> trechos_banda;
+        std::vector<std::uint8_t> coberta(h_out);
         Pesos banda;
         banda.taps = horizontal.taps;
         for (int x0 = de; x0 < ate; x0 += BANDA) {
@@ -432,11 +451,35 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
             banda.valores.assign(horizontal.valores.begin() + std::ptrdiff_t(x0) * horizontal.taps,
                                  horizontal.valores.begin() + std::ptrdiff_t(x1) * horizontal.taps);
 
+            // Within the band, more is white: the margins beside the text, the
+            // gaps between its lines. Rows whose taps see only white in the
+            // band's input columns are white there, without any sum.
+            const std::uint8_t* const inicio_banda =
+                origem.amostras.data() + std::size_t(primeira) * 3;
+            const std::size_t bytes_banda = std::size_t(fim - primeira) * 3;
+            for (std::size_t y = 0; y < entrada_banda.size(); ++y)
+                entrada_banda[y] = entrada_branca[y] ||
+                                   linha_toda_branca(inicio_banda + y * w_in * 3, bytes_banda);
+            const std::vector<std::uint8_t> saida_banda =
+                saidas_brancas(vertical, origem.altura, entrada_banda);
+            trechos_banda.clear();
+            for (const Trecho& t : trechos)
+                juntar_trechos_nao_brancos(saida_banda, t.inicio, t.fim, trechos_banda);
+            std::fill(coberta.begin(), coberta.end(), std::uint8_t(0));
+            for (const Trecho& t : trechos_banda)
+                std::fill(coberta.begin() + std::ptrdiff_t(t.inicio),
+                          coberta.begin() + std::ptrdiff_t(t.fim), std::uint8_t(1));
+            for (const Trecho& t : trechos)
+                for (std::size_t y = t.inicio; y < t.fim; ++y)
+                    if (!coberta[y])
+                        branca_na_banda(y, std::size_t(x0), std::size_t(x1));
+            if (trechos_banda.empty())
+                continue;
+
             std::int16_t* const intermedio = colunas.get();
             reamostrar_e_transpor<std::uint8_t, std::int16_t>(
-                origem.amostras.data() + std::size_t(primeira) * 3, w_in * 3,
-                std::size_t(fim - primeira), origem.altura, vertical, &trechos, nullptr,
-                saida_branca.data(),
+                inicio_banda, w_in * 3, std::size_t(fim - primeira), origem.altura, vertical,
+                &trechos_banda, nullptr, saida_banda.data(),
                 [intermedio, h_out](std::size_t p, std::size_t y, const std::int16_t* rgb) {
                     std::int16_t* para = intermedio + (p * h_out + y) * 3;
                     para[0] = rgb[0];
@@ -445,8 +488,8 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
                 });
             const std::size_t coluna0 = std::size_t(x0);
             reamostrar_e_transpor<std::int16_t, std::uint8_t>(
-                intermedio, h_out * 3, h_out, fim - primeira, banda, nullptr, &trechos, nullptr,
-                [&gravar, coluna0](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
+                intermedio, h_out * 3, h_out, fim - primeira, banda, nullptr, &trechos_banda,
+                nullptr, [&gravar, coluna0](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
                     gravar(y, coluna0 + x, rgb);
                 });
         }
@@ -486,7 +529,10 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
             para[1] = rgb[1];
             para[2] = rgb[2];
         },
-        [base, passo](std::size_t y) { std::fill_n(base + y * passo, passo, std::uint8_t(255)); });
+        [base, passo](std::size_t y) { std::fill_n(base + y * passo, passo, std::uint8_t(255)); },
+        [base, passo](std::size_t y, std::size_t x0, std::size_t x1) {
+            std::fill(base + y * passo + x0 * 3, base + y * passo + x1 * 3, std::uint8_t(255));
+        });
     return destino;
 }
 
@@ -508,9 +554,15 @@ QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max
     } else {
         const QRgb branco = qRgb(255, 255, 255);
         const auto largura = std::size_t(tamanho.largura);
-        reamostrar(origem, tamanho, gravar, [base, passo, largura, branco](std::size_t y) {
-            std::fill_n(reinterpret_cast<QRgb*>(base + y * passo), largura, branco);
-        });
+        reamostrar(
+            origem, tamanho, gravar,
+            [base, passo, largura, branco](std::size_t y) {
+                std::fill_n(reinterpret_cast<QRgb*>(base + y * passo), largura, branco);
+            },
+            [base, passo, branco](std::size_t y, std::size_t x0, std::size_t x1) {
+                auto* linha = reinterpret_cast<QRgb*>(base + y * passo);
+                std::fill(linha + x0, linha + x1, branco);
+            });
     }
     return imagem;
 }
