@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1014,6 +1015,45 @@ TEST_F(Janela, previewKeepsOnlyThePixelsItShows_savedAndPrintedNotesKeepThePictu
         EXPECT_NE(pdf.find("/Width 800"), std::string::npos) << nota;
         EXPECT_EQ(pdf.find("/Width 171"), std::string::npos) << nota;
     }
+}
+
+// What the refreshes keep from one to the next (fonts, resampling weights,
+// the speller, buffers) is bounded: typing on does not take more memory.
+TEST_F(Janela, manyKeysInTheAmount_heapInUseDoesNotGrow) {
+    QImage logo(800, 400, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 90, 170, 200));
+    ASSERT_TRUE(logo.save(QString::fromStdString((pasta / "logo.png").string())));
+    QImage marca(1280, 720, QImage::Format_RGB32);
+    marca.fill(QColor(90, 140, 60));
+    ASSERT_TRUE(marca.save(QString::fromStdString((pasta / "marca.jpg").string()), "JPEG"));
+    salvar_arquivo_dados(R"({"logo_path": "logo.png", "watermark_path": "marca.jpg"})");
+    iniciar();
+    QLineEdit* valor = campo("Valor (R$):");
+    valor->setFocus();
+    // A digit and a backspace: the amount changes at every key, and every key
+    // draws a new picture.
+    auto teclar = [&](int vezes) {
+        for (int i = 0; i < vezes; ++i) {
+            QTest::keyClick(valor, Qt::Key_7);
+            QTest::keyClick(valor, Qt::Key_Backspace);
+        }
+        processar_eventos();
+    };
+    auto em_uso = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    // The first keys fill what is kept, and Qt's own caches; from then on
+    // the heap stays within a few bytes a key (Qt's), far below any picture,
+    // page or font left behind at each refresh.
+    teclar(20);
+    const std::size_t depois_de_40 = em_uso();
+    teclar(60);
+    const std::size_t depois_de_160 = em_uso();
+    EXPECT_LE(depois_de_160, depois_de_40 + 64 * 1024)
+        << "cresceu " << (depois_de_160 - depois_de_40) / 1024 << " KiB em 120 teclas";
+    EXPECT_TRUE(dialogos.caixas.empty());
+    EXPECT_EQ(rotulos_no_painel(), 1);
 }
 
 TEST_F(Janela, printButton_printsOnTheSelectorsPrinterEvenOffTheList) {
