@@ -90,7 +90,8 @@ rajada() {
     sleep 1
     local perf_pid=""
     if [ -n "$3" ]; then
-        perf record -e cpu-clock -F 4000 -g -p "$APP_PID" -o "$3" >/dev/null 2>&1 &
+        # shellcheck disable=SC2086
+        perf record -e cpu-clock -F 4000 ${NP_PERF_PILHAS:--g} -p "$APP_PID" -o "$3" >/dev/null 2>&1 &
         perf_pid=$!
         sleep 1
     fi

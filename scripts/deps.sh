@@ -20,9 +20,10 @@ TEST_PKGS=(
   desktop-file-utils poppler-utils
   dpkg-dev lintian man-db
 )
-# Only the batch benchmark's comparison with another stack (bench/comparar_reportlab.sh).
+# Only the benchmarks' comparisons with another stack (bench/comparar_reportlab.sh,
+# bench/tecla_no_x.sh) and the profile of keys typed into the real window.
 BENCH_PKGS=(
-  python3-reportlab time
+  python3-reportlab python3-fitz python3-pil time linux-perf
 )
 
 want=("${BUILD_PKGS[@]}")

@@ -537,8 +537,19 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
 }
 
 QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max) {
+    QImage imagem;
+    reduzir_para_qimage(origem, largura_max, altura_max, imagem);
+    return imagem;
+}
+
+void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max, QImage& imagem) {
     const Tamanho tamanho = tamanho_que_cabe(origem, largura_max, altura_max);
-    QImage imagem(tamanho.largura, tamanho.altura, QImage::Format_RGB32);
+    // Pixels shared with a pixmap still on screen are left alone: writing them
+    // would change that picture. Every pixel is written below, so memory used
+    // again needs no clearing.
+    if (imagem.isNull() || !imagem.isDetached() || imagem.width() != tamanho.largura ||
+        imagem.height() != tamanho.altura || imagem.format() != QImage::Format_RGB32)
+        imagem = QImage(tamanho.largura, tamanho.altura, QImage::Format_RGB32);
     if (imagem.isNull())
         throw ErroPreview("sem memória para a imagem");
     uchar* const base = imagem.bits();
@@ -564,7 +575,6 @@ QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max
                 std::fill(linha + x0, linha + x1, branco);
             });
     }
-    return imagem;
 }
 
 } // namespace np::preview

@@ -47,6 +47,24 @@ void substituir_conteudo(QWidget* painel, const QPixmap& figura) {
     rotulo->show();
 }
 
+// What one pane's refreshes use again: the page rendered at full size and the
+// two pictures the pane alternates between (the one on screen stays untouched
+// while the next is drawn). Picture-sized memory taken anew at every refresh
+// costs the kernel a fault and a zeroed page for every 4 KiB of it. A child of
+// the pane, so it goes with it; the pane's widgets are replaced, not it.
+class Reserva : public QObject {
+  public:
+    explicit Reserva(QWidget* painel) : QObject(painel) {}
+    Raster pagina;
+    QImage imagens[2];
+    int proxima = 0;
+
+    static Reserva& do_painel(QWidget* painel) {
+        auto* reserva = painel->findChild<Reserva*>(QString(), Qt::FindDirectChildrenOnly);
+        return reserva != nullptr ? *reserva : *new Reserva(painel);
+    }
+};
+
 } // namespace
 
 QImage para_qimage(const Raster& raster) {
@@ -70,14 +88,18 @@ bool mostrar_no_painel(QWidget* painel, const std::string& caminho_pdf) {
     try {
         // Everything that can fail on a bad file happens before the pane is
         // touched, so that a failure leaves the previous picture in place.
-        const Raster pagina = renderizar_primeira_pagina(caminho_pdf, ZOOM_PREVIEW);
-        // The shrink writes the pixmap's own format, so the pixmap takes the
-        // image's memory as it is.
-        QImage imagem = reduzir_para_qimage(pagina, LARGURA_PREVIEW, ALTURA_PREVIEW);
-        const QPixmap figura = QPixmap::fromImage(std::move(imagem));
+        Reserva& reserva = Reserva::do_painel(painel);
+        if (!renderizar_pagina_em(caminho_pdf, 0, ZOOM_PREVIEW, reserva.pagina))
+            return false;
+        QImage& imagem = reserva.imagens[reserva.proxima];
+        reduzir_para_qimage(reserva.pagina, LARGURA_PREVIEW, ALTURA_PREVIEW, imagem);
+        // The shrink writes the pixmap's own format, so the pixmap shares the
+        // image's memory as it is, without a copy.
+        const QPixmap figura = QPixmap::fromImage(QImage(imagem));
         if (figura.isNull())
             return false;
         substituir_conteudo(painel, figura);
+        reserva.proxima = 1 - reserva.proxima;
         return true;
     } catch (...) {
         return false;

@@ -33,6 +33,10 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = Z
 // Throws ErroPreview. Like the preview, called from the UI thread only.
 std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom);
 
+// The same into `raster`, whose memory is used again when it is large enough;
+// false when the PDF has no such page. On a failure `raster` holds no page.
+bool renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom, Raster& raster);
+
 // Lanczos-3 shrink to the largest size within the box with the aspect ratio
 // kept; a raster that already fits comes back unchanged (never enlarged).
 Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max);
@@ -41,6 +45,10 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
 // QPixmap keeps (Format_RGB32), so that the picture for the pane needs neither a
 // further copy nor a conversion; a raster that already fits is only converted.
 QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max);
+
+// The same into `destino`, whose memory is used again when nothing else shares
+// it (no pixmap made from it is alive) and it has the size and format needed.
+void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max, QImage& destino);
 
 // Deep copy into a QImage (Format_RGB888).
 QImage para_qimage(const Raster& raster);

@@ -38,6 +38,25 @@ void chamar_protegido(fz_context* ctx, const char* etapa, Chamada chamada) {
 // A failed preview is silent, so MuPDF must not print its own messages.
 void ignorar_mensagem(void*, const char*) {}
 
+// MuPDF asks here first for a font a PDF names without embedding it. A standard
+// font gets the context's one copy of it, the same font program MuPDF would
+// load itself, instead of a new copy parsed at every opening of the file (its
+// rendered glyphs can't outlive a document: MuPDF empties its glyph cache
+// whenever a PDF is closed). The copies are MuPDF's own, at most the fourteen
+// standard fonts. Any other name is left to MuPDF.
+fz_font* fonte_padrao(fz_context* ctx, const char* nome, int negrito, int italico, int) {
+    int tamanho = 0;
+    if (negrito || italico || fz_lookup_base14_font(ctx, nome, &tamanho) == nullptr)
+        return nullptr;
+    fz_font* fonte = fz_new_base14_font(ctx, nome);
+    // Each document that loads the font gives it the table of widths its
+    // dictionary declares, without freeing the one of the document before.
+    fz_free(ctx, fonte->width_table);
+    fonte->width_table = nullptr;
+    fonte->width_count = 0;
+    return fonte;
+}
+
 class Contexto {
   public:
     Contexto() {
@@ -48,8 +67,10 @@ class Contexto {
         fz_set_warning_callback(ctx_, ignorar_mensagem, nullptr);
         try {
             fz_context* ctx = ctx_;
-            chamar_protegido(ctx, "registrar os formatos",
-                             [ctx] { fz_register_document_handlers(ctx); });
+            chamar_protegido(ctx, "registrar os formatos", [ctx] {
+                fz_register_document_handlers(ctx);
+                fz_install_load_system_font_funcs(ctx, fonte_padrao, nullptr, nullptr);
+            });
         } catch (...) {
             fz_drop_context(ctx_);
             throw;
@@ -91,6 +112,7 @@ template <typename T, void (*Soltar)(fz_context*, T*)> class Posse {
 // nothing kept would ever be used again, and left alone the store fills up to
 // its limit (hundreds of megabytes) with pictures of old refreshes, taking
 // fresh memory at every refresh. Emptied, the next refresh reuses that memory.
+// The standard fonts are not in the store: they stay (see fonte_padrao).
 class EsvaziarArmazem {
   public:
     explicit EsvaziarArmazem(fz_context* ctx) : ctx_(ctx) {}
@@ -135,6 +157,13 @@ Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
 }
 
 std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom) {
+    Raster raster;
+    if (!renderizar_pagina_em(caminho_pdf, indice, zoom, raster))
+        return std::nullopt;
+    return raster;
+}
+
+bool renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom, Raster& raster) {
     if (!(zoom > 0.0f) || !std::isfinite(zoom))
         throw ErroPreview("zoom inválido");
     if (indice < 0)
@@ -145,10 +174,8 @@ std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indi
     fz_context* ctx = contexto();
     // Runs last, once the document and everything drawn from it are dropped.
     EsvaziarArmazem esvaziar(ctx);
-    Raster raster;
-    // Declared after the raster and in the order of creation, so that the
-    // device goes first, then the pixmap that borrows the raster's samples, the
-    // page and the document.
+    // Declared in the order of creation, so that the device goes first, then
+    // the pixmap that borrows the raster's samples, the page and the document.
     // The file is read whole, in one go, and MuPDF parses it from memory:
     // read from the file, it fetches a picture's samples a few kilobytes at a
     // time, with a seek before many of the reads. The bytes outlive everything
@@ -173,7 +200,7 @@ std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indi
     fz_document* d = documento.get();
     chamar_protegido(ctx, "contar as páginas", [=, &paginas] { paginas = fz_count_pages(ctx, d); });
     if (indice >= paginas)
-        return std::nullopt;
+        return false;
 
     fz_page** pag = &pagina.ref();
     chamar_protegido(ctx, "carregar a página", [=] { *pag = fz_load_page(ctx, d, indice); });
@@ -191,10 +218,13 @@ std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indi
     const std::int64_t altura = std::int64_t(caixa.y1) - caixa.y0;
     if (largura <= 0 || altura <= 0 || largura * altura > PIXELS_MAXIMOS)
         throw ErroPreview("tamanho de página inválido");
+    // Blank paper from the start, which spares MuPDF's own clearing pass. The
+    // raster's memory is used again when it is large enough.
+    raster.largura = 0;
+    raster.altura = 0;
+    raster.amostras.assign(std::size_t(largura) * std::size_t(altura) * 3, 0xFF);
     raster.largura = int(largura);
     raster.altura = int(altura);
-    // Blank paper from the start, which spares MuPDF's own clearing pass.
-    raster.amostras.assign(std::size_t(largura) * std::size_t(altura) * 3, 0xFF);
 
     fz_pixmap** pix = &pixmap.ref();
     fz_device** dev = &dispositivo.ref();
@@ -208,7 +238,7 @@ std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indi
     });
     if (fz_pixmap_stride(ctx, pixmap.get()) != std::ptrdiff_t(largura) * 3)
         throw ErroPreview("imagem da página inesperada");
-    return raster;
+    return true;
 }
 
 } // namespace np::preview
