@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -1043,15 +1044,26 @@ TEST_F(Janela, manyKeysInTheAmount_heapInUseDoesNotGrow) {
         const struct mallinfo2 info = mallinfo2();
         return info.uordblks + info.hblkhd;
     };
-    // The first keys fill what is kept, and Qt's own caches; from then on
-    // the heap stays within a few bytes a key (Qt's), far below any picture,
-    // page or font left behind at each refresh.
-    teclar(20);
-    const std::size_t depois_de_40 = em_uso();
-    teclar(60);
-    const std::size_t depois_de_160 = em_uso();
-    EXPECT_LE(depois_de_160, depois_de_40 + 64 * 1024)
-        << "cresceu " << (depois_de_160 - depois_de_40) / 1024 << " KiB em 120 teclas";
+    // mallinfo2 adds up every arena, so the pictures decoded on other threads
+    // count too. The first keys fill what is kept (fonts, weights, the pane's
+    // buffers); Qt's own bookkeeping still grows by some 40 KiB over the next
+    // hundred keys, then stays within a few KiB. So: after 1 000 refreshes
+    // no more than a tenth of one pane's picture above the heap after 10, and
+    // from the 100th on flat to 32 KiB, which a leak of even 40 bytes a
+    // refresh would exceed.
+    auto crescimento = [](std::size_t de, std::size_t ate) {
+        return std::int64_t(ate) - std::int64_t(de);
+    };
+    teclar(5);
+    const std::size_t depois_de_10 = em_uso();
+    teclar(45);
+    const std::size_t depois_de_100 = em_uso();
+    teclar(450);
+    const std::size_t depois_de_1000 = em_uso();
+    RecordProperty("crescimento_10_a_1000",
+                   std::to_string(crescimento(depois_de_10, depois_de_1000)));
+    EXPECT_LE(crescimento(depois_de_10, depois_de_1000), 256 * 1024);
+    EXPECT_LE(crescimento(depois_de_100, depois_de_1000), 32 * 1024);
     EXPECT_TRUE(dialogos.caixas.empty());
     EXPECT_EQ(rotulos_no_painel(), 1);
 }
