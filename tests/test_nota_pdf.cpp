@@ -536,6 +536,28 @@ TEST_P(FormatoDeImagem, logoInEachFormat_drawnWithItsColours) {
 
 INSTANTIATE_TEST_SUITE_P(Todos, FormatoDeImagem, ::testing::Values("png", "jpg", "bmp", "gif"));
 
+// A picture decoded once is reused while its file holds the same bytes; the
+// same path rewritten with another picture (same size, same format) must show
+// the new one at once, whichever road the format takes into the page.
+TEST_F(NotaPdf, pictureFileRewrittenBetweenNotes_nextNoteShowsTheNewPicture) {
+    for (const char* formato : {"png", "jpg"}) {
+        SCOPED_TRACE(formato);
+        const fs::path caminho = pasta / (std::string("troca.") + formato);
+        const auto cor_do_logo = [&](QColor cor) {
+            salvar(caminho, imagem_solida(40, 20, cor));
+            const fs::path nota = compor(amostra(), caminho.string());
+            return leitor.renderizar(nota, 4).em(2.2 * CM, 2.5 * CM);
+        };
+        const auto vermelho = cor_do_logo(Qt::red);
+        EXPECT_NEAR(vermelho[0], 254, 12);
+        EXPECT_NEAR(vermelho[2], 0, 12);
+        const auto azul = cor_do_logo(Qt::blue);
+        EXPECT_NEAR(azul[0], 0, 12);
+        EXPECT_NEAR(azul[2], 254, 12);
+        EXPECT_EQ(cor_do_logo(Qt::red), vermelho) << "and back again";
+    }
+}
+
 TEST_F(NotaPdf, jpegLogo_embeddedAsItIs) {
     const auto logo = salvar(pasta / "logo.jpg", imagem_solida(64, 32, Qt::blue)).string();
     const std::string pdf = ler_arquivo(compor(amostra(), logo));

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -350,12 +352,13 @@ QRectF lugar_na_caixa(QSize tamanho, const Caixa& caixa) {
 // picture with more pixels than its place on the page uses is decoded straight
 // to those pixels (a JPEG that can go in as it is excepted). Throws ErroImagem
 // with a description of why it can't be drawn.
-ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
-                      const OpcoesLeitura& opcoes) {
-    const std::string& nome = fonte.nome;
+namespace {
+
+ImagemLida decodificar_lida(std::shared_ptr<const std::string> conteudo, const std::string& nome,
+                            const Caixa& caixa, double altura_pagina, const OpcoesLeitura& opcoes) {
     ImagemLida lida;
     lida.nome = nome;
-    lida.bytes = fonte.bytes ? fonte.bytes : std::make_shared<const std::string>(ler_bytes(nome));
+    lida.bytes = std::move(conteudo);
     const std::string& bytes = *lida.bytes;
 
     if (const auto cabecalho = jpeg::ler_cabecalho(bytes))
@@ -411,6 +414,95 @@ ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altur
     const bool so_uma_escala = opcoes.pixels_por_ponto > 0 && !lida.alvo.isEmpty();
     lida.amostras = separar_amostras(
         imagem, opcoes.comprimir && !so_uma_escala ? Compressao::Flate : Compressao::Nenhuma);
+    return lida;
+}
+
+// The pictures decoded last. The preview reads its picture files anew at every
+// refresh, and a file holding the same bytes as last time decodes to the same
+// samples: those are taken from here instead, so a large photo as the
+// watermark does not cost its whole decoding at every key. Keyed by the bytes
+// themselves, never by the file's name or date, so a changed picture is always
+// decoded again. A few entries only: a logo and a watermark, for the screen
+// and for the printer.
+class UltimasLidas {
+  public:
+    std::optional<ImagemLida> achar(const std::string& bytes, const Caixa& caixa,
+                                    double altura_pagina, const OpcoesLeitura& opcoes) {
+        const std::lock_guard trava(mutex_);
+        for (auto it = entradas_.begin(); it != entradas_.end(); ++it) {
+            if (!mesma_leitura(*it, bytes, caixa, altura_pagina, opcoes))
+                continue;
+            // The one found goes to the front, where the next search starts.
+            std::rotate(entradas_.begin(), it, it + 1);
+            return entradas_.front().lida;
+        }
+        return std::nullopt;
+    }
+
+    void guardar(const ImagemLida& lida, const Caixa& caixa, double altura_pagina,
+                 const OpcoesLeitura& opcoes) {
+        if (tamanho_de(lida) > LIMITE_BYTES)
+            return;
+        const std::lock_guard trava(mutex_);
+        entradas_.insert(entradas_.begin(), Entrada{lida, caixa, altura_pagina, opcoes});
+        std::size_t total = 0;
+        for (auto it = entradas_.begin(); it != entradas_.end(); ++it) {
+            total += tamanho_de(it->lida);
+            if (total > LIMITE_BYTES || it - entradas_.begin() >= MAXIMO) {
+                entradas_.erase(it, entradas_.end());
+                break;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::ptrdiff_t MAXIMO = 4;
+    // However large the pictures, what is kept between refreshes is bounded.
+    static constexpr std::size_t LIMITE_BYTES = std::size_t{256} << 20;
+
+    static std::size_t tamanho_de(const ImagemLida& lida) {
+        return lida.bytes->size() + lida.amostras.cor.size() + lida.amostras.alfa.size();
+    }
+
+    struct Entrada {
+        ImagemLida lida;
+        Caixa caixa;
+        double altura_pagina;
+        OpcoesLeitura opcoes;
+    };
+
+    static bool mesma_leitura(const Entrada& e, const std::string& bytes, const Caixa& caixa,
+                              double altura_pagina, const OpcoesLeitura& opcoes) {
+        return e.caixa.x == caixa.x && e.caixa.y == caixa.y && e.caixa.largura == caixa.largura &&
+               e.caixa.altura == caixa.altura && e.caixa.posicao == caixa.posicao &&
+               e.altura_pagina == altura_pagina &&
+               e.opcoes.pixels_por_ponto == opcoes.pixels_por_ponto &&
+               e.opcoes.comprimir == opcoes.comprimir && *e.lida.bytes == bytes;
+    }
+
+    std::mutex mutex_;
+    std::vector<Entrada> entradas_;
+};
+
+UltimasLidas& ultimas_lidas() {
+    static UltimasLidas ultimas;
+    return ultimas;
+}
+
+} // namespace
+
+ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
+                      const OpcoesLeitura& opcoes) {
+    auto bytes =
+        fonte.bytes ? fonte.bytes : std::make_shared<const std::string>(ler_bytes(fonte.nome));
+    if (std::optional<ImagemLida> guardada =
+            ultimas_lidas().achar(*bytes, caixa, altura_pagina, opcoes)) {
+        guardada->nome = fonte.nome;
+        guardada->bytes = std::move(bytes);
+        return std::move(*guardada);
+    }
+    ImagemLida lida = decodificar_lida(std::move(bytes), fonte.nome, caixa, altura_pagina, opcoes);
+    ultimas_lidas().guardar(lida, caixa, altura_pagina, opcoes);
     return lida;
 }
 

@@ -43,16 +43,15 @@ std::string ler_arquivo_regular(const std::filesystem::path& caminho, std::uint6
         throw ErroLeitura(MotivoLeitura::GrandeDemais, 0, "arquivo grande demais");
 
     // The size may change while the file is read: read to its end, but never
-    // past the bound.
+    // past the bound. The end is found by a read into a small buffer, so a
+    // file of the size it said is never moved into a larger string.
     std::string bytes(static_cast<std::size_t>(estado.st_size), '\0');
     std::size_t lidos = 0;
+    char mais[16 * 1024];
     for (;;) {
-        if (lidos == bytes.size()) {
-            if (bytes.size() > limite)
-                throw ErroLeitura(MotivoLeitura::GrandeDemais, 0, "arquivo grande demais");
-            bytes.resize(std::min<std::uint64_t>(limite + 1, bytes.size() + 64 * 1024));
-        }
-        const ssize_t n = ::read(fd.get(), bytes.data() + lidos, bytes.size() - lidos);
+        const bool cheio = lidos == bytes.size();
+        const ssize_t n = cheio ? ::read(fd.get(), mais, sizeof mais)
+                                : ::read(fd.get(), bytes.data() + lidos, bytes.size() - lidos);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -61,6 +60,11 @@ std::string ler_arquivo_regular(const std::filesystem::path& caminho, std::uint6
         }
         if (n == 0)
             break;
+        if (cheio) {
+            if (bytes.size() + static_cast<std::size_t>(n) > limite)
+                throw ErroLeitura(MotivoLeitura::GrandeDemais, 0, "arquivo grande demais");
+            bytes.append(mais, static_cast<std::size_t>(n));
+        }
         lidos += static_cast<std::size_t>(n);
     }
     bytes.resize(lidos);
