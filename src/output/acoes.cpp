@@ -9,7 +9,6 @@
 #include "regras/conferencia.h"
 
 #include <QString>
-#include <stdexcept>
 
 namespace np::saida {
 
@@ -76,19 +75,8 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
     if (!nota.validar_datas())
         return;
     const std::string impressora = nota.impressora_escolhida();
-    if (impressora.empty()) {
-        dialogos.aviso(QStringLiteral("Aviso"),
-                       QStringLiteral("Selecione uma impressora na lista!"));
+    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
         return;
-    }
-    // Same rule as the Windows backend applies to the shell's parameters, checked
-    // here so that a name it would refuse leaves nothing written on any system.
-    try {
-        (void)plataforma::parametros_printto(impressora);
-    } catch (const std::invalid_argument& e) {
-        mostrar_erro(dialogos, PREFIXO_IMPRIMIR + e.what());
-        return;
-    }
     if (!confirmar_avisos(avisos_antes_de_emitir(nota.nota(), Emissao::Imprimir), dialogos))
         return;
 

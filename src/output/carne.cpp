@@ -11,8 +11,6 @@
 
 #include <QString>
 #include <iostream>
-#include <optional>
-#include <stdexcept>
 #include <system_error>
 
 namespace np::saida {
@@ -106,17 +104,8 @@ void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dia
     if (!conferir_carne(carne, Emissao::Imprimir, dialogos))
         return;
     const std::string impressora = contexto.impressora_escolhida();
-    if (impressora.empty()) {
-        dialogos.aviso(QStringLiteral("Aviso"),
-                       QStringLiteral("Selecione uma impressora na lista!"));
+    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
         return;
-    }
-    try {
-        (void)plataforma::parametros_printto(impressora);
-    } catch (const std::invalid_argument& e) {
-        mostrar_erro(dialogos, PREFIXO_IMPRIMIR + e.what());
-        return;
-    }
 
     CarneComposto composto;
     imprimir_em(emissor_do_carne(carne, contexto, composto), impressora, dialogos, impressoras);

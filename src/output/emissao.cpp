@@ -5,6 +5,7 @@
 #include "platform/impressoras.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace np::saida {
 
@@ -38,6 +39,22 @@ void salvar_em(const Emissor& emissor, const std::string& caminho, plataforma::D
     // What was kept out of the register has had its box already.
     if (registrado)
         dialogos.informacao(QStringLiteral("Sucesso"), emissor.salva);
+}
+
+bool impressora_aceita(const std::string& impressora, const std::string& erro_ao_imprimir,
+                       plataforma::Dialogos& dialogos) {
+    if (impressora.empty()) {
+        dialogos.aviso(QStringLiteral("Aviso"),
+                       QStringLiteral("Selecione uma impressora na lista!"));
+        return false;
+    }
+    try {
+        (void)plataforma::parametros_printto(impressora);
+    } catch (const std::invalid_argument& e) {
+        mostrar_erro(dialogos, erro_ao_imprimir + e.what());
+        return false;
+    }
+    return true;
 }
 
 void imprimir_em(const Emissor& emissor, const std::string& impressora,

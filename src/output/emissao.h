@@ -44,6 +44,13 @@ struct Emissor {
 // stands.
 void salvar_em(const Emissor& emissor, const std::string& caminho, plataforma::Dialogos& dialogos);
 
+// Whether `impressora`, the selector's choice, can be printed to: an empty
+// choice gets the "Aviso" asking for one, and a name the Windows backend would
+// refuse its "Erro" (`erro_ao_imprimir` first) on every system, before
+// anything is written.
+bool impressora_aceita(const std::string& impressora, const std::string& erro_ao_imprimir,
+                       plataforma::Dialogos& dialogos);
+
 // The form's data first, so it is kept even when composing or printing fails;
 // its failure does not hold the print back. Then composed, sent to
 // `impressora` (already checked) and recorded.

@@ -218,6 +218,16 @@ std::string RegistroNotas::guardar_imagem(const std::shared_ptr<const std::strin
     return sha;
 }
 
+std::pair<std::optional<std::string>, std::optional<std::string>>
+RegistroNotas::guardar_imagens(const Imagens& imagens) {
+    std::optional<std::string> logo, marca;
+    if (imagens.logo)
+        logo = guardar_imagem(imagens.logo);
+    if (imagens.marca)
+        marca = guardar_imagem(imagens.marca);
+    return {logo, marca};
+}
+
 std::int64_t RegistroNotas::inserir(const Nota& nota, const std::optional<std::string>& logo,
                                     const std::optional<std::string>& marca,
                                     std::optional<std::int64_t> conjunto, int parcela, int parcelas,
@@ -278,11 +288,7 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
-    std::optional<std::string> logo, marca;
-    if (imagens.logo)
-        logo = guardar_imagem(imagens.logo);
-    if (imagens.marca)
-        marca = guardar_imagem(imagens.marca);
+    const auto [logo, marca] = guardar_imagens(imagens);
     const std::int64_t id = inserir(nota, logo, marca, std::nullopt, 0, 0, quando);
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
@@ -297,11 +303,7 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
-    std::optional<std::string> logo, marca;
-    if (imagens.logo)
-        logo = guardar_imagem(imagens.logo);
-    if (imagens.marca)
-        marca = guardar_imagem(imagens.marca);
+    const auto [logo, marca] = guardar_imagens(imagens);
     Comando conjunto(*banco_,
                      "INSERT INTO conjuntos (tipo, quantidade, criado_em) VALUES (?, ?, ?)");
     conjunto.ligar(1, nome_conjunto(tipo))

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace np::registro {
@@ -173,6 +174,9 @@ class RegistroNotas {
     void exigir_arquivo_no_lugar() const;
     std::string agora() const;
     std::string guardar_imagem(const std::shared_ptr<const std::string>& bytes);
+    // Both pictures stored, each once: their SHA-256 names, or nullopt.
+    std::pair<std::optional<std::string>, std::optional<std::string>>
+    guardar_imagens(const Imagens& imagens);
     std::int64_t inserir(const Nota& nota, const std::optional<std::string>& logo,
                          const std::optional<std::string>& marca,
                          std::optional<std::int64_t> conjunto, int parcela, int parcelas,
