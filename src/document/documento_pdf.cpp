@@ -152,6 +152,19 @@ class Compressor {
     z_stream fluxo_{};
 };
 
+#ifndef HPDF_SHARED
+// Appends what a libharu memory stream holds to `destino`, block by block
+// (libharu's own reading copies it a byte at a time).
+template <class Destino> void juntar_blocos(HPDF_Stream fluxo, Destino& destino) {
+    for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(fluxo); ++i) {
+        HPDF_UINT tamanho = 0;
+        const HPDF_BYTE* pedaco = HPDF_MemStream_GetBufPtr(fluxo, i, &tamanho);
+        if (pedaco)
+            destino.insert(destino.end(), pedaco, pedaco + tamanho);
+    }
+}
+#endif
+
 // A finished page's drawing, Flate-compressed now at zlib's fastest level
 // rather than by libharu at its default one when the file is written: a batch
 // holds thousands of pages in memory until then, each several times smaller
@@ -167,12 +180,7 @@ void comprimir_conteudo(HPDF_Page pagina, Compressor& compressor) {
     thread_local std::vector<std::uint8_t> cru;
     thread_local std::vector<std::uint8_t> comprimido;
     cru.clear();
-    for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(fluxo); ++i) {
-        HPDF_UINT tamanho = 0;
-        const HPDF_BYTE* pedaco = HPDF_MemStream_GetBufPtr(fluxo, i, &tamanho);
-        if (pedaco)
-            cru.insert(cru.end(), pedaco, pedaco + tamanho);
-    }
+    juntar_blocos(fluxo, cru);
     compressor.comprimir(cru, comprimido);
     // A stream of just the compressed size: libharu's own grows in 4 KiB
     // blocks, more than a compressed page holds.
@@ -362,6 +370,15 @@ struct Texto {
 std::string ler_documento(DocumentoHaru& doc) {
     HPDF_SaveToStream(doc.get());
     doc.verificar("não foi possível montar o PDF");
+#ifndef HPDF_SHARED
+    std::string montado;
+    montado.reserve(HPDF_GetStreamSize(doc.get()));
+    juntar_blocos(doc.get()->stream, montado);
+    if (montado.size() != HPDF_GetStreamSize(doc.get()))
+        throw ErroComposicao("não foi possível montar o PDF: o documento em memória está "
+                             "incompleto");
+    return montado;
+#else
     std::string bytes(HPDF_GetStreamSize(doc.get()), '\0');
     std::size_t lidos = 0;
     while (lidos < bytes.size()) {
@@ -379,6 +396,7 @@ std::string ler_documento(DocumentoHaru& doc) {
         throw ErroComposicao("não foi possível montar o PDF: o documento em memória está "
                              "incompleto");
     return bytes;
+#endif
 }
 
 // The boxes of the pictures of a note drawn `d` points below its own page.
@@ -479,7 +497,9 @@ void DocumentoNotas::carregar_imagens(const FonteImagem& logo, const FonteImagem
         }
     }
 
-    if (marca.presente()) {
+    // Asked once: a file that appears meanwhile is not waited for on a read
+    // that never started.
+    if (marca_lida.valid()) {
         ImagemNoDocumento lida;
         try {
             lida.lida = marca_lida.get();

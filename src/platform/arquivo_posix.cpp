@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -112,10 +114,28 @@ class Descritor {
     int fd_;
 };
 
+// Whether `pasta` was looked through for leftovers less than IDADE_DE_SOBRA
+// ago. A leftover is only removed once that old, so a second look within it
+// finds nothing new: the preview rewrites its file at every key, and a large
+// folder (or one on a network drive) is read once a minute, not once a key.
+bool visitada_ha_pouco(const fs::path& pasta) {
+    static std::mutex trava;
+    static std::map<fs::path, std::chrono::steady_clock::time_point> visitas;
+    const auto agora = std::chrono::steady_clock::now();
+    const std::lock_guard guarda(trava);
+    const auto [visita, nova] = visitas.try_emplace(pasta, agora);
+    if (!nova && agora - visita->second < IDADE_DE_SOBRA)
+        return true;
+    visita->second = agora;
+    return false;
+}
+
 // Removes the temporary files that writers killed before their rename left in
 // `pasta`. One that a live writer holds (its lock) or that is only moments old
 // stays. Nothing here can fail the write that called it.
 void remover_sobras(const fs::path& pasta) {
+    if (visitada_ha_pouco(pasta))
+        return;
     DIR* diretorio = ::opendir(pasta.c_str());
     if (diretorio == nullptr)
         return;

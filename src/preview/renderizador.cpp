@@ -1,16 +1,16 @@
 #include "preview/preview.h"
 
+#include "platform/leitura.h"
+
 #include <mupdf/fitz.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
-#include <system_error>
 
 namespace np::preview {
 
@@ -136,15 +136,19 @@ constexpr std::int64_t PIXELS_MAXIMOS = 100'000'000;
 
 // The file's bytes; throws ErroPreview when it can't be read.
 std::string ler_pdf(const std::string& caminho) {
-    std::error_code ec;
-    const std::filesystem::path arquivo(std::u8string(caminho.begin(), caminho.end()));
-    if (!std::filesystem::is_regular_file(arquivo, ec))
-        throw ErroPreview("abrir o PDF: não é um arquivo");
-    std::ifstream entrada(arquivo, std::ios::binary);
-    std::ostringstream bytes;
-    if (!entrada || !(bytes << entrada.rdbuf()) || entrada.bad())
-        throw ErroPreview("abrir o PDF: não foi possível ler o arquivo");
-    return std::move(bytes).str();
+    // Far above any page this program writes; only a wrong file is that large.
+    constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
+    try {
+        return plataforma::ler_arquivo_regular(
+            std::filesystem::path(std::u8string(caminho.begin(), caminho.end())), BYTES_MAXIMOS);
+    } catch (const plataforma::ErroLeitura& erro) {
+        const bool nao_e_arquivo =
+            erro.motivo == plataforma::MotivoLeitura::Pasta ||
+            erro.motivo == plataforma::MotivoLeitura::NaoRegular ||
+            (erro.motivo == plataforma::MotivoLeitura::NaoAbriu && erro.codigo == ENOENT);
+        throw ErroPreview(nao_e_arquivo ? "abrir o PDF: não é um arquivo"
+                                        : "abrir o PDF: não foi possível ler o arquivo");
+    }
 }
 
 } // namespace
