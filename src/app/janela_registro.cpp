@@ -4,6 +4,7 @@
 #include "document/nota_pdf.h"
 #include "document/recibo.h"
 #include "output/acoes.h"
+#include "output/falhas.h"
 #include "platform/arquivo.h"
 #include "platform/dialogos.h"
 #include "platform/impressoras.h"
@@ -355,10 +356,8 @@ std::optional<std::int64_t> JanelaRegistro::selecionada() const {
 }
 
 void JanelaRegistro::erro(const std::string& texto) {
-    std::string linha = texto;
-    std::replace(linha.begin(), linha.end(), '\n', ' ');
-    std::cerr << linha << std::endl;
-    dialogos_.erro(QStringLiteral("Erro"), qs(texto));
+    saida::escrever_linha(texto);
+    saida::mostrar_erro(dialogos_, texto);
 }
 
 std::optional<registro::NotaRegistrada> JanelaRegistro::ler_selecionada() {
@@ -373,18 +372,23 @@ std::optional<registro::NotaRegistrada> JanelaRegistro::ler_selecionada() {
     }
 }
 
-bool JanelaRegistro::registrar_envio(std::int64_t id, const registro::Envio& envio,
-                                     const char* o_que_houve) {
-    try {
-        registro_->registrar_envio(id, envio);
-        return true;
-    } catch (const std::exception& e) {
-        const std::string texto =
-            std::string(o_que_houve) + ", mas não pôde ser registrada: " + e.what();
-        std::cerr << texto << std::endl;
-        dialogos_.aviso(QStringLiteral("Aviso"), qs(texto));
-        return false;
-    }
+saida::Emissor JanelaRegistro::emissor_da_guardada(const registro::NotaRegistrada& nota) {
+    saida::Emissor emissor = saida::emissor_de_uma_nota();
+    // The page of the stored values and pictures, whatever the form and the
+    // picture files hold now.
+    emissor.compor = [&nota](const std::string& caminho) {
+        documento::compor_nota(caminho, nota.nota, fonte_de(nota.imagens.logo, "logo"),
+                               fonte_de(nota.imagens.marca, "marca d'água"), std::cout);
+    };
+    emissor.registrar = [this, id = nota.linha.id](Emissao emissao, const std::string& destino) {
+        registro_->registrar_envio(id, {emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
+                                                                   : registro::TipoEnvio::Impressa,
+                                        destino});
+    };
+    // Issued again from the register: the form and its saved data are not
+    // what went out.
+    emissor.salvar_dados = [] {};
+    return emissor;
 }
 
 void JanelaRegistro::abrir_no_formulario() {
@@ -400,46 +404,18 @@ void JanelaRegistro::salvar_pdf() {
         dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
     if (escolhido.isEmpty())
         return;
-    const std::string caminho = utf8(escolhido);
-    // The page of the stored values and pictures, whatever the form and the
-    // picture files hold now.
-    try {
-        documento::compor_nota(caminho, nota->nota, fonte_de(nota->imagens.logo, "logo"),
-                               fonte_de(nota->imagens.marca, "marca d'água"), std::cout);
-    } catch (const std::exception& e) {
-        erro(std::string("Erro ao salvar a nota: ") + e.what());
-        return;
-    }
-    if (registrar_envio(nota->linha.id, {registro::TipoEnvio::Salva, caminho}, "A nota foi salva"))
-        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Nota Promissória salva!"));
+    saida::salvar_em(emissor_da_guardada(*nota), utf8(escolhido), dialogos_);
 }
 
 void JanelaRegistro::imprimir() {
     const auto nota = ler_selecionada();
     if (!nota)
         return;
+    const saida::Emissor emissor = emissor_da_guardada(*nota);
     const std::string impressora = acoes_.impressora_escolhida();
-    if (impressora.empty()) {
-        dialogos_.aviso(QStringLiteral("Aviso"),
-                        QStringLiteral("Selecione uma impressora na lista!"));
+    if (!saida::impressora_aceita(impressora, emissor.erro_ao_imprimir, dialogos_))
         return;
-    }
-    std::string caminho;
-    try {
-        (void)plataforma::parametros_printto(impressora);
-        const std::u8string job = saida::caminho_print_job().u8string();
-        caminho.assign(job.begin(), job.end());
-        documento::compor_nota(caminho, nota->nota, fonte_de(nota->imagens.logo, "logo"),
-                               fonte_de(nota->imagens.marca, "marca d'água"), std::cout);
-        impressoras_.imprimir(caminho, impressora);
-    } catch (const std::exception& e) {
-        erro(std::string("Erro ao processar impressão: ") + e.what());
-        return;
-    }
-    if (registrar_envio(nota->linha.id, {registro::TipoEnvio::Impressa, impressora},
-                        "A nota foi impressa"))
-        dialogos_.informacao(QStringLiteral("Impressão"),
-                             QStringLiteral("Documento enviado para: ") + qs(impressora));
+    saida::imprimir_em(emissor, impressora, dialogos_, impressoras_);
 }
 
 void JanelaRegistro::marcar_como_paga() {

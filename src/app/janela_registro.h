@@ -4,6 +4,7 @@
 // only the rows it shows, found as the user types, filtered by situation,
 // sorted by any column, and the actions on the selected note.
 
+#include "output/emissao.h"
 #include "registro/registro.h"
 #include "regras/data.h"
 #include "regras/nota.h"
@@ -140,8 +141,9 @@ class JanelaRegistro : public QWidget {
     void atualizar_botoes();
     void erro(const std::string& texto);
     std::optional<registro::NotaRegistrada> ler_selecionada();
-    // Records a reprint; false after the "Aviso" box when it could not be.
-    bool registrar_envio(std::int64_t id, const registro::Envio& envio, const char* o_que_houve);
+    // A note of the register saved or printed again: the single note's flow,
+    // its page composed from what is stored, recorded on the same entry.
+    saida::Emissor emissor_da_guardada(const registro::NotaRegistrada& nota);
     void salvar_recibo(const registro::NotaRegistrada& nota, const Data& data, Centavos valor,
                        bool parcial);
 

@@ -17,21 +17,13 @@ namespace {
 const std::string PREFIXO_IMPRIMIR = "Erro ao processar impressão: ";
 
 Emissor emissor_da_nota(ContextoNota& nota) {
-    return {
-        .erro_ao_salvar = "Erro ao salvar a nota: ",
-        .erro_ao_imprimir = PREFIXO_IMPRIMIR,
-        .foi_salva = "A nota foi salva",
-        .foi_impressa = "A nota foi impressa",
-        .foi_enviada = "A nota foi enviada",
-        .sem_registro = ", mas não pôde ser registrada: ",
-        .salva = QStringLiteral("Nota Promissória salva!"),
-        .enviada_para = QStringLiteral("Documento enviado para: "),
-        .compor = [&nota](const std::string& caminho) { nota.construir_pdf(caminho); },
-        .registrar = [&nota](Emissao emissao,
-                             const std::string& destino) { nota.registrar(emissao, destino); },
-        .salvar_dados = [&nota] { nota.salvar_dados(); },
-        .caminho_do_trabalho = caminho_print_job,
+    Emissor emissor = emissor_de_uma_nota();
+    emissor.compor = [&nota](const std::string& caminho) { nota.construir_pdf(caminho); };
+    emissor.registrar = [&nota](Emissao emissao, const std::string& destino) {
+        nota.registrar(emissao, destino);
     };
+    emissor.salvar_dados = [&nota] { nota.salvar_dados(); };
+    return emissor;
 }
 
 } // namespace
@@ -56,6 +48,20 @@ std::filesystem::path caminho_print_job() {
         throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
                                       plataforma::descrever_erro_do_sistema(erro));
     return caminho;
+}
+
+Emissor emissor_de_uma_nota() {
+    return {
+        .erro_ao_salvar = "Erro ao salvar a nota: ",
+        .erro_ao_imprimir = PREFIXO_IMPRIMIR,
+        .foi_salva = "A nota foi salva",
+        .foi_impressa = "A nota foi impressa",
+        .foi_enviada = "A nota foi enviada",
+        .sem_registro = ", mas não pôde ser registrada: ",
+        .salva = QStringLiteral("Nota Promissória salva!"),
+        .enviada_para = QStringLiteral("Documento enviado para: "),
+        .caminho_do_trabalho = caminho_print_job,
+    };
 }
 
 void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/emissao.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
 
@@ -40,6 +41,11 @@ bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialog
 
 // Absolute path of "print_job.pdf" in the working directory of this moment.
 std::filesystem::path caminho_print_job();
+
+// A single note's words in its save and print boxes, and where its print is
+// composed; the steps are the caller's (the form's note, or one stored in the
+// register).
+Emissor emissor_de_uma_nota();
 
 void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos);
 void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
