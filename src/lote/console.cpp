@@ -6,6 +6,7 @@
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
 #include "platform/arquivo.h"
+#include "platform/leitura.h"
 #include "platform/terminal.h"
 #include "registro/registro.h"
 #include "regras/data.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -228,20 +228,13 @@ int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
 }
 
 std::optional<std::string> ler_arquivo(const std::string& nome) {
-    const fs::path caminho = documento::caminho_utf8(nome);
-    std::error_code erro;
-    if (fs::is_directory(caminho, erro))
+    // Far above any spreadsheet of notes; a FIFO or a device is refused at once.
+    constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
+    try {
+        return plataforma::ler_arquivo_regular(documento::caminho_utf8(nome), BYTES_MAXIMOS);
+    } catch (const plataforma::ErroLeitura&) {
         return std::nullopt;
-    std::ifstream entrada(caminho, std::ios::binary);
-    if (!entrada)
-        return std::nullopt;
-    std::string conteudo;
-    char pedaco[64 * 1024];
-    while (entrada.read(pedaco, sizeof pedaco) || entrada.gcount() > 0)
-        conteudo.append(pedaco, static_cast<std::size_t>(entrada.gcount()));
-    if (entrada.bad())
-        return std::nullopt;
-    return conteudo;
+    }
 }
 
 // Whether the PDF was written whole, told once to whoever waits for it; false
@@ -347,8 +340,7 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     if (opcoes.impressora) {
         try {
             std::unique_ptr<plataforma::Impressoras> impressoras = ambiente.impressoras();
-            impressoras->imprimir(fs::absolute(documento::caminho_utf8(opcoes.pdf)).string(),
-                                  *opcoes.impressora);
+            impressoras->imprimir(caminho_completo(opcoes.pdf), *opcoes.impressora);
         } catch (const std::exception& erro) {
             falhar(ambiente,
                    "o PDF foi gravado, mas não foi impresso: " + std::string(erro.what()));

@@ -114,10 +114,7 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     for (std::size_t i = 0; i < registro.campos.size(); ++i) {
         Coluna coluna{valor_da_celula(registro.campos[i]), std::nullopt};
         if (!coluna.nome.empty()) {
-            const std::string chave = comparavel(coluna.nome);
-            for (const NomeAceito& aceito : nomes_aceitos())
-                if (aceito.nome == chave)
-                    coluna.campo = aceito.campo;
+            coluna.campo = campo_da_coluna(coluna.nome);
             if (!coluna.campo)
                 erros.push_back({registro.linha, coluna.nome, "coluna desconhecida"});
             else if (auto& anterior = coluna_do_campo[*coluna.campo]) {

@@ -6,10 +6,6 @@
 
 namespace np::lote {
 
-namespace {
-
-// Where the PDF went, whole: the register is read from elsewhere than the
-// folder the command ran in.
 std::string caminho_completo(const std::string& pdf) {
     std::error_code erro;
     const std::filesystem::path caminho =
@@ -19,8 +15,6 @@ std::string caminho_completo(const std::string& pdf) {
     const std::u8string bytes = caminho.u8string();
     return std::string(bytes.begin(), bytes.end());
 }
-
-} // namespace
 
 RegistroEmArquivo::RegistroEmArquivo(std::filesystem::path arquivo)
     : arquivo_(std::move(arquivo)) {}

@@ -7,9 +7,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace np::lote {
+
+// The whole path of the PDF given on the command line, in UTF-8: what the
+// register keeps (it is read from other folders) and what the printer is given.
+std::string caminho_completo(const std::string& pdf);
 
 // The register in a file ("notas.db" in the working directory, as the window's),
 // opened for each recording only: a batch that writes nothing leaves no file.
