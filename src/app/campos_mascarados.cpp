@@ -1,5 +1,6 @@
 #include "app/campos_mascarados.h"
 
+#include "app/texto_qt.h"
 #include "regras/mascaras.h"
 
 #include <QLineEdit>
@@ -14,11 +15,6 @@ namespace np {
 namespace {
 
 const QString NOME_ACOMPANHANTE = QStringLiteral("np_acompanhante_de_edicoes");
-
-std::string utf8(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // The field's cursor as a byte offset into its UTF-8 text, as the rules count.
 std::size_t cursor_em_bytes(const QLineEdit* campo) {

@@ -2,6 +2,7 @@
 
 #include "app/dialogo_carne.h"
 #include "output/carne.h"
+#include "output/falhas.h"
 #include "platform/dialogos.h"
 
 #include <QComboBox>
@@ -42,20 +43,11 @@ class ContextoCarneApp : public saida::ContextoCarne {
 // Qt can't carry an exception through its event loop: whatever escapes the
 // actions' own handling is told in a box and on standard error.
 template <class Acao> void protegido(plataforma::Dialogos& dialogos, Acao&& acao) noexcept {
-    std::string descricao;
-    try {
-        acao();
-        return;
-    } catch (const std::exception& e) {
-        descricao = e.what();
-    } catch (...) {
-        descricao = "falha desconhecida";
-    }
-    const std::string texto = "Erro no carnê: " + descricao;
-    std::cerr << texto << std::endl;
-    try {
-        dialogos.erro(QStringLiteral("Erro"), QString::fromStdString(texto));
-    } catch (...) {
+    if (const auto falha = saida::falha_ao(acao)) {
+        try {
+            saida::relatar_falha(dialogos, "Erro no carnê: ", *falha);
+        } catch (...) {
+        }
     }
 }
 

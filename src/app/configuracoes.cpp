@@ -1,6 +1,7 @@
 #include "app/nota_promissoria_app.h"
 
 #include "app/dialogo_configuracoes.h"
+#include "output/falhas.h"
 #include "platform/dialogos.h"
 
 #include <QDialog>
@@ -33,10 +34,7 @@ template <class Passo> std::optional<QString> falha_ao(Passo&& passo) {
 void relatar(plataforma::Dialogos& dialogos,
              void (plataforma::Dialogos::*caixa)(const QString&, const QString&),
              const QString& titulo, const QString& texto) {
-    std::string linha = texto.toStdString();
-    std::replace(linha.begin(), linha.end(), '\n', ' ');
-    std::replace(linha.begin(), linha.end(), '\r', ' ');
-    std::cerr << linha << std::endl;
+    saida::escrever_linha(texto.toStdString());
     (dialogos.*caixa)(titulo, texto);
 }
 

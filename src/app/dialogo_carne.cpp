@@ -1,6 +1,7 @@
 #include "app/dialogo_carne.h"
 
 #include "app/campos_mascarados.h"
+#include "app/texto_qt.h"
 
 #include "regras/data.h"
 #include "regras/dinheiro.h"
@@ -28,15 +29,6 @@
 namespace np {
 
 namespace {
-
-QString qs(std::string_view texto) {
-    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
-}
-
-std::string utf8(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 QFont arial(int pontos, bool negrito) {
     QFont fonte(QStringLiteral("Arial"), pontos);

@@ -1,6 +1,7 @@
 #include "app/janela_registro.h"
 
 #include "app/entradas_registro.h"
+#include "app/texto_qt.h"
 #include "document/nota_pdf.h"
 #include "document/recibo.h"
 #include "output/acoes.h"
@@ -41,15 +42,6 @@ constexpr int BLOCO = 64;
 constexpr std::size_t BLOCOS_GUARDADOS = 256;
 
 const QColor VERMELHO_VENCIDA(0xc0, 0x39, 0x2b);
-
-QString qs(std::string_view texto) {
-    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
-}
-
-std::string utf8(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // The situations of the list, in its order.
 constexpr std::pair<const char*, registro::FiltroSituacao> SITUACOES[] = {

@@ -1,8 +1,10 @@
 #include "app/nota_promissoria_app.h"
 
 #include "app/campos_mascarados.h"
+#include "app/texto_qt.h"
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
+#include "output/falhas.h"
 #include "platform/dialogos.h"
 #include "platform/impressoras.h"
 #include "preview/preview.h"
@@ -46,22 +48,10 @@ namespace {
 constexpr int MARGEM = 25;
 const char* const ARQUIVO_PREVIEW = "preview_cache.pdf";
 
-QString qs(std::string_view texto) {
-    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
-}
-
-std::string utf8(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 // A failure that nothing handles ends the handler here: Qt cannot carry an
 // exception through its event loop, and the program must go on. One line each.
 void relatar(std::string_view onde, std::string_view descricao) {
-    std::string linha = std::string(onde) + ": " + std::string(descricao);
-    std::replace(linha.begin(), linha.end(), '\n', ' ');
-    std::replace(linha.begin(), linha.end(), '\r', ' ');
-    std::cerr << linha << std::endl;
+    saida::escrever_linha(std::string(onde) + ": " + std::string(descricao));
 }
 
 template <class Acao> void protegido(std::string_view onde, Acao&& acao) noexcept {

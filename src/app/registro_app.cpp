@@ -2,6 +2,7 @@
 
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
+#include "app/texto_qt.h"
 #include "platform/dialogos.h"
 #include "registro/registro.h"
 
@@ -14,14 +15,7 @@
 
 namespace np {
 
-namespace {
-
-std::string utf8(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-} // namespace
+namespace {} // namespace
 
 // What the register's window sees of this one.
 class NotaPromissoriaApp::AcoesRegistro : public AcoesJanelaRegistro {
