@@ -5,6 +5,7 @@
 #   scripts/windows/sdk.sh               builds what is missing, prints the SDK's path
 #   scripts/windows/sdk.sh --caminho     prints the path the SDK has or would have
 #   scripts/windows/sdk.sh --verificar   one line; exit 0 when the SDK is complete
+#   scripts/windows/sdk.sh --partes      each library's part: where it is, whether it is built
 #   scripts/windows/sdk.sh ETAPA...      builds only those libraries (and what they need)
 #
 # Each library is built into a part of its own, named after the hash of its
@@ -432,7 +433,13 @@ etapa_jpeg() {
   cmake_cruzado "$FONTE_DIR" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
     -DWITH_JPEG8=OFF -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_LIBDIR="$PREFIXO/lib"
   rm -rf "$PREFIXO/bin"
-  exigir lib/libjpeg.a lib/pkgconfig/libjpeg.pc include/jpeglib.h
+  # That absolute folder ends up in the CMake export files; they find their
+  # prefix from where they lie instead, so the SDK can move.
+  local d=lib/cmake/libjpeg-turbo
+  sed -i -e "s|^set(_IMPORT_PREFIX \"$PREFIXO\")|get_filename_component(_IMPORT_PREFIX \"\${CMAKE_CURRENT_LIST_DIR}/../../..\" ABSOLUTE)|" \
+    "$PREFIXO/$d/libjpeg-turboTargets.cmake"
+  sed -i -e "s|$PREFIXO|\${_IMPORT_PREFIX}|g" "$PREFIXO/$d"/libjpeg-turboTargets-*.cmake
+  exigir lib/libjpeg.a lib/pkgconfig/libjpeg.pc include/jpeglib.h "$d/libjpeg-turboConfig.cmake"
 }
 
 etapa_freetype() {
@@ -488,7 +495,7 @@ etapa_mupdf() {
   done
   cp "$urw/D050000L.t1" resources/fonts/urw/input/Dingbats.t1
   cp "$urw/D050000L.afm" resources/fonts/urw/input/Dingbats.afm
-  (cd resources/fonts/urw && bash tocff.sh)
+  (cd resources/fonts/urw && PATH="$PATH:/usr/libexec/afdko" bash tocff.sh && mv D050000L.cff Dingbats.cff)
   rm -f generated/resources/fonts/urw/*.c
 
   local pc=(env PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig" PKG_CONFIG_PATH= pkg-config)
@@ -506,6 +513,13 @@ etapa_mupdf() {
   make -j "$JOBS" "${opcoes[@]}" libs
   make "${opcoes[@]}" install-libs
   exigir lib/libmupdf.a lib/libmupdf-third.a include/mupdf/fitz.h
+  # Every embedded font the library asks for must be in it, or programs fail
+  # to link only once they draw text.
+  local faltam
+  faltam=$(comm -23 \
+    <("$ALVO-nm" "$PREFIXO/lib/libmupdf.a" 2>/dev/null | awk '$1 == "U" && $2 ~ /^_binary_/ { print $2 }' | sort -u) \
+    <("$ALVO-nm" "$PREFIXO/lib/libmupdf.a" 2>/dev/null | awk '$2 == "R" && $3 ~ /^_binary_/ { print $3 }' | sort -u))
+  [ -z "$faltam" ] || falha "fontes que a MuPDF pede e não embutiu: $faltam"
   mkdir -p "$PREFIXO/lib/pkgconfig"
   cat >"$PREFIXO/lib/pkgconfig/mupdf.pc" <<EOF
 prefix=\${pcfiledir}/../..
@@ -515,7 +529,7 @@ includedir=\${prefix}/include
 Name: mupdf
 Description: MuPDF (PDF only, base-14 fonts, no JBIG2/JPX/JS/HTML)
 Version: ${VERSAO[mupdf]%%+*}
-Requires: freetype2 harfbuzz libjpeg zlib
+Requires: harfbuzz freetype2 libjpeg zlib
 Libs: -L\${libdir} -lmupdf -lmupdf-third
 Cflags: -I\${includedir}
 EOF
@@ -530,7 +544,9 @@ etapa_hpdf() {
   local a
   for a in "$PREFIXO"/lib/libhpdfs.a; do mv "$a" "$PREFIXO/lib/libhpdf.a"; done
   exigir lib/libhpdf.a include/hpdf.h include/hpdf_config.h
-  rm -rf "$PREFIXO"/README "$PREFIXO"/CHANGES "$PREFIXO"/INSTALL "$PREFIXO"/if "$PREFIXO"/bin
+  # Its install also copies the zlib it was built with, which is zlib's part.
+  rm -rf "$PREFIXO"/README "$PREFIXO"/CHANGES "$PREFIXO"/INSTALL "$PREFIXO"/if "$PREFIXO"/bin \
+    "$PREFIXO"/lib/libz.a
   mkdir -p "$PREFIXO/lib/pkgconfig"
   cat >"$PREFIXO/lib/pkgconfig/libhpdf.pc" <<EOF
 prefix=\${pcfiledir}/../..
@@ -716,6 +732,7 @@ principal() {
     case "$a" in
       --caminho) modo=caminho ;;
       --verificar) modo=verificar ;;
+      --partes) modo=partes ;;
       -h | --ajuda | --help)
         sed -n '2,/^set -euo/p' "$ESTE" | sed '$d; s/^# \{0,1\}//'
         return 0
@@ -735,6 +752,18 @@ principal() {
   case "$modo" in
     caminho)
       printf '%s\n' "$sdk"
+      return 0
+      ;;
+    partes)
+      for e in "${ETAPAS[@]}"; do
+        local estado=falta
+        [ -f "$(dir_parte "$e").feito" ] && estado="pronta em $(cat "$(dir_parte "$e").feito") s"
+        local usada=${VERSAO[$e]}
+        if [ -n "${FONTE[$e]}" ] && [ -f "$(escolha_de "${FONTE[$e]}" "${VERSAO[$e]}")" ]; then
+          usada=$(tr ' ' '/' <"$(escolha_de "${FONTE[$e]}" "${VERSAO[$e]}")")
+        fi
+        printf '%-9s %-28s %s  %s\n' "$e" "$usada" "$(dir_parte "$e")" "$estado"
+      done
       return 0
       ;;
     verificar)
