@@ -110,9 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoElemento{"enderecoDevedor", "Endereço: Rua das Flores, 10", 9, 11, H - 12.2 * CM,
                      false},
         CasoElemento{"assinaturaAvalista", "Assinatura do Avalista", 12, 5.75, H - 11 * CM, true},
-        CasoElemento{"nomeAvalista", "Nome: Maria Garante", 9, 2, H - 11.4 * CM, false},
-        CasoElemento{"cpfAvalista", "CPF/CNPJ: 111.444.777-35", 9, 2, H - 11.8 * CM, false},
-        CasoElemento{"enderecoAvalista", "Endereço: Av. Brasil, 200", 9, 2, H - 12.2 * CM, false},
+        // The page says what the guarantor's signature is, first in the block.
+        CasoElemento{"porAval", "Por aval ao emitente", 9, 2, H - 11.4 * CM, false},
+        CasoElemento{"nomeAvalista", "Nome: Maria Garante", 9, 2, H - 11.8 * CM, false},
+        CasoElemento{"cpfAvalista", "CPF/CNPJ: 111.444.777-35", 9, 2, H - 12.2 * CM, false},
+        CasoElemento{"enderecoAvalista", "Endereço: Av. Brasil, 200", 9, 2, H - 12.6 * CM, false},
         // The debtor's block and the issue line stay where they always are.
         CasoElemento{"nomeDevedor", "Nome: Cliente Exemplo", 9, 11, H - 11.4 * CM, false},
         CasoElemento{"emissao", "Emissão: Curitiba, 15/04/2026", 12, 2, H - 9.5 * CM, false}),
@@ -152,7 +154,7 @@ struct CasoMoldura {
 
 class MolduraDaNota : public NotaOpcional, public ::testing::WithParamInterface<CasoMoldura> {};
 
-TEST_P(MolduraDaNota, tallerOnlyWhenAnAddressLineIsDrawn) {
+TEST_P(MolduraDaNota, tallerOnlyWhenASignatureBlockHasMoreLines) {
     const PaginaLida pagina = compor(GetParam().nota);
     const Moldura m = moldura(pagina);
     EXPECT_NEAR(m.topo, 2 * CM, TOLERANCIA);
@@ -173,12 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMoldura{"soLocal", com([](Nota& n) { n.local_pagamento = "Lapa"; }), 12, 11},
         CasoMoldura{"enderecoDevedor", com([](Nota& n) { n.endereco_devedor = "Rua A"; }), 12.5,
                     12},
-        CasoMoldura{"avalistaSemEndereco", com([](Nota& n) { n.avalista = "Maria"; }), 12, 14},
-        CasoMoldura{"soCpfAvalista", com([](Nota& n) { n.cpf_avalista = "111.444.777-35"; }), 12,
-                    14},
-        CasoMoldura{"enderecoAvalista", com([](Nota& n) { n.endereco_avalista = "Av. B"; }), 12.5,
-                    15},
-        CasoMoldura{"todos", completa(), 12.5, 16}),
+        // The guarantor's block has a line more than the debtor's: the frame
+        // keeps 0.2 cm under its last line.
+        CasoMoldura{"avalistaSemEndereco", com([](Nota& n) { n.avalista = "Maria"; }), 12.4, 15},
+        CasoMoldura{"soCpfAvalista", com([](Nota& n) { n.cpf_avalista = "111.444.777-35"; }),
+                    12.4, 15},
+        CasoMoldura{"enderecoAvalista", com([](Nota& n) { n.endereco_avalista = "Av. B"; }), 12.8,
+                    16},
+        CasoMoldura{"todos", completa(), 12.8, 17}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

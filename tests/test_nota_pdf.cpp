@@ -330,21 +330,28 @@ TEST_F(NotaPdf, drawingOrder_logoWatermarkFrameTextsLineTexts) {
     EXPECT_EQ(pagina.ordem, "IISTST");
 }
 
-TEST_F(NotaPdf, allFieldsEmpty_fixedTextsStillDrawnAndBodyInThreeLines) {
+// Without a due date the law makes the note payable at sight, and the page
+// says so where the date would stand.
+TEST_F(NotaPdf, allFieldsEmpty_fixedTextsStillDrawnPayableAtSightInTwoLines) {
     const PaginaLida pagina = leitor.ler(compor({}));
-    for (const char* texto : {"NOTA PROMISSÓRIA Nº ", "VENCIMENTO: ", "VALOR: R$ ", "Emissão: , ",
-                              "Assinatura do Emitente (Devedor)", "Nome: ", "CPF/CNPJ: "})
+    for (const char* texto :
+         {"NOTA PROMISSÓRIA Nº ", "VENCIMENTO: À VISTA", "VALOR: R$ ", "Emissão: , ",
+          "Assinatura do Emitente (Devedor)", "Nome: ", "CPF/CNPJ: "})
         EXPECT_NE(pagina.achar(texto), nullptr) << texto;
     const Trecho* primeira =
-        pagina.achar("Aos , pagarei por esta única via de NOTA PROMISSÓRIA a , ");
+        pagina.achar("À vista, pagarei por esta única via de NOTA PROMISSÓRIA a , ou à ");
     ASSERT_NE(primeira, nullptr);
     EXPECT_NEAR(primeira->y, do_topo(H - 6 * CM), TOLERANCIA);
-    const Trecho* ultima = pagina.achar("pagável em . ");
+    const Trecho* ultima =
+        pagina.achar("sua ordem, a quantia de em moeda nacional, pagável em . ");
     ASSERT_NE(ultima, nullptr);
-    EXPECT_NEAR(ultima->y, do_topo(H - 6 * CM - 36), TOLERANCIA);
+    EXPECT_NEAR(ultima->y, do_topo(H - 6 * CM - 18), TOLERANCIA);
 }
 
-TEST_F(NotaPdf, longBody_baselinesEvery18ptPastTheIssueLineAndLongWordAlone) {
+// A body longer than its five lines pushes the issue line, the signature and
+// the frame's lower edge down; no line runs past the frame's margin, and a
+// word too wide for any line is cut across lines.
+TEST_F(NotaPdf, longBody_baselinesEvery18ptIssueLineUnderItNothingPastTheMargin) {
     auto valores = amostra();
     const std::string longa(70, 'W');
     valores["Credor:"] = "Empresa de Nome Muito Comprido " + longa +
@@ -353,20 +360,29 @@ TEST_F(NotaPdf, longBody_baselinesEvery18ptPastTheIssueLineAndLongWordAlone) {
         "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta "
         "e nove centavos";
     const PaginaLida pagina = leitor.ler(compor(valores));
-    const auto linhas =
-        np::documento::quebrar_linhas(np::documento::montar_corpo(np::nota_de(valores)));
-    ASSERT_GE(linhas.size(), 7u);
-    EXPECT_NE(std::find(linhas.begin(), linhas.end(), longa + " "), linhas.end());
-    for (std::size_t k = 0; k < linhas.size(); ++k) {
-        const Trecho* t = pagina.achar(linhas[k]);
-        ASSERT_NE(t, nullptr) << linhas[k];
-        EXPECT_NEAR(t->x, 2 * CM, TOLERANCIA);
-        EXPECT_NEAR(t->y, do_topo(H - 6 * CM - 18.0 * static_cast<double>(k)), TOLERANCIA);
+    std::vector<const Trecho*> corpo;
+    for (const Trecho& t : pagina.trechos)
+        if (t.fonte == "Helvetica" && t.tamanho == 12 && t.y >= do_topo(H - 6 * CM) - 0.1 &&
+            t.texto.rfind("Emissão: ", 0) != 0 && t.texto != "Assinatura do Emitente (Devedor)")
+            corpo.push_back(&t);
+    ASSERT_GE(corpo.size(), 6u);
+    std::string junto;
+    for (std::size_t k = 0; k < corpo.size(); ++k) {
+        EXPECT_NEAR(corpo[k]->x, 2 * CM, TOLERANCIA);
+        EXPECT_NEAR(corpo[k]->y, do_topo(H - 6 * CM - 18.0 * static_cast<double>(k)), TOLERANCIA);
+        EXPECT_LE(corpo[k]->fim, 19 * CM + TOLERANCIA) << corpo[k]->texto;
+        junto += corpo[k]->texto;
     }
-    // The issue line stays where it always is.
+    EXPECT_NE(junto.find(std::string(42, 'W')), std::string::npos);
+    std::erase(junto, ' ');
+    EXPECT_NE(junto.find(longa), std::string::npos) << junto;
+
     const Trecho* emissao = pagina.achar("Emissão: Curitiba, 15/04/2026");
     ASSERT_NE(emissao, nullptr);
-    EXPECT_NEAR(emissao->y, do_topo(H - 9.5 * CM), TOLERANCIA);
+    EXPECT_NEAR(emissao->y, corpo.back()->y + 18, TOLERANCIA);
+    const Trecho* cpf = pagina.achar("CPF/CNPJ: 123.456.789-09");
+    ASSERT_NE(cpf, nullptr);
+    EXPECT_NEAR(cpf->y, emissao->y + 2.3 * CM, TOLERANCIA);
 }
 
 TEST_F(NotaPdf, valuesOutsideTheBody_printedAsTypedWithTheirBlanks) {
@@ -380,38 +396,20 @@ TEST_F(NotaPdf, valuesOutsideTheBody_printedAsTypedWithTheirBlanks) {
     EXPECT_NE(pagina.achar("Curitiba. "), nullptr);
 }
 
-// A value longer than one PDF string may be (the issue line joins two values)
-// is drawn whole, in pieces that continue one another, wherever it stands.
-TEST_F(NotaPdf, valuesOf40000Characters_drawnWholeAndInPlace) {
+// No page can print a value of tens of thousands of characters: the note is
+// refused naming it, and nothing is written.
+TEST_F(NotaPdf, valueLongerThanAnyPageCanPrint_refusedNamingItAndTargetUntouched) {
     auto valores = amostra();
-    const std::string cidade = "São " + std::string(39990, 'c') + " do Fim";
-    // 39 000 points wide: its start is farther left than the ±32 767 a
-    // number in the page may be. (Not longer: MuPDF's glyph positions drift
-    // over tens of thousands of glyphs.)
-    const std::string vencimento = std::string(4999, '9') + "!";
-    const std::string devedor = "Dé" + std::string(39998, 'd');
-    valores["Cidade:"] = cidade;
-    valores["Vencimento (DD/MM/AAAA):"] = vencimento;
-    valores["Devedor:"] = devedor;
-    const PaginaLida pagina = leitor.ler(compor(valores));
-
-    const Trecho* emissao = pagina.achar("Emissão: " + cidade + ", 15/04/2026");
-    ASSERT_NE(emissao, nullptr);
-    EXPECT_NEAR(emissao->x, 2 * CM, TOLERANCIA);
-    EXPECT_NEAR(emissao->y, do_topo(H - 9.5 * CM), TOLERANCIA);
-    // The long word stands alone on its body line; the city's last word ends
-    // the sentence.
-    EXPECT_NE(pagina.achar(std::string(39990, 'c') + " "), nullptr);
-    EXPECT_NE(pagina.achar("do Fim. "), nullptr);
-    EXPECT_NE(pagina.achar(vencimento + ", "), nullptr);
-    // Right-aligned, it ends at 19 cm and starts far left of the page.
-    const Trecho* titulo = pagina.achar("VENCIMENTO: " + vencimento);
-    ASSERT_NE(titulo, nullptr);
-    EXPECT_NEAR(titulo->fim, 19 * CM, 1.0);
-    const Trecho* nome = pagina.achar("Nome: " + devedor);
-    ASSERT_NE(nome, nullptr);
-    EXPECT_NEAR(nome->x, 11 * CM, TOLERANCIA);
-    EXPECT_NE(pagina.achar("CPF/CNPJ: 123.456.789-09"), nullptr);
+    valores["Cidade:"] = "São " + std::string(39990, 'c') + " do Fim";
+    const fs::path destino = pasta / "nota.pdf";
+    np::teste::escrever_arquivo(destino, "anterior");
+    try {
+        compor(valores);
+        FAIL() << "a nota não devia caber";
+    } catch (const np::documento::ErroNaoCabe& erro) {
+        EXPECT_STREQ(erro.what(), "A nota não cabe na folha: encurte \"Cidade:\"");
+    }
+    EXPECT_EQ(ler_arquivo(destino), "anterior");
 }
 
 // ---------------------------------------------------------------------------
@@ -504,10 +502,15 @@ TEST_P(LogoNaCaixa, fittedAgainstTheTopLeftCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formatos, LogoNaCaixa,
-    ::testing::Values(CasoLogo{"largo_ocupaALarguraNoTopo", 400, 100, 1.7, 2.2, 5.7, 3.2},
+    // A logo that would lie under the title (which starts at 4 cm, its
+    // glyphs 3.025 cm down) takes the larger part of the box the title leaves
+    // free, 0.15 cm clear of it: above it (1.7 to 5.7 cm across, down to
+    // 2.875 cm) or on its left (up to 3.85 cm).
+    ::testing::Values(CasoLogo{"largo_vaiParaCimaDoTitulo", 400, 100, 1.7, 2.2, 4.4, 2.875},
+                      CasoLogo{"muitoLargo_ficaOndeSempreEsteve", 1000, 100, 1.7, 2.2, 5.7, 2.6},
                       CasoLogo{"alto_ocupaAAlturaAEsquerda", 50, 100, 1.7, 2.2, 2.7, 4.2},
-                      CasoLogo{"pequeno_eAmpliado", 8, 4, 1.7, 2.2, 5.7, 4.2},
-                      CasoLogo{"grande_eReduzido", 1200, 300, 1.7, 2.2, 5.7, 3.2}),
+                      CasoLogo{"pequeno_eAmpliadoAEsquerdaDoTitulo", 8, 4, 1.7, 2.2, 3.85, 3.275},
+                      CasoLogo{"grande_eReduzido", 1200, 300, 1.7, 2.2, 4.4, 2.875}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 class FormatoDeImagem : public NotaPdf, public ::testing::WithParamInterface<const char*> {};
@@ -521,11 +524,11 @@ TEST_P(FormatoDeImagem, logoInEachFormat_drawnWithItsColours) {
     EXPECT_TRUE(saida.str().empty()) << saida.str();
     const PaginaLida pagina = leitor.ler(nota);
     ASSERT_EQ(pagina.imagens.size(), 1u);
-    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 5.7, 4.2);
+    // Two to one: on the title's left.
+    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 3.85, 3.275);
     const Raster raster = leitor.renderizar(nota, 4);
-    // Above the title, which is drawn over the logo's lower right part.
     const auto esquerda = raster.em(2.2 * CM, 2.5 * CM);
-    const auto direita = raster.em(5.2 * CM, 2.5 * CM);
+    const auto direita = raster.em(3.4 * CM, 2.5 * CM);
     // JPEG is lossy: allow a little.
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(esquerda[i], 0, 12) << i;
@@ -595,7 +598,7 @@ TEST_F(NotaPdf, transparentPng_cornerStaysWhiteOpaquePartDrawn) {
     const fs::path nota = compor(amostra(), logo);
     const Raster raster = leitor.renderizar(nota, 4);
     EXPECT_EQ(raster.em(1.9 * CM, 2.4 * CM), (std::array<int, 3>{255, 255, 255}));
-    EXPECT_EQ(raster.em(5.2 * CM, 3.8 * CM), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(raster.em(3.4 * CM, 3.0 * CM), (std::array<int, 3>{0, 0, 255}));
     // Soft masks need PDF 1.4.
     EXPECT_EQ(ler_arquivo(nota).substr(0, 8), "%PDF-1.4");
 }
@@ -609,7 +612,7 @@ TEST_F(NotaPdf, gifTransparentPaletteEntry_staysWhite) {
     const fs::path nota = compor(amostra(), (pasta / "logo.gif").string());
     const Raster raster = leitor.renderizar(nota, 4);
     EXPECT_EQ(raster.em(1.9 * CM, 2.4 * CM), (std::array<int, 3>{255, 255, 255}));
-    EXPECT_EQ(raster.em(5.2 * CM, 3.8 * CM), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(raster.em(3.4 * CM, 3.0 * CM), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(NotaPdf, watermark_faintCentredInItsBoxUnderOpaqueText) {
@@ -1148,6 +1151,9 @@ struct CasoFoto {
     std::function<fs::path(const fs::path&)> criar;
     // The watermark's place, in cm from the left and from the top.
     double x0, x1;
+    // The logo's height: its box's full 2 cm, or less where it keeps clear
+    // of the title on its left (2.15 cm wide there).
+    double altura_logo;
 };
 
 class FotoGrande : public NotaPdf, public ::testing::WithParamInterface<CasoFoto> {};
@@ -1171,9 +1177,8 @@ TEST_P(FotoGrande, drawnUprightAt600PixelsPerInchAtMost_inTheSavedNoteAndThePrev
         if (salva) {
             EXPECT_GE(marca.largura_px, (caso.x1 - caso.x0) * por_cm - 1);
             EXPECT_GE(marca.altura_px, 9 * por_cm - 1);
-            // The logo too, in its box's full height.
-            EXPECT_NEAR(pagina.imagens[0].caixa.y1 - pagina.imagens[0].caixa.y0, 2 * CM,
-                        TOLERANCIA);
+            EXPECT_NEAR(pagina.imagens[0].caixa.y1 - pagina.imagens[0].caixa.y0,
+                        caso.altura_logo * CM, TOLERANCIA);
         }
         const Raster raster = leitor.renderizar(nota, 1);
         for (int canal : raster.em(8 * CM, 2.6 * CM))
@@ -1192,22 +1197,22 @@ INSTANTIATE_TEST_SUITE_P(
                      return escrever_jpeg(p / "girada.jpg", 8000, 6000, false, 6,
                                           [](int x, int) { return x < 4000; });
                  },
-                 7.125, 13.875},
+                 7.125, 13.875, 2},
         CasoFoto{"cmykJpeg8000x6000",
                  [](const fs::path& p) {
                      return escrever_jpeg(p / "cmyk.jpg", 8000, 6000, true, 1,
                                           [](int, int y) { return y < 3000; });
                  },
-                 4.5, 16.5},
+                 4.5, 16.5, 2.15 * 3 / 4},
         CasoFoto{
             "png7000x5000",
             [](const fs::path& p) { return escrever_png(p / "grande.png", 7000, 5000, 8, 2500); },
-            4.2, 16.8},
+            4.2, 16.8, 2.15 * 5 / 7},
         // 141 MB decoded: Qt reads 16-bit samples whole before it scales.
         CasoFoto{
             "png16Bits4200x4200",
             [](const fs::path& p) { return escrever_png(p / "16bits.png", 4200, 4200, 16, 2100); },
-            6, 15}),
+            6, 15, 2}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(NotaPdf, savedNote_largeJpegThatCanGoInAsItIsStillDoes_otherPicturesCutTo600PerInch) {
@@ -1223,10 +1228,11 @@ TEST_F(NotaPdf, savedNote_largeJpegThatCanGoInAsItIsStillDoes_otherPicturesCutTo
     const PaginaLida pagina = leitor.ler(nota);
     ASSERT_EQ(pagina.imagens.size(), 2u);
     EXPECT_EQ(pagina.imagens[1].largura_px, 4000);
-    // 4 x 2 cm at 600 per inch: 945 x 472 and a pixel its place touches.
-    EXPECT_NEAR(pagina.imagens[0].largura_px, 945, 1);
-    EXPECT_NEAR(pagina.imagens[0].altura_px, 473, 1);
-    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 5.7, 4.2);
+    // Its place on the title's left, 2.15 x 1.075 cm at 600 per inch: 508 x
+    // 254, give or take a pixel its place touches.
+    EXPECT_NEAR(pagina.imagens[0].largura_px, 508, 1);
+    EXPECT_NEAR(pagina.imagens[0].altura_px, 254, 1);
+    esperar_caixa(pagina.imagens[0], 1.7, 2.2, 3.85, 3.275);
 }
 
 // ---------------------------------------------------------------------------
@@ -1247,9 +1253,10 @@ struct CasoPreview {
 
 class PictureInThePreview : public NotaPdf, public ::testing::WithParamInterface<CasoPreview> {};
 
-// At 1.5 pixels a point the logo's box (1.7 to 5.7 cm across, 2.2 to 4.2 cm
-// down) covers pixels 72 to 243 by 93 to 179; the watermark's (3 to 18 cm,
-// 2.4 to 11.4 cm) 127 to 766 by 102 to 485.
+// At 1.5 pixels a point a logo two to one, on the title's left (1.7 to 3.85
+// cm across, 2.2 to 3.275 cm down), covers pixels 72 to 164 by 93 to 140; one
+// taller than wide, in the box's full height (2.2 to 4.2 cm down), 93 to 179;
+// the watermark's box (3 to 18 cm, 2.4 to 11.4 cm) 127 to 766 by 102 to 485.
 TEST_P(PictureInThePreview, cutToThePixelsItsPlaceTouches_sameBoxAsTheSavedNote) {
     const CasoPreview& caso = GetParam();
     const QImage imagem = degrade(caso.largura, caso.altura, !caso.marca);
@@ -1281,8 +1288,8 @@ TEST_P(PictureInThePreview, cutToThePixelsItsPlaceTouches_sameBoxAsTheSavedNote)
 INSTANTIATE_TEST_SUITE_P(
     Casos, PictureInThePreview,
     ::testing::Values(
-        CasoPreview{"transparentPngLogo", "logo.png", 800, 400, false, false, 171, 86},
-        CasoPreview{"jpegLogo", "logo.jpg", 800, 400, false, false, 171, 86},
+        CasoPreview{"transparentPngLogo", "logo.png", 400, 200, false, false, 92, 47},
+        CasoPreview{"jpegLogo", "logo.jpg", 400, 200, false, false, 92, 47},
         CasoPreview{"turnedJpegLogo_upright", "logo.jpg", 400, 200, true, false, 43, 86},
         CasoPreview{"smallLogo_keptWhole", "logo.png", 40, 20, false, false, 40, 20},
         CasoPreview{"jpegWatermark", "marca.jpg", 1200, 720, false, true, 639, 383},
@@ -1291,7 +1298,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(NotaPdf, previewPage_rendersAsTheSavedNoteDoesAtItsScale) {
-    const auto logo = salvar(pasta / "logo.png", degrade(800, 400, true)).string();
+    const auto logo = salvar(pasta / "logo.png", degrade(400, 200, true)).string();
     const auto marca = salvar(pasta / "marca.jpg", degrade(1600, 960, false)).string();
     const Raster salva = leitor.renderizar(compor(amostra(), logo, marca, "salva.pdf"), 1.5f);
     opcoes = OPCOES_PREVIEW;

@@ -48,8 +48,8 @@ TEST(MontarCorpo, insertsTheFiveValuesIntoTheFixedSentence) {
 TEST(MontarCorpo, keepsValuesUntrimmedAndMissingKeysEmpty) {
     np::ValoresCampos valores{{"Credor:", "  A\tB  "}, {"Número:", "não entra"}};
     EXPECT_EQ(montar_corpo(np::nota_de(valores)),
-              "Aos , pagarei por esta única via de NOTA PROMISSÓRIA a   A\tB  , CPF/CNPJ , ou à "
-              "sua ordem, a quantia de  em moeda nacional, pagável em .");
+              "À vista, pagarei por esta única via de NOTA PROMISSÓRIA a   A\tB  , ou à sua "
+              "ordem, a quantia de  em moeda nacional, pagável em .");
 }
 
 TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
@@ -64,11 +64,20 @@ TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
     EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{65, 64, 56, 10}));
 }
 
-TEST(QuebrarLinhas, allFieldsEmpty_threeLinesOf57_59_13) {
+// Without a due date the note is payable at sight, and without the
+// creditor's taxpayer number the sentence names the creditor alone.
+TEST(QuebrarLinhas, allFieldsEmpty_payableAtSightInTwoLinesOf65_56) {
     const auto linhas = quebrar_linhas(montar_corpo(np::Nota{}));
-    EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{57, 59, 13}));
+    EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{65, 56}));
     ASSERT_FALSE(linhas.empty());
-    EXPECT_EQ(linhas[0].rfind("Aos , ", 0), 0u);
+    EXPECT_EQ(linhas[0].rfind("À vista, pagarei ", 0), 0u);
+}
+
+TEST(MontarCorpo, dueDateOfBlanksOnly_isPayableAtSightToo) {
+    auto valores = exemplo();
+    valores["Vencimento (DD/MM/AAAA):"] = " \t ";
+    EXPECT_EQ(montar_corpo(np::nota_de(valores)).rfind("À vista, pagarei por esta única via", 0),
+              0u);
 }
 
 struct CasoQuebra {
@@ -130,3 +139,64 @@ TEST(QuebrarLinhas, valuesWithLineBreaksInsideBody_separateWordsLikeBlanks) {
     valores["Cidade:"] = "\r\n\tCuritiba";
     EXPECT_EQ(quebrar_linhas(montar_corpo(np::nota_de(valores))), quebrar_linhas(montar_corpo(np::nota_de(exemplo()))));
 }
+
+// Lines also break where the next word would carry them past the margin,
+// measured with the standard font's widths; a word too wide for any line is
+// cut into lines that each fit.
+struct CasoLargura {
+    const char* nome;
+    std::string frase;
+    double largura_maxima;
+    std::vector<std::string> linhas;
+};
+
+class QuebrarPorLargura : public ::testing::TestWithParam<CasoLargura> {};
+
+TEST_P(QuebrarPorLargura, breaksBeforeTheMargin) {
+    np::documento::RegraDeLinha regra;
+    regra.largura_maxima = GetParam().largura_maxima;
+    const auto linhas = quebrar_linhas(GetParam().frase, regra);
+    EXPECT_EQ(linhas, GetParam().linhas);
+    for (const auto& linha : linhas)
+        EXPECT_LE(np::documento::largura_texto(np::documento::Fonte::Helvetica, 12, linha),
+                  GetParam().largura_maxima)
+            << linha;
+}
+
+// At 12 pt "W" is 11.328 points wide, "i" 2.664 and the blank 3.336.
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuebrarPorLargura,
+    ::testing::Values(
+        CasoLargura{"maiusculasQuebramAntesDe65", "WWWW WWWW WWWW", 90, {"WWWW ", "WWWW ", "WWWW "}},
+        CasoLargura{"estreitasCabemComoSempre", "iiii iiii iiii", 100, {"iiii iiii iiii "}},
+        CasoLargura{"palavraLargaDemaisECortada", "WWWWWWWWWWWW fim", 50,
+                    {"WWWW ", "WWWW ", "WWWW ", "fim "}},
+        CasoLargura{"limiteDe65ContinuaValendo", std::string(63, 'i') + " z", 1000,
+                    {std::string(63, 'i') + " ", "z "}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoDigitado {
+    const char* nome;
+    std::string texto;
+    double largura_maxima;
+    std::vector<std::string> linhas;
+};
+
+class QuebrarComoDigitado : public ::testing::TestWithParam<CasoDigitado> {};
+
+TEST_P(QuebrarComoDigitado, keepsTheTextAsTypedInsideEachLine) {
+    EXPECT_EQ(np::documento::quebrar_como_digitado(GetParam().texto,
+                                                   np::documento::Fonte::Helvetica, 12,
+                                                   GetParam().largura_maxima),
+              GetParam().linhas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuebrarComoDigitado,
+    ::testing::Values(
+        CasoDigitado{"cabe_ficaComoFoiDigitado", "  Nome:   Cliente   Exemplo ", 500,
+                     {"  Nome:   Cliente   Exemplo "}},
+        CasoDigitado{"quebraNoBrancoQueSome", "WWWW  WWWW WWWW", 100, {"WWWW  WWWW", "WWWW"}},
+        CasoDigitado{"semBrancoCortaAPalavra", "WWWWWWWWWW", 50, {"WWWW", "WWWW", "WW"}},
+        CasoDigitado{"vazio_umaLinhaVazia", "", 50, {""}}),
+    [](const auto& info) { return std::string(info.param.nome); });

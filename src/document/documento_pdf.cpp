@@ -1,5 +1,6 @@
 #include "document/documento_pdf.h"
 
+#include "document/disposicao.h"
 #include "document/recibo.h"
 #include "document/texto.h"
 #include "platform/tarefas.h"
@@ -318,54 +319,57 @@ void mostrar(HPDF_Page pagina, const std::string& win1252) {
     }
 }
 
-double largura_texto(HPDF_Page pagina, const std::string& win1252) {
-    double largura = 0;
-    for (std::size_t i = 0; i < win1252.size(); i += PEDACO_TEXTO) {
-        const std::string pedaco = win1252.substr(i, PEDACO_TEXTO);
-        largura += HPDF_Page_TextWidth(pagina, pedaco.c_str());
-    }
-    return largura;
-}
-
-// Moves the text position by (x, y). libharu writes every number clamped to
-// ±32767: the start of a long right-aligned or centred string lies farther
-// left than that, so the move is made in steps that each stay inside it.
-void mover_texto(HPDF_Page pagina, double x, double y) {
-    constexpr double PASSO = 30000;
-    while (std::abs(x) > PASSO) {
-        const double passo = std::copysign(PASSO, x);
-        HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(passo), 0);
-        x -= passo;
-    }
-    HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y));
-}
-
-struct Texto {
-    HPDF_Page pagina;
-    HPDF_Font fonte;
-    float tamanho;
-
-    void esquerda(double x, double y, const std::string& utf8) const {
-        desenhar(x, y, para_win1252(utf8), 0.0);
-    }
-    void direita(double x, double y, const std::string& utf8) const {
-        desenhar(x, y, para_win1252(utf8), 1.0);
-    }
-    void centro(double x, double y, const std::string& utf8) const {
-        desenhar(x, y, para_win1252(utf8), 0.5);
-    }
-
-  private:
-    void desenhar(double x, double y, const std::string& win1252, double recuo) const {
+// Draws the placed elements: strokes at the current line width, strings in
+// their font, and the lines of a sentence as one text block with its leading.
+void desenhar_elementos(HPDF_Page pagina, HPDF_Font helvetica, HPDF_Font negrito,
+                        const std::vector<Elemento>& elementos) {
+    for (std::size_t i = 0; i < elementos.size(); ++i) {
+        if (const auto* traco = std::get_if<TracoPosto>(&elementos[i])) {
+            HPDF_Page_MoveTo(pagina, static_cast<HPDF_REAL>(traco->x0),
+                             static_cast<HPDF_REAL>(traco->y0));
+            HPDF_Page_LineTo(pagina, static_cast<HPDF_REAL>(traco->x1),
+                             static_cast<HPDF_REAL>(traco->y1));
+            HPDF_Page_Stroke(pagina);
+            continue;
+        }
+        const auto& texto = std::get<TextoPosto>(elementos[i]);
+        const std::string bytes = para_win1252(texto.texto);
         HPDF_Page_BeginText(pagina);
-        HPDF_Page_SetFontAndSize(pagina, fonte, tamanho);
-        if (recuo != 0.0)
-            x -= recuo * largura_texto(pagina, win1252);
-        mover_texto(pagina, x, y);
-        mostrar(pagina, win1252);
+        HPDF_Page_SetFontAndSize(pagina, texto.fonte == Fonte::Negrito ? negrito : helvetica,
+                                 static_cast<HPDF_REAL>(texto.tamanho));
+        if (texto.linha_de_bloco == 0)
+            HPDF_Page_SetTextLeading(pagina, static_cast<HPDF_REAL>(texto.entrelinha));
+        HPDF_Page_MoveTextPos(pagina, static_cast<HPDF_REAL>(texto.x),
+                              static_cast<HPDF_REAL>(texto.y));
+        mostrar(pagina, bytes);
+        if (texto.linha_de_bloco == 0) {
+            // The block's further lines, each on the next line of the block.
+            while (i + 1 < elementos.size()) {
+                const auto* seguinte = std::get_if<TextoPosto>(&elementos[i + 1]);
+                if (!seguinte || seguinte->linha_de_bloco <= 0)
+                    break;
+                const std::string linha = para_win1252(seguinte->texto);
+                if (linha.size() <= PEDACO_TEXTO) {
+                    HPDF_Page_ShowTextNextLine(pagina, linha.c_str());
+                } else {
+                    HPDF_Page_MoveToNextLine(pagina);
+                    mostrar(pagina, linha);
+                }
+                ++i;
+            }
+        }
         HPDF_Page_EndText(pagina);
     }
-};
+}
+
+void desenhar_moldura(HPDF_Page pagina, const Retangulo& moldura) {
+    HPDF_Page_SetLineWidth(pagina, 1.5f);
+    HPDF_Page_Rectangle(pagina, static_cast<HPDF_REAL>(moldura.x0),
+                        static_cast<HPDF_REAL>(moldura.y0),
+                        static_cast<HPDF_REAL>(moldura.largura()),
+                        static_cast<HPDF_REAL>(moldura.altura()));
+    HPDF_Page_Stroke(pagina);
+}
 
 std::string ler_documento(DocumentoHaru& doc) {
     HPDF_SaveToStream(doc.get());
@@ -399,9 +403,11 @@ std::string ler_documento(DocumentoHaru& doc) {
 #endif
 }
 
-// The boxes of the pictures of a note drawn `d` points below its own page.
+// The boxes of the pictures of a note drawn `d` points below its own page (the
+// logo goes in the part of its box that regiao_do_logo gives).
 Caixa caixa_logo(double d) {
-    return {1.7 * CM, ALTURA_A4 - 4.2 * CM - d, 4 * CM, 2 * CM, Posicao::CantoSuperiorEsquerdo};
+    return {1.7 * CM, ALTURA_A4 - 4.2 * CM - d, 4 * CM, 2 * CM, Posicao::CantoSuperiorEsquerdo,
+            [](QSize tamanho) { return regiao_do_logo(tamanho, 0); }};
 }
 Caixa caixa_marca(double d) {
     return {3 * CM, 18.3 * CM - d, 15 * CM, 9 * CM, Posicao::Centro};
@@ -539,14 +545,20 @@ void DocumentoNotas::nova_pagina() {
 
 void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
     Estado& e = *estado_;
+    // Laid out first: a note that can't fit leaves the page as it was.
+    ParametrosDisposicao parametros;
+    parametros.deslocamento = d;
+    if (e.logo)
+        parametros.logo = e.logo->lida.tamanho;
+    const DisposicaoNota disposicao = dispor_nota(nota, parametros);
+
     if (!e.pagina)
         nova_pagina();
     HPDF_Page pagina = e.pagina;
-    const double h = HPDF_Page_GetHeight(pagina);
-    const double topo = h - d;
 
     if (e.logo) {
-        desenhar_na_caixa(pagina, e.logo->imagem, e.logo->lida.tamanho, caixa_logo(d));
+        desenhar_na_caixa(pagina, e.logo->imagem, e.logo->lida.tamanho,
+                          regiao_do_logo(e.logo->lida.tamanho, d));
         e.doc.verificar("não foi possível desenhar o logo");
     }
     if (e.marca) {
@@ -556,67 +568,8 @@ void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
         HPDF_Page_GRestore(pagina);
         e.doc.verificar("não foi possível desenhar a marca d'água");
     }
-
-    // An address line under a signature needs the frame half a centimetre
-    // taller, downwards, so that nothing stands outside it.
-    const bool com_endereco = !nota.endereco_devedor.empty() || !nota.endereco_avalista.empty();
-    const double altura_moldura = com_endereco ? 10.5 * CM : 10 * CM;
-    HPDF_Page_SetLineWidth(pagina, 1.5f);
-    HPDF_Page_Rectangle(pagina, 1.5 * CM, topo - 2 * CM - altura_moldura, 18 * CM, altura_moldura);
-    HPDF_Page_Stroke(pagina);
-
-    const Texto titulo{pagina, e.negrito, 14};
-    titulo.esquerda(4 * CM, topo - 3.5 * CM, "NOTA PROMISSÓRIA Nº " + nota.numero);
-    titulo.direita(19 * CM, topo - 3.5 * CM, "VENCIMENTO: " + nota.vencimento);
-
-    const Texto destaque{pagina, e.negrito, 12};
-    destaque.esquerda(4 * CM, topo - 4.5 * CM, "VALOR: R$ " + nota.valor);
-
-    HPDF_Page_BeginText(pagina);
-    HPDF_Page_SetFontAndSize(pagina, e.helvetica, 12);
-    HPDF_Page_SetTextLeading(pagina, 18);
-    HPDF_Page_MoveTextPos(pagina, 2 * CM, topo - 6 * CM);
-    bool primeira = true;
-    for (const std::string& linha : quebrar_linhas(montar_corpo(nota))) {
-        const std::string bytes = para_win1252(linha);
-        if (primeira)
-            mostrar(pagina, bytes);
-        else if (bytes.size() <= PEDACO_TEXTO)
-            HPDF_Page_ShowTextNextLine(pagina, bytes.c_str());
-        else {
-            HPDF_Page_MoveToNextLine(pagina);
-            mostrar(pagina, bytes);
-        }
-        primeira = false;
-    }
-    HPDF_Page_EndText(pagina);
-
-    const Texto corpo{pagina, e.helvetica, 12};
-    corpo.esquerda(2 * CM, topo - 9.5 * CM, "Emissão: " + nota.cidade + ", " + nota.emissao);
-
-    HPDF_Page_MoveTo(pagina, 11 * CM, topo - 10.5 * CM);
-    HPDF_Page_LineTo(pagina, 18.5 * CM, topo - 10.5 * CM);
-    HPDF_Page_Stroke(pagina);
-
-    corpo.centro(14.75 * CM, topo - 11 * CM, "Assinatura do Emitente (Devedor)");
-
-    const Texto rodape{pagina, e.helvetica, 9};
-    rodape.esquerda(11 * CM, topo - 11.4 * CM, "Nome: " + nota.devedor);
-    rodape.esquerda(11 * CM, topo - 11.8 * CM, "CPF/CNPJ: " + nota.cpf_devedor);
-    if (!nota.endereco_devedor.empty())
-        rodape.esquerda(11 * CM, topo - 12.2 * CM, "Endereço: " + nota.endereco_devedor);
-
-    // The guarantor signs "por aval" in the left column, mirroring the debtor.
-    if (nota.tem_avalista()) {
-        HPDF_Page_MoveTo(pagina, 2 * CM, topo - 10.5 * CM);
-        HPDF_Page_LineTo(pagina, 9.5 * CM, topo - 10.5 * CM);
-        HPDF_Page_Stroke(pagina);
-        corpo.centro(5.75 * CM, topo - 11 * CM, "Assinatura do Avalista");
-        rodape.esquerda(2 * CM, topo - 11.4 * CM, "Nome: " + nota.avalista);
-        rodape.esquerda(2 * CM, topo - 11.8 * CM, "CPF/CNPJ: " + nota.cpf_avalista);
-        if (!nota.endereco_avalista.empty())
-            rodape.esquerda(2 * CM, topo - 12.2 * CM, "Endereço: " + nota.endereco_avalista);
-    }
+    desenhar_moldura(pagina, disposicao.moldura);
+    desenhar_elementos(pagina, e.helvetica, e.negrito, disposicao.elementos);
     e.doc.verificar("não foi possível desenhar a página do PDF");
 }
 
@@ -640,50 +593,11 @@ void DocumentoNotas::desenhar_linha_de_corte() {
 
 void DocumentoNotas::desenhar_recibo(const Recibo& recibo) {
     Estado& e = *estado_;
+    const DisposicaoNota disposicao = dispor_recibo(recibo);
     if (!e.pagina)
         nova_pagina();
-    HPDF_Page pagina = e.pagina;
-    const double topo = HPDF_Page_GetHeight(pagina);
-
-    // Laid out as the note: the title line, the sentence from 6 cm down,
-    // then place and date, and the creditor's signature. A sentence longer
-    // than the note's four lines pushes everything under it down.
-    const std::vector<std::string> linhas = quebrar_linhas(montar_frase_recibo(recibo));
-    const double excesso = linhas.size() > 4 ? (linhas.size() - 4) * 18.0 : 0.0;
-
-    HPDF_Page_SetLineWidth(pagina, 1.5f);
-    HPDF_Page_Rectangle(pagina, 1.5 * CM, topo - 12 * CM - excesso, 18 * CM, 10 * CM + excesso);
-    HPDF_Page_Stroke(pagina);
-
-    const Texto titulo{pagina, e.negrito, 14};
-    titulo.esquerda(4 * CM, topo - 3.5 * CM, "RECIBO DE QUITAÇÃO");
-    titulo.direita(19 * CM, topo - 3.5 * CM, "VALOR: R$ " + formatar_valor(recibo.valor_pago));
-
-    HPDF_Page_BeginText(pagina);
-    HPDF_Page_SetFontAndSize(pagina, e.helvetica, 12);
-    HPDF_Page_SetTextLeading(pagina, 18);
-    HPDF_Page_MoveTextPos(pagina, 2 * CM, topo - 6 * CM);
-    bool primeira = true;
-    for (const std::string& linha : linhas) {
-        const std::string bytes = para_win1252(linha);
-        if (!primeira)
-            HPDF_Page_MoveToNextLine(pagina);
-        mostrar(pagina, bytes);
-        primeira = false;
-    }
-    HPDF_Page_EndText(pagina);
-
-    const double base = topo - excesso;
-    const Texto corpo{pagina, e.helvetica, 12};
-    corpo.esquerda(2 * CM, base - 9.5 * CM, montar_local_e_data(recibo));
-
-    HPDF_Page_MoveTo(pagina, 11 * CM, base - 10.5 * CM);
-    HPDF_Page_LineTo(pagina, 18.5 * CM, base - 10.5 * CM);
-    HPDF_Page_Stroke(pagina);
-    corpo.centro(14.75 * CM, base - 11 * CM, "Assinatura do Credor");
-    const Texto rodape{pagina, e.helvetica, 9};
-    rodape.esquerda(11 * CM, base - 11.4 * CM, "Nome: " + recibo.credor);
-    rodape.esquerda(11 * CM, base - 11.8 * CM, "CPF/CNPJ: " + recibo.cpf_credor);
+    desenhar_moldura(e.pagina, disposicao.moldura);
+    desenhar_elementos(e.pagina, e.helvetica, e.negrito, disposicao.elementos);
     e.doc.verificar("não foi possível desenhar o recibo");
 }
 

@@ -247,7 +247,8 @@ QSize pixels_tocados(const QRectF& lugar, double altura_pagina, double pixels_po
 QSize pixels_usados(QSize em_pe, const Caixa& caixa, double altura_pagina,
                     double pixels_por_ponto) {
     const double escala = pixels_por_ponto > 0 ? pixels_por_ponto : PIXELS_POR_PONTO_IMPRESSAO;
-    const QSize alvo = pixels_tocados(lugar_na_caixa(em_pe, caixa), altura_pagina, escala);
+    const Caixa parte = caixa.parte_para ? caixa.parte_para(em_pe) : caixa;
+    const QSize alvo = pixels_tocados(lugar_na_caixa(em_pe, parte), altura_pagina, escala);
     if (alvo.width() < em_pe.width() && alvo.height() < em_pe.height())
         return alvo;
     return {};
@@ -475,6 +476,7 @@ class UltimasLidas {
                               double altura_pagina, const OpcoesLeitura& opcoes) {
         return e.caixa.x == caixa.x && e.caixa.y == caixa.y && e.caixa.largura == caixa.largura &&
                e.caixa.altura == caixa.altura && e.caixa.posicao == caixa.posicao &&
+               e.caixa.parte_para == caixa.parte_para &&
                e.altura_pagina == altura_pagina &&
                e.opcoes.pixels_por_ponto == opcoes.pixels_por_ponto &&
                e.opcoes.comprimir == opcoes.comprimir && *e.lida.bytes == bytes;

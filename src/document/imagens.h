@@ -44,6 +44,10 @@ enum class Posicao { CantoSuperiorEsquerdo, Centro };
 struct Caixa {
     double x, y, largura, altura;
     Posicao posicao;
+    // Where the box's part a picture goes in depends on the picture's shape
+    // (the logo keeps clear of the title): that part for a picture of a given
+    // size. None: the whole box.
+    Caixa (*parte_para)(QSize tamanho) = nullptr;
 };
 
 // Where a picture of `tamanho` pixels goes in `caixa`: at the largest size that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/disposicao.h"
 #include "document/documento_pdf.h"
 #include "document/texto.h"
 #include "regras/campos.h"
@@ -15,7 +16,8 @@
 namespace np::documento {
 
 // Composes the one-page A4 note and writes it whole to `caminho` (UTF-8 path,
-// absolute or relative to the working directory). Throws ErroComposicao (or
+// absolute or relative to the working directory). Throws ErroComposicao (its
+// ErroNaoCabe for values no half sheet can hold), or
 // plataforma::ErroArquivo for the final write) and then leaves `caminho` as it
 // was. A logo that exists but can't be drawn is not a failure: one line goes to
 // `saida_logo` (standard output by default) and the page is composed without it.
