@@ -212,7 +212,7 @@ std::string repetido(const std::string& texto, int vezes) {
 INSTANTIATE_TEST_SUITE_P(
     Valores, NaoCabe,
     ::testing::Values(
-        CasoNaoCabe{"credor", &Nota::credor, repetido("Comércio Albuquerque Ltda ", 40), "Credor:"},
+        CasoNaoCabe{"credor", &Nota::credor, repetido("Comércio Albuquerque Ltda ", 55), "Credor:"},
         CasoNaoCabe{"enderecoDoDevedor", &Nota::endereco_devedor, repetido("Rua das Acácias ", 40),
                     "Endereço do Devedor:"},
         CasoNaoCabe{"cidadeDeUmMegabyte", &Nota::cidade, std::string(1 << 20, 'c'), "Cidade:"}),

@@ -46,12 +46,15 @@ constexpr double MOLDURA_ABAIXO_DO_BLOCO = 0.2 * CM;
 // Between lines of a title, an amount or an issue line that wrapped, and
 // between the body and the issue line it pushed down.
 constexpr double ENTRELINHA = 18;
+// How much closer under the amount the body starts when the note is pressed
+// for room.
+constexpr double CORPO_MAIS_PERTO = 0.5 * CM;
 // The frame's lower edge keeps this far above the cut line of its half sheet.
 constexpr double FOLGA_CORTE = 0.5 * CM;
 
 // How the note is tried until it fits: first in the page's own places; then
-// with the issue line right under the body rather than at its own place
-// further down; then with the body at smaller sizes, its leading keeping the
+// with the body closer under the amount and the issue line right under the
+// body rather than at its own place further down; then with the body at smaller sizes, its leading keeping the
 // 18 pt of 12 pt in proportion.
 struct Passo {
     double tamanho_corpo;
@@ -245,7 +248,8 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
     regra.tamanho = tamanho_corpo;
     const double entrelinha = 1.5 * tamanho_corpo;
     const auto corpo = quebrar_linhas(montar_corpo(nota), regra);
-    const double primeira = LINHA_CORPO + desce;
+    // Pressed for room, the body also starts closer under the amount.
+    const double primeira = LINHA_CORPO + desce - (junto ? CORPO_MAIS_PERTO : 0);
     double ultima_corpo = primeira;
     for (std::size_t k = 0; k < corpo.size(); ++k) {
         ultima_corpo = primeira + static_cast<double>(k) * entrelinha;
