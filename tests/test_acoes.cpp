@@ -12,6 +12,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -82,8 +83,23 @@ class NotaFalsa : public np::saida::ContextoNota {
         np::plataforma::gravar_arquivo_inteiro(arquivo_dados, "{}");
     }
     std::string impressora_escolhida() override { return impressora; }
-    np::Nota nota_atual;
+    np::Nota nota_atual = nota_completa();
     np::Nota nota() override { return nota_atual; }
+    std::vector<std::string> focados;
+    void focar(std::string_view chave) override { focados.emplace_back(chave); }
+
+    // Every value the law requires, numbers and words that pass: no question.
+    static np::Nota nota_completa() {
+        np::Nota nota;
+        nota.valor = "10,00";
+        nota.extenso = "Dez reais";
+        nota.credor = "Loja";
+        nota.cidade = "Curitiba";
+        nota.emissao = "01/07/2025";
+        nota.devedor = "Rui";
+        nota.cpf_devedor = "529.982.247-25";
+        return nota;
+    }
 };
 
 const std::string ERRO_SALVAR = "Erro ao salvar a nota: ";
@@ -135,7 +151,7 @@ TEST_P(AmbasAcoes, badDate_stopsBeforeAnythingElse) {
 // A debtor's CPF whose check digits fail and words that disagree with the
 // amount: one question each, "Não" (the default) writes nothing.
 np::Nota nota_duvidosa() {
-    np::Nota nota;
+    np::Nota nota = NotaFalsa::nota_completa();
     nota.cpf_devedor = "529.982.247-24";
     nota.valor = "10,00";
     nota.extenso = "Cem reais";
@@ -160,6 +176,46 @@ TEST_P(AmbasAcoes, doubtfulNote_answeredNao_writesNothing) {
     EXPECT_TRUE(impressoras.impressos.empty());
     EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
     EXPECT_FALSE(dados_gravados());
+    EXPECT_EQ(nota.focados, std::vector<std::string>{"CPF/CNPJ Devedor:"});
+}
+
+// Required values missing: one box lists them all by label, before the
+// questions; "Não" writes nothing and puts the cursor in the first of them.
+TEST_P(AmbasAcoes, incompleteNote_oneBoxListsEveryMissingValue_naoWritesNothing) {
+    nota.nota_atual = nota_duvidosa();
+    nota.nota_atual.credor = "";
+    nota.nota_atual.cpf_devedor = " ";
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+
+    GetParam().rodar(nota, dialogos, impressoras);
+
+    const QString verbo = GetParam().nome == std::string("salvar") ? "Salvar" : "Imprimir";
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::pergunta, "Aviso",
+                                   QString::fromUtf8("Faltam dados obrigatórios da nota:\n"
+                                                     "• Credor\n"
+                                                     "• CPF/CNPJ Devedor\n\n"
+                                                     "Sem eles, a nota pode não ter validade "
+                                                     "como nota promissória.\n") +
+                                       verbo + " mesmo assim?"}}));
+    EXPECT_EQ(nota.focados, std::vector<std::string>{"Credor:"});
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    EXPECT_FALSE(dados_gravados());
+
+    // "Sim" there goes on to the questions, as the window's other boxes do.
+    dialogos.caixas.clear();
+    nota.focados.clear();
+    dialogos.respostas_perguntas = {true, true, true};
+    GetParam().rodar(nota, dialogos, impressoras);
+    ASSERT_EQ(dialogos.caixas.size(), 3u);
+    EXPECT_TRUE(dialogos.caixas[1].texto.startsWith(
+        QString::fromUtf8("O valor por extenso não corresponde a R$ 10,00:")));
+    EXPECT_EQ(dialogos.caixas[2].tipo, Tipo::informacao);
+    EXPECT_TRUE(dados_gravados());
+    EXPECT_TRUE(nota.focados.empty());
 }
 
 TEST_P(AmbasAcoes, doubtfulNote_answeredSimToEach_goesOnAsBefore) {

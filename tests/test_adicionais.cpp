@@ -56,7 +56,19 @@ class Adicionais : public ::testing::Test {
         return entrada;
     }
 
+    // With every value the law requires, so that the save asks nothing.
     void salvar_nota() {
+        const std::pair<std::string_view, const char*> obrigatorios[] = {
+            {"Valor (R$):", "10,00"},
+            {"Valor por Extenso:", "Dez reais"},
+            {"Credor:", "Loja"},
+            {"Cidade:", "Curitiba"},
+            {"Data Emissão (DD/MM/AAAA):", "01/07/2025"},
+            {"Devedor:", "Rui"},
+            {"CPF/CNPJ Devedor:", "529.982.247-25"},
+        };
+        for (const auto& [chave, texto] : obrigatorios)
+            app->entrada(chave)->setText(QString::fromUtf8(texto));
         dialogos.respostas_salvar.push_back(qs((pasta / "nota.pdf").string()));
         app->salvar_pdf_dialogo();
         ASSERT_EQ(dialogos.caixas.size(), 1u);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -62,6 +63,10 @@ class JanelaFalsa : public np::saida::ContextoCarne {
         chamadas.push_back("impressora");
         return impressora;
     }
+    // Where the cursor was sent after a "Não": a field's label, or "parcela k".
+    std::vector<std::string> focos;
+    void focar(std::string_view chave) override { focos.emplace_back(chave); }
+    void focar_parcela(int k) override { focos.push_back("parcela " + std::to_string(k)); }
 };
 
 Carne carne_de(const std::string& valor, int quantidade, const std::string& primeiro,
@@ -185,6 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::vector<Caixa>{
                                aviso_cpf("devedor", "529.982.247-24", verbo)};
                        }},
+            // The form's required values, missing from every note of the set,
+            // are listed once, before any other question.
+            CasoParada{"faltamCredorEDevedor_respostaNao",
+                       [](Carne& c, auto&) {
+                           c.base.credor = "";
+                           c.base.emissao = "01/02/2026";
+                           c.base.devedor = " ";
+                       },
+                       [](const char* verbo) {
+                           return std::vector<Caixa>{{Tipo::pergunta, "Aviso",
+                               QString::fromUtf8("Faltam dados obrigatórios das notas:\n"
+                                                 "• Credor\n• Devedor\n\n"
+                                                 "Sem eles, as notas podem não ter validade "
+                                                 "como notas promissórias.\n") +
+                                   verbo + " mesmo assim?"}};
+                       }},
             CasoParada{"venceAntesSim_depoisCnpjDoCredorNao",
                        [](Carne& c, auto& d) {
                            c.base.emissao = "01/02/2026";
@@ -201,6 +222,49 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "_imprimir" : "_salvar");
     });
 // clang-format on
+
+// After "Não", the cursor goes where the answer can be changed: the form's
+// field, or the installment's due date in the table.
+TEST_F(CarneAcoes, afterNao_theFocusGoesToTheFieldConcerned) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Carne&)> preparar;
+        std::vector<bool> respostas;
+        std::string foco;
+    };
+    const std::vector<Caso> casos = {
+        {"missing city and debtor's id",
+         [](Carne& c) {
+             c.base.cidade = "";
+             c.base.cpf_devedor = "";
+         },
+         {false},
+         "Cidade:"},
+        {"second installment edited to fall before the issue date",
+         [](Carne& c) { c.tabela.parcelas[1].vencimento = "10/01/2026"; },
+         {false},
+         "parcela 2"},
+        {"bad debtor's number after the missing box",
+         [](Carne& c) {
+             c.base.credor = "";
+             c.base.cpf_devedor = "529.982.247-24";
+         },
+         {true, false},
+         "CPF/CNPJ Devedor:"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Carne este = carne;
+        caso.preparar(este);
+        JanelaFalsa outra;
+        outra.arquivo_dados = janela.arquivo_dados;
+        dialogos.respostas_perguntas.assign(caso.respostas.begin(), caso.respostas.end());
+        np::saida::imprimir_carne(este, outra, dialogos, impressoras);
+        EXPECT_EQ(outra.focos, std::vector<std::string>{caso.foco});
+        EXPECT_TRUE(impressoras.impressos.empty());
+        EXPECT_FALSE(dados_gravados());
+    }
+}
 
 TEST_F(CarneAcoes, badTaxpayerNumberAnsweredSim_goesOn) {
     carne.base.cpf_devedor = "529.982.247-24";

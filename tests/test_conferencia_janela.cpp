@@ -7,18 +7,22 @@
 #include "support/support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,21 @@ class Conferencia : public ::testing::Test {
     void sair(QLineEdit* campo) {
         QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(campo, &saida);
+    }
+
+    // Every value the law requires, and nothing to ask about.
+    void preencher_completa() {
+        const std::pair<const char*, const char*> valores[] = {
+            {"Valor (R$):", "1,00"},
+            {"Valor por Extenso:", "Um real"},
+            {"Credor:", "Loja"},
+            {"Cidade:", "Curitiba"},
+            {"Data Emissão (DD/MM/AAAA):", "01/07/2025"},
+            {"Devedor:", "Rui"},
+            {"CPF/CNPJ Devedor:", "529.982.247-25"},
+        };
+        for (const auto& [chave, texto] : valores)
+            app->entrada(chave)->setText(QString::fromUtf8(texto));
     }
 };
 
@@ -80,6 +99,7 @@ TEST_F(Conferencia, otherFields_neverShaped) {
 
 TEST_F(Conferencia, saveOfADoubtfulNote_asksAndNaoLeavesTheDataFileUntouched) {
     np::teste::escrever_arquivo(pasta / "dados_salvos.json", "{}");
+    preencher_completa();
     app->entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-24"));
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
     app->salvar_pdf_dialogo();
@@ -97,13 +117,90 @@ TEST_F(Conferencia, saveOfADoubtfulNote_asksAndNaoLeavesTheDataFileUntouched) {
 }
 
 TEST_F(Conferencia, validNote_savedWithoutAQuestion) {
-    app->entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-25"));
-    app->entrada("Valor (R$):")->setText(QStringLiteral("1,00"));
-    app->entrada("Valor por Extenso:")->setText(QStringLiteral("Um real"));
+    preencher_completa();
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
     app->salvar_pdf_dialogo();
     ASSERT_EQ(dialogos.caixas.size(), 1u);
     EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Sucesso"));
+}
+
+// An empty form: one box names every value the law requires; "Não" writes
+// nothing, neither the note nor the data, and the cursor goes to the first.
+TEST_F(Conferencia, emptyForm_oneBoxNamesEveryRequiredValue_naoWritesNothingAndFocusesTheFirst) {
+    np::teste::escrever_arquivo(pasta / "dados_salvos.json", "{}");
+    for (const auto& [chave, campo] : app->entries)
+        campo->clear();
+    app->entrada("Número:")->setFocus();
+    app->combo_printers->setEditText(QStringLiteral("Fila PDF"));
+    dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
+    app->salvar_pdf_dialogo();
+    app->imprimir_direto();
+
+    const QString lista = QString::fromUtf8("Faltam dados obrigatórios da nota:\n"
+                                            "• Valor (R$)\n"
+                                            "• Valor por Extenso\n"
+                                            "• Credor\n"
+                                            "• Cidade\n"
+                                            "• Data Emissão (DD/MM/AAAA)\n"
+                                            "• Devedor\n"
+                                            "• CPF/CNPJ Devedor\n\n"
+                                            "Sem eles, a nota pode não ter validade como nota "
+                                            "promissória.\n");
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[0],
+              (DialogosFalsos::Caixa{DialogosFalsos::Tipo::pergunta, QStringLiteral("Aviso"),
+                                     lista + "Salvar mesmo assim?"}));
+    EXPECT_EQ(dialogos.caixas[1].texto, lista + "Imprimir mesmo assim?");
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_FALSE(fs::exists(pasta / "n.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "print_job.pdf"));
+    EXPECT_EQ(np::teste::ler_arquivo(pasta / "dados_salvos.json"), "{}");
+    EXPECT_EQ(root.focusWidget(), app->entrada("Valor (R$):"));
+}
+
+// The cursor goes to the field the box was about: the first missing one, or
+// the one a question names, the optional group opened when it was closed.
+TEST_F(Conferencia, afterNao_theCursorGoesToTheFieldConcerned) {
+    struct Caso {
+        const char* nome;
+        std::function<void(np::NotaPromissoriaApp&)> preparar;
+        std::string campo;
+    };
+    const std::vector<Caso> casos = {
+        {"missing debtor's id", [](auto& a) { a.entrada("CPF/CNPJ Devedor:")->clear(); },
+         "CPF/CNPJ Devedor:"},
+        {"words that disagree",
+         [](auto& a) { a.entrada("Valor por Extenso:")->setText(QStringLiteral("Dois reais")); },
+         "Valor por Extenso:"},
+        {"due before issue",
+         [](auto& a) {
+             a.entrada("Vencimento (DD/MM/AAAA):")->setText(QStringLiteral("30/06/2025"));
+         },
+         "Vencimento (DD/MM/AAAA):"},
+        {"guarantor's number, its group closed",
+         [](auto& a) {
+             a.entrada_adicional("CPF/CNPJ Avalista:")->setText(QStringLiteral("11144477730"));
+             a.botao_adicionais->setChecked(false);
+         },
+         "CPF/CNPJ Avalista:"},
+    };
+    app->combo_printers->setEditText(QStringLiteral("Fila PDF"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        preencher_completa();
+        caso.preparar(*app);
+        app->entrada("Número:")->setFocus();
+        dialogos.caixas.clear();
+        app->imprimir_direto();
+        ASSERT_EQ(dialogos.caixas.size(), 1u);
+        QLineEdit* esperado = app->entrada(caso.campo) ? app->entrada(caso.campo)
+                                                       : app->entrada_adicional(caso.campo);
+        EXPECT_EQ(root.focusWidget(), esperado);
+        EXPECT_TRUE(app->botao_adicionais->isChecked() || app->entrada(caso.campo));
+        EXPECT_TRUE(impressoras.impressos.empty());
+        app->entrada_adicional("CPF/CNPJ Avalista:")->clear();
+    }
 }
 
 // The real box: "Sim" and "Não" in that order, "Não" answering Return and Escape.

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,25 +60,38 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCadastro{"RG 12.345.678-9", TipoCadastro::Nenhum, false, std::nullopt},
         CasoCadastro{"", TipoCadastro::Nenhum, false, std::nullopt}));
 
+// A note that asks nothing: every value the law requires, numbers that pass.
 np::Nota nota_correta() {
     np::Nota nota;
     nota.valor = "1.234,56";
     nota.extenso = "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos";
+    nota.credor = "Loja";
     nota.cpf_credor = "12.345.678/0001-95";
+    nota.cidade = "Curitiba";
+    nota.emissao = "01/07/2025";
+    nota.devedor = "Rui";
     nota.cpf_devedor = "529.982.247-25";
     return nota;
 }
 
+std::vector<std::string> textos(const std::vector<np::Pergunta>& perguntas) {
+    std::vector<std::string> lista;
+    for (const np::Pergunta& pergunta : perguntas)
+        lista.push_back(pergunta.texto);
+    return lista;
+}
+
 TEST(AvisosAntesDeEmitir, correctNoteOrForeignNumbers_noQuestion) {
     np::Nota nota = nota_correta();
-    EXPECT_THAT(np::avisos_antes_de_emitir(nota, np::Emissao::Salvar), IsEmpty());
+    EXPECT_THAT(np::perguntas_antes_de_emitir(nota, np::Emissao::Salvar), IsEmpty());
     nota.cpf_devedor = "Passaporte FX123456";
     nota.cpf_credor = "";
     nota.extenso = "  MIL DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS ";
-    EXPECT_THAT(np::avisos_antes_de_emitir(nota, np::Emissao::Imprimir), IsEmpty());
-    nota.valor = "";
+    EXPECT_THAT(np::perguntas_antes_de_emitir(nota, np::Emissao::Imprimir), IsEmpty());
+    // An amount without a digit is not compared with the words.
+    nota.valor = "sem valor";
     nota.extenso = "qualquer coisa";
-    EXPECT_THAT(np::avisos_antes_de_emitir(nota, np::Emissao::Imprimir), IsEmpty());
+    EXPECT_THAT(np::perguntas_antes_de_emitir(nota, np::Emissao::Imprimir), IsEmpty());
 }
 
 TEST(AvisosAntesDeEmitir, eachBadNumberThenTheWords_inFormOrder) {
@@ -87,13 +101,13 @@ TEST(AvisosAntesDeEmitir, eachBadNumberThenTheWords_inFormOrder) {
     nota.cpf_avalista = "11144477730";
     nota.extenso = "Mil reais";
     EXPECT_THAT(
-        np::avisos_antes_de_emitir(nota, np::Emissao::Salvar),
+        textos(np::perguntas_antes_de_emitir(nota, np::Emissao::Salvar)),
         ElementsAre("O CPF/CNPJ do credor (12.345.678/0001-90) não é válido.\nSalvar mesmo assim?",
                     "O CPF/CNPJ do devedor (529.982.247-24) não é válido.\nSalvar mesmo assim?",
                     "O CPF/CNPJ do avalista (11144477730) não é válido.\nSalvar mesmo assim?",
                     "O valor por extenso não corresponde a R$ 1.234,56:\nMil duzentos e trinta e "
                     "quatro reais e cinquenta e seis centavos\nSalvar mesmo assim?"));
-    EXPECT_THAT(np::avisos_de_cadastro(nota, np::Emissao::Imprimir).front(),
+    EXPECT_THAT(textos(np::perguntas_antes_de_emitir(nota, np::Emissao::Imprimir)).front(),
                 ::testing::EndsWith("não é válido.\nImprimir mesmo assim?"));
 }
 
@@ -101,7 +115,7 @@ TEST(AvisosAntesDeEmitir, accentedWordsComparedWithoutCase) {
     np::Nota nota = nota_correta();
     nota.valor = "3,00";
     nota.extenso = "TRÊS REAIS";
-    EXPECT_THAT(np::avisos_de_extenso(nota, np::Emissao::Salvar), IsEmpty());
+    EXPECT_THAT(np::perguntas_antes_de_emitir(nota, np::Emissao::Salvar), IsEmpty());
 }
 
 } // namespace

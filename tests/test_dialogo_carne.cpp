@@ -401,6 +401,39 @@ TEST_F(DialogoCarneTest, dueBeforeIssue_asksAndNaoWritesNothing) {
                                   QString::fromUtf8("A parcela 1 vence antes da data de emissão.\n"
                                                     "Continuar mesmo assim?")}));
     EXPECT_FALSE(fs::exists(pasta / "c.pdf"));
+    // The cursor waits on that installment's due date.
+    EXPECT_EQ(d->tabela_parcelas->currentRow(), 0);
+    EXPECT_EQ(d->tabela_parcelas->currentColumn(), DialogoCarne::ColVencimento);
+    EXPECT_EQ(d->focusWidget(), d->tabela_parcelas);
+}
+
+// The form's required values are the same on every note: one box for the
+// set, and after "Não" the cursor waits in the first of them on the form,
+// behind the dialog, for when the dialog is closed.
+TEST_F(DialogoCarneTest, requiredValuesMissingOnTheForm_askedOnceForTheSet_naoWritesNothing) {
+    iniciar();
+    preencher_formulario();
+    app->entrada("Cidade:")->clear();
+    app->entrada("CPF/CNPJ Devedor:")->clear();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "c.pdf").string()));
+    d->botao_salvar->click();
+    d->botao_imprimir->click();
+    const QString lista = QString::fromUtf8("Faltam dados obrigatórios das notas:\n"
+                                            "• Cidade\n"
+                                            "• CPF/CNPJ Devedor\n\n"
+                                            "Sem eles, as notas podem não ter validade como notas "
+                                            "promissórias.\n");
+    EXPECT_THAT(dialogos.caixas,
+                ElementsAre(Caixa{Tipo::pergunta, "Aviso", lista + "Salvar mesmo assim?"},
+                            Caixa{Tipo::pergunta, "Aviso", lista + "Imprimir mesmo assim?"}));
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_FALSE(fs::exists(pasta / "c.pdf"));
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
+    EXPECT_EQ(root.focusWidget(), app->entrada("Cidade:"));
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(DialogoCarneTest, badTaxpayerNumberOnTheForm_askedOnceForTheWholeSet) {

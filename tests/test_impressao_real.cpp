@@ -202,7 +202,8 @@ class ImpressaoReal : public ::testing::Test {
         return entrada;
     }
 
-    // Dates and the amount through the keyboard, so that their masks run.
+    // Dates and the amount through the keyboard, so that their masks run;
+    // every value the law requires, so that the print asks nothing.
     void preencher_nota(const std::string& numero) {
         campo("Número:")->setText(QString::fromStdString(numero));
         QTest::keyClicks(campo("Vencimento (DD/MM/AAAA):"), "30062026");
@@ -211,6 +212,7 @@ class ImpressaoReal : public ::testing::Test {
         campo("Cidade:")->setText(QStringLiteral("Curitiba"));
         QTest::keyClicks(campo("Data Emissão (DD/MM/AAAA):"), "15042026");
         campo("Devedor:")->setText(QStringLiteral("Cliente Exemplo"));
+        campo("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-25"));
     }
 
     // As a person does: a click opens the list, a click on the name picks it.

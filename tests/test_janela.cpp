@@ -145,6 +145,21 @@ class Janela : public ::testing::Test {
         return nullptr;
     }
 
+    // Every value the law requires, so that a save or a print asks nothing.
+    void preencher_obrigatorios() {
+        const std::pair<const char*, const char*> valores[] = {
+            {"Valor (R$):", "10,00"},
+            {"Valor por Extenso:", "Dez reais"},
+            {"Credor:", "Loja"},
+            {"Cidade:", "Curitiba"},
+            {"Data Emissão (DD/MM/AAAA):", "01/07/2025"},
+            {"Devedor:", "Rui"},
+            {"CPF/CNPJ Devedor:", "529.982.247-25"},
+        };
+        for (const auto& [chave, texto] : valores)
+            campo(chave)->setText(QString::fromUtf8(texto));
+    }
+
     int rotulos_no_painel() const {
         return static_cast<int>(app->right_frame->findChildren<QLabel*>().size());
     }
@@ -953,6 +968,7 @@ TEST_F(Janela, valueLongerThanALineEditsDefaultLimit_comesBackWholeAfterASave) {
 
 TEST_F(Janela, saveButton_writesTheNoteThenTheDataAndSaysSo) {
     iniciar();
+    preencher_obrigatorios();
     campo("Credor:")->setText(QStringLiteral("Ana"));
     const fs::path destino = pasta / "nota.pdf";
     dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
@@ -972,6 +988,7 @@ TEST_F(Janela, dataFileThatCannotBeReplaced_theNoteStillGoesOutAndTheBoxSaysWhat
     // part, and the box tells the user the data was not kept, and why.
     impressoras.nome_padrao = "Laser";
     iniciar();
+    preencher_obrigatorios();
     fs::create_directory(pasta / "dados_salvos.json");
     np::teste::escrever_arquivo(pasta / "dados_salvos.json" / "dentro", "x");
     const std::string motivo =
@@ -1008,6 +1025,7 @@ TEST_F(Janela, previewKeepsOnlyThePixelsItShows_savedAndPrintedNotesKeepThePictu
     EXPECT_NE(preview.find("/Width 171"), std::string::npos);
     EXPECT_EQ(preview.find("/Width 800"), std::string::npos);
 
+    preencher_obrigatorios();
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "nota.pdf").string()));
     botao(TEXTO_SALVAR)->click();
     botao(TEXTO_IMPRIMIR)->click();
@@ -1072,6 +1090,7 @@ TEST_F(Janela, printButton_printsOnTheSelectorsPrinterEvenOffTheList) {
     impressoras.nomes = {"Laser"};
     impressoras.nome_padrao = "Rede da Sala 2";
     iniciar();
+    preencher_obrigatorios();
     campo("Devedor:")->setText(QStringLiteral("Bia"));
     QPushButton* imprimir = botao(TEXTO_IMPRIMIR);
     ASSERT_NE(imprimir, nullptr);
@@ -1158,6 +1177,7 @@ TEST_F(Janela, previewRefresh_replacesItsFileWithoutFlush_saveAndPrintStillFlush
     // file and rename) rather than being written over the old bytes.
     fs::create_hard_link(pasta / "preview_cache.pdf", pasta / "preview_anterior");
     const std::string anterior = np::teste::ler_arquivo(pasta / "preview_anterior");
+    preencher_obrigatorios();
     campo("Credor:")->setText(QStringLiteral("Ana"));
 
     sincronizados.clear();

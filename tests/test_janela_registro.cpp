@@ -418,6 +418,45 @@ TEST_F(JanelaRegistroTest, reprint_isTheOriginalPage_afterThePictureFilesAreGone
     EXPECT_EQ(janela->modelo->rowCount(), 1);
 }
 
+// A note issued before the checks existed, or after "Sim", is asked about
+// again before it leaves the register: "Não" writes, prints and records nothing.
+TEST_F(JanelaRegistroTest, reprintOfAnIncompleteNote_asksFirst_naoLeavesNothing) {
+    Nota incompleta = nota_exemplo();
+    incompleta.cidade = "";
+    incompleta.cpf_devedor = "529.982.247-24";
+    const std::int64_t id = registrar(incompleta);
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    const fs::path copia = pasta / "segunda via.pdf";
+    dialogos.respostas_salvar.push_back(qs(copia.string()));
+
+    janela->botao_salvar->click();
+    janela->botao_imprimir->click();
+
+    const QString lista = QString::fromUtf8("Faltam dados obrigatórios da nota:\n• Cidade\n\n"
+                                            "Sem eles, a nota pode não ter validade como nota "
+                                            "promissória.\n");
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::pergunta, "Aviso", lista + "Salvar mesmo assim?"},
+                                  {Tipo::pergunta, "Aviso", lista + "Imprimir mesmo assim?"}}));
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_FALSE(fs::exists(copia));
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").ler(id).envios.size(), 1u);
+
+    // "Sim" to each box: the second via goes out as stored.
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true, true};
+    janela->botao_salvar->click();
+    ASSERT_EQ(dialogos.caixas.size(), 3u);
+    EXPECT_EQ(dialogos.caixas[1].texto,
+              QString::fromUtf8("O CPF/CNPJ do devedor (529.982.247-24) não é válido.\n"
+                                "Salvar mesmo assim?"));
+    EXPECT_EQ(dialogos.caixas[2].titulo, "Sucesso");
+    EXPECT_TRUE(fs::exists(copia));
+    EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").ler(id).envios.size(), 2u);
+}
+
 TEST_F(JanelaRegistroTest, openInForm_fillsEveryValueAndOpensTheOptionalGroup) {
     const Nota nota = com_opcionais(nota_exemplo());
     registrar(nota);

@@ -74,17 +74,46 @@ Execucao rodar(const fs::path& pasta, const QStringList& argumentos) {
 }
 
 std::string linha_da_planilha(int k) {
-    // Amount k * 1.000,01: each note's own figures and words.
+    // Amount k * 1.000,01: each note's own figures and words. Every value the
+    // law requires, the debtor's CPF as bare digits.
     return std::to_string(k) + ";" + std::to_string(k) + "/08/2025;" + std::to_string(k) + ".000," +
            (k < 10 ? "0" : "") + std::to_string(k) + ";Loja Ação;Curitiba;01/07/2025;" +
-           "Cliente " + std::to_string(k) + "\n";
+           "Cliente " + std::to_string(k) + ";52998224725\n";
 }
 
 std::string planilha(int notas) {
-    std::string texto = "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor\n";
+    std::string texto =
+        "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor;CPF/CNPJ Devedor\n";
     for (int k = 1; k <= notas; ++k)
         texto += linha_da_planilha(k);
     return texto;
+}
+
+// A saved-data file with every value the law requires, `trocas` replacing or
+// adding members (no quote in them).
+std::string dados_completos(const std::vector<std::pair<std::string, std::string>>& trocas = {}) {
+    std::vector<std::pair<std::string, std::string>> membros = {
+        {"Número:", "017"},
+        {"Valor (R$):", "1.500,00"},
+        {"Valor por Extenso:", "Mil e quinhentos reais"},
+        {"Credor:", "Loja"},
+        {"Cidade:", "Curitiba"},
+        {"Data Emissão (DD/MM/AAAA):", "15/04/2026"},
+        {"Devedor:", "Bia"},
+        {"CPF/CNPJ Devedor:", "529.982.247-25"},
+    };
+    for (const auto& troca : trocas) {
+        const auto it = std::find_if(membros.begin(), membros.end(),
+                                     [&](const auto& m) { return m.first == troca.first; });
+        if (it == membros.end())
+            membros.push_back(troca);
+        else
+            it->second = troca.second;
+    }
+    std::string texto = "{";
+    for (const auto& [chave, valor] : membros)
+        texto += (texto.size() > 1 ? ", \"" : "\"") + chave + "\": \"" + valor + "\"";
+    return texto + "}";
 }
 
 void gravar_imagem(const fs::path& arquivo, QColor cor) {
@@ -203,7 +232,7 @@ TEST_F(Programa, UmaNotaDosDadosSalvos) {
     "Cidade:": "São Paulo",
     "Data Emissão (DD/MM/AAAA):": "15/04/2026",
     "Devedor:": "Cliente Exemplo",
-    "CPF/CNPJ Devedor:": "",
+    "CPF/CNPJ Devedor:": "529.982.247-25",
     "logo_path": "logo.png",
     "watermark_path": ""
 }
@@ -266,6 +295,13 @@ TEST_F(Programa, UmaNotaComDadosRuinsNaoGravaNada) {
          "uma data que existe)\n"
          "dados.json: Data Emissão (DD/MM/AAAA): data inválida \"1/1/25\" (use DD/MM/AAAA com uma "
          "data que existe)\n"
+         // Every one reported; the issue date is in error already, not missing.
+         "dados.json: Valor (R$): obrigatório\n"
+         "dados.json: Valor por Extenso: obrigatório\n"
+         "dados.json: Credor: obrigatório\n"
+         "dados.json: Cidade: obrigatório\n"
+         "dados.json: Devedor: obrigatório\n"
+         "dados.json: CPF/CNPJ Devedor: obrigatório\n"
          "nota-promissoria: nenhum PDF foi gravado\n"},
     };
     for (const Caso& caso : casos) {
@@ -289,8 +325,7 @@ TEST_F(Programa, NotasGravadasFicamNoRegistro) {
                                          "logo.png", "--marca", "marca.png"});
     ASSERT_EQ(r.saida, 0) << r.erro;
     EXPECT_EQ(r.erro, "");
-    escrever_arquivo(pasta / "dados.json",
-                     R"({"Número:": "017", "Valor (R$):": "1.500,00", "Devedor:": "Bia"})");
+    escrever_arquivo(pasta / "dados.json", dados_completos());
     r = rodar(pasta.caminho(), {"--pdf", "uma.pdf", "--dados", "dados.json"});
     ASSERT_EQ(r.saida, 0) << r.erro;
     EXPECT_EQ(r.erro, "");
@@ -346,7 +381,7 @@ TEST_F(Programa, LoteQueNaoSeGravaNaoFicaNoRegistro) {
 // file is left as it was.
 TEST_F(Programa, RegistroQueNaoSeUsaSoAvisa) {
     escrever_arquivo(pasta / "notas.csv", planilha(2));
-    escrever_arquivo(pasta / "dados.json", R"({"Número:": "017"})");
+    escrever_arquivo(pasta / "dados.json", dados_completos());
     const std::string nao_e_banco = "planilha de notas, não um banco\n";
     escrever_arquivo(pasta / "notas.db", nao_e_banco);
     const std::string motivo = "o arquivo notas.db não é um registro de notas (código SQLite 26)\n";
@@ -535,9 +570,8 @@ TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNa
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
     escrever_arquivo(pasta / "notas.csv", planilha(3));
-    escrever_arquivo(pasta / "dados.json", R"({"Número:": "1", "logo_path": "fifo.png"})");
-    escrever_arquivo(pasta / "dados_marca.json",
-                     R"({"Número:": "1", "watermark_path": "fifo.png"})");
+    escrever_arquivo(pasta / "dados.json", dados_completos({{"logo_path", "fifo.png"}}));
+    escrever_arquivo(pasta / "dados_marca.json", dados_completos({{"watermark_path", "fifo.png"}}));
     ASSERT_EQ(::mkfifo((pasta / "fifo.png").c_str(), 0600), 0);
     const std::string motivo = "\"fifo.png\" não é um arquivo comum (é um dispositivo, um FIFO ou "
                                "um socket)\n";
@@ -576,6 +610,165 @@ TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNa
             EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
         }
     }
+}
+
+// What the window asks about before a note leaves stops the command line
+// (exit status 2, nothing written, nothing recorded), every finding on its
+// line; --aceitar-avisos lets through what "Sim" lets through, each finding
+// then a warning line. A date that can't be read stays an error.
+struct CasoConferencia {
+    const char* nome;
+    QStringList argumentos;
+    int saida;
+    std::string erro;
+    std::size_t registradas; // notes in the register afterwards
+};
+
+TEST(ConsoleConferencia, SaidaMensagensEOQueFicaGravado) {
+    const std::string aviso = "nota-promissoria: aviso: ";
+    const std::string nada = "nota-promissoria: nenhum PDF foi gravado\n";
+    const std::string extenso_errado =
+        "Valor por Extenso: \"Mil reais\" não corresponde a R$ 100,00, que se escreve "
+        "\"Cem reais\"";
+    // Line 3 lacks the creditor and the debtor's id, line 4 has words that
+    // disagree and a CPF whose check digits fail, line 5 is due before it was
+    // issued, line 6 holds nothing but separators and blanks.
+    const std::string lote =
+        "Número;Vencimento;Valor;Valor por Extenso;Credor;Cidade;Data Emissão;Devedor;"
+        "CPF/CNPJ Devedor\n"
+        "1;01/08/2025;100;;Loja;Curitiba;01/07/2025;Ana;52998224725\n"
+        "2;01/08/2025;100;;;Curitiba;01/07/2025;Rui;\n"
+        "3;01/08/2025;100;Mil reais;Loja;Curitiba;01/07/2025;Bia;529.982.247-24\n"
+        "4;30/06/2025;100;;Loja;Curitiba;01/07/2025;Edu;RG 12.345.678-9\n"
+        " ; ;;\t;;;;;\n";
+    const std::vector<std::string> linhas_lote = {
+        "linha 3: Credor: obrigatório",
+        "linha 3: CPF/CNPJ Devedor: obrigatório",
+        "linha 4: CPF/CNPJ Devedor: \"529.982.247-24\" não é um CPF/CNPJ válido",
+        "linha 4: " + extenso_errado,
+        "linha 5: Vencimento: \"30/06/2025\" é anterior à data de emissão \"01/07/2025\"",
+    };
+    const auto juntas = [](const std::vector<std::string>& linhas, const std::string& antes) {
+        std::string texto;
+        for (const std::string& linha : linhas)
+            texto += antes + linha + "\n";
+        return texto;
+    };
+    const std::vector<CasoConferencia> casos = {
+        {"nota completa", {"--pdf", "a.pdf", "--dados", "completa.json"}, 0, "", 1},
+        {"nota sem vencimento: à vista, sem aviso",
+         {"--pdf", "a.pdf", "--dados", "a_vista.json"},
+         0,
+         "",
+         1},
+        {"nota incompleta",
+         {"--pdf", "a.pdf", "--dados", "incompleta.json"},
+         2,
+         "incompleta.json: Credor: obrigatório\n"
+         "incompleta.json: CPF/CNPJ Devedor: obrigatório\n" +
+             nada,
+         0},
+        {"nota incompleta aceita",
+         {"--pdf", "a.pdf", "--dados", "incompleta.json", "--aceitar-avisos"},
+         0,
+         aviso + "incompleta.json: Credor: obrigatório\n" + aviso +
+             "incompleta.json: CPF/CNPJ Devedor: obrigatório\n",
+         1},
+        {"extenso que não diz o valor, CPF errado, vencimento antes da emissão",
+         {"--pdf", "a.pdf", "--dados", "duvidosa.json"},
+         2,
+         "duvidosa.json: CPF/CNPJ Devedor: \"11144477730\" não é um CPF/CNPJ válido\n"
+         "duvidosa.json: " +
+             extenso_errado +
+             "\n"
+             "duvidosa.json: Vencimento (DD/MM/AAAA): \"14/04/2026\" é anterior à data de emissão "
+             "\"15/04/2026\"\n" +
+             nada,
+         0},
+        {"data ilegível continua erro com --aceitar-avisos",
+         {"--pdf", "a.pdf", "--dados", "data_ruim.json", "--aceitar-avisos"},
+         2,
+         "data_ruim.json: Vencimento (DD/MM/AAAA): data inválida \"31/04/2026\" (use DD/MM/AAAA "
+         "com uma data que existe)\n" +
+             nada,
+         0},
+        {"lote com avisos",
+         {"--lote", "notas.csv", "--pdf", "a.pdf"},
+         2,
+         juntas(linhas_lote, "") +
+             "nota-promissoria: 5 erros em \"notas.csv\"; nenhum PDF foi gravado\n",
+         0},
+        {"lote com avisos aceitos",
+         {"--lote", "notas.csv", "--pdf", "a.pdf", "--aceitar-avisos"},
+         0,
+         juntas(linhas_lote, aviso),
+         4},
+    };
+    for (const CasoConferencia& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        PastaTemporaria pasta;
+        np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+        escrever_arquivo(pasta / "completa.json", dados_completos());
+        escrever_arquivo(pasta / "a_vista.json",
+                         dados_completos({{"Vencimento (DD/MM/AAAA):", ""}}));
+        escrever_arquivo(pasta / "incompleta.json",
+                         dados_completos({{"Credor:", " "}, {"CPF/CNPJ Devedor:", ""}}));
+        escrever_arquivo(pasta / "duvidosa.json",
+                         dados_completos({{"Valor (R$):", "100,00"},
+                                          {"Valor por Extenso:", "Mil reais"},
+                                          {"CPF/CNPJ Devedor:", "11144477730"},
+                                          {"Vencimento (DD/MM/AAAA):", "14/04/2026"}}));
+        escrever_arquivo(
+            pasta / "data_ruim.json",
+            dados_completos({{"Vencimento (DD/MM/AAAA):", "31/04/2026"}, {"Credor:", ""}}));
+        escrever_arquivo(pasta / "notas.csv", lote);
+        np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+        Console console;
+        console.ambiente.registro = &registro;
+
+        EXPECT_EQ(console.executar(caso.argumentos), caso.saida);
+        EXPECT_EQ(console.erro.str(), caso.erro);
+        EXPECT_EQ(fs::exists(pasta / "a.pdf"), caso.saida == 0);
+        std::size_t registradas = 0;
+        if (fs::exists(pasta / "notas.db"))
+            registradas = np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size();
+        EXPECT_EQ(registradas, caso.registradas);
+    }
+}
+
+// Numbers given bare take the shape the window gives them, on the page and in
+// the register; anything else stays as typed.
+TEST(ConsoleConferencia, CpfCnpjSemPontuacaoGanhaAFormaDaJanela) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "dados.json",
+                     dados_completos({{"CPF/CNPJ Devedor:", "52998224725"},
+                                      {"CPF/CNPJ Credor:", "12345678000195"}}));
+    escrever_arquivo(pasta / "notas.csv",
+                     "Valor;Credor;CPF/CNPJ Credor;Cidade;Data Emissão;Devedor;CPF/CNPJ Devedor\n"
+                     "10;Loja;12abc34501de35;Curitiba;01/07/2025;Ana;529 982 247 25\n");
+    np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+    for (const QStringList& argumentos :
+         {QStringList{"--pdf", "uma.pdf", "--dados", "dados.json"},
+          QStringList{"--lote", "notas.csv", "--pdf", "lote.pdf"}}) {
+        Console console;
+        console.ambiente.registro = &registro;
+        ASSERT_EQ(console.executar(argumentos), 0) << console.erro.str();
+    }
+    np::registro::RegistroNotas lido(pasta / "notas.db");
+    const auto ids = lido.filtrar({.ordem = np::registro::Coluna::Numero, .crescente = true}).ids;
+    ASSERT_EQ(ids.size(), 2u);
+    std::vector<std::pair<std::string, std::string>> numeros;
+    for (const std::int64_t id : ids) {
+        const auto nota = lido.ler(id).nota;
+        numeros.emplace_back(nota.cpf_credor, nota.cpf_devedor);
+    }
+    EXPECT_THAT(numeros,
+                testing::UnorderedElementsAre(
+                    std::pair<std::string, std::string>{"12.345.678/0001-95", "529.982.247-25"},
+                    std::pair<std::string, std::string>{"12.ABC.345/01DE-35", "529 982 247 25"}));
+    LeitorPdf leitor;
+    EXPECT_NE(leitor.ler(pasta / "uma.pdf").achar("CPF/CNPJ: 529.982.247-25"), nullptr);
 }
 
 class RelogioFalso {

@@ -96,8 +96,8 @@ TEST(Planilha, ArquivosValidos) {
              n.extenso = "mil duzentos e trinta e quatro reais";
              return n;
          }()}},
-        {"linhas em branco e linhas só de separadores são puladas",
-         "\n\nNúmero;Devedor\n\n1;Ana\n;;\n  ; \n2;Rui\n\n",
+        {"linhas em branco e linhas só de separadores e brancos são puladas",
+         "\n\nNúmero;Devedor\n\n1;Ana\n;;\n  ; \n;\"\n\";\"\"\n\t;;;;\n2;Rui\n\n",
          {nota("1", "", "", "Ana"), nota("2", "", "", "Rui")}},
         {"colunas que faltam e células a menos ficam vazias",
          "Número;Devedor;Cidade\n1\n2;Rui\n",
@@ -156,11 +156,6 @@ TEST(Planilha, CadaErroEmSuaLinha) {
          {"linha 1: Telefone: coluna desconhecida",
           "linha 2: Data Emissão: data inválida \"32/01/2025\" (use DD/MM/AAAA com uma data que "
           "existe)"}},
-        {"extenso que não diz o valor",
-         cabecalho + "1;;1.234,56;Mil reais;A\n",
-         {"linha 2: Valor por Extenso: \"Mil reais\" não corresponde a R$ 1.234,56, que se "
-          "escreve \"" +
-          EXTENSO_1234_56 + "\""}},
         {"valor negativo e valor com pontos fora do lugar",
          "Valor\n-10\n1.23,00\n",
          {"linha 2: Valor: valor inválido \"-10\" (use 1.234,56, 1234,56 ou 1234)",
@@ -188,6 +183,84 @@ TEST(Planilha, CadaErroEmSuaLinha) {
         EXPECT_EQ(textos, caso.erros) << caso.nome;
         EXPECT_THAT(lida.notas, IsEmpty()) << caso.nome;
     }
+}
+
+// What the window asks about before a note leaves, found on every row by
+// the rules and named by the file's own column names; the notes stand.
+TEST(Planilha, OQueAJanelaPerguntaEmCadaLinha) {
+    const std::string cabecalho =
+        "Número;Vencimento;Valor;Valor por Extenso;credor;Cidade;Data Emissão;Devedor;CPF/CNPJ "
+        "Devedor;Avalista;CPF/CNPJ Avalista\n";
+    const std::vector<CasoInvalido> casos = {
+        {"nota completa, sem vencimento: nada a perguntar",
+         cabecalho + "1;;10;;Loja;Curitiba;01/07/2025;Ana;529.982.247-25;;\n",
+         {}},
+        {"RG no lugar do CPF e avalista sem número: como digitados",
+         cabecalho + "1;;10;;Loja;Curitiba;01/07/2025;Ana;RG 12.345.678-9;Bia;\n",
+         {}},
+        {"cada obrigatório que falta, pelo nome da coluna; os que faltam no arquivo pelo rótulo",
+         "Número;Devedor\n1;Ana\n",
+         {"linha 2: Valor (R$): obrigatório", "linha 2: Valor por Extenso: obrigatório",
+          "linha 2: Credor: obrigatório", "linha 2: Cidade: obrigatório",
+          "linha 2: Data Emissão (DD/MM/AAAA): obrigatório",
+          "linha 2: CPF/CNPJ Devedor: obrigatório"}},
+        {"extenso que não diz o valor, dígitos errados, vencimento antes da emissão",
+         cabecalho + "1;30/06/2025;1.234,56;Mil reais;Loja;Curitiba;01/07/2025;Ana;"
+                     "52998224724;Bia;11144477730\n",
+         {"linha 2: CPF/CNPJ Devedor: \"52998224724\" não é um CPF/CNPJ válido",
+          "linha 2: CPF/CNPJ Avalista: \"11144477730\" não é um CPF/CNPJ válido",
+          "linha 2: Valor por Extenso: \"Mil reais\" não corresponde a R$ 1.234,56, que se "
+          "escreve \"" +
+              EXTENSO_1234_56 + "\"",
+          "linha 2: Vencimento: \"30/06/2025\" é anterior à data de emissão \"01/07/2025\""}},
+    };
+    for (const CasoInvalido& caso : casos) {
+        const Planilha lida = ler_planilha(caso.arquivo);
+        EXPECT_THAT(lida.erros, IsEmpty()) << caso.nome;
+        std::vector<std::string> textos;
+        for (const ErroLinha& aviso : lida.avisos)
+            textos.push_back(np::lote::descrever(aviso));
+        EXPECT_EQ(textos, caso.erros) << caso.nome;
+        EXPECT_EQ(lida.notas.size(), 1u) << caso.nome;
+    }
+}
+
+// A value that is already an error of its row is not asked about as well: an
+// amount that can't be read has no words, and that is not a missing value.
+TEST(Planilha, ErroDaLinhaNaoViraAvisoTambem) {
+    const Planilha lida =
+        ler_planilha("Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor;CPF/CNPJ Devedor\n"
+                     "31/04/2026;12,345;Loja;Curitiba;01/07/2025;Ana;52998224725\n"
+                     "30/06/2025;10;;Curitiba;1/7/25;Ana;52998224725\n");
+    std::vector<std::string> erros;
+    for (const ErroLinha& erro : lida.erros)
+        erros.push_back(np::lote::descrever(erro));
+    std::vector<std::string> avisos;
+    for (const ErroLinha& aviso : lida.avisos)
+        avisos.push_back(np::lote::descrever(aviso));
+    EXPECT_THAT(erros,
+                ElementsAre("linha 2: Vencimento: data inválida \"31/04/2026\" (use DD/MM/AAAA "
+                            "com uma data que existe)",
+                            "linha 2: Valor: valor inválido \"12,345\" (use 1.234,56, 1234,56 "
+                            "ou 1234)",
+                            "linha 3: Data Emissão: data inválida \"1/7/25\" (use DD/MM/AAAA "
+                            "com uma data que existe)"));
+    EXPECT_THAT(avisos, ElementsAre("linha 3: Credor: obrigatório"));
+    EXPECT_THAT(lida.notas, IsEmpty());
+}
+
+// A valid CPF/CNPJ given bare takes the shape the window gives it.
+TEST(Planilha, CpfCnpjSemPontuacaoGanhaAForma) {
+    const Planilha lida = ler_planilha("CPF/CNPJ Credor;CPF/CNPJ Devedor;CPF/CNPJ Avalista\n"
+                                       "12345678000195;52998224725;RG 123\n"
+                                       "12abc34501de35;52998224724;111.444.77735\n");
+    ASSERT_EQ(lida.notas.size(), 2u);
+    EXPECT_EQ(lida.notas[0].cpf_credor, "12.345.678/0001-95");
+    EXPECT_EQ(lida.notas[0].cpf_devedor, "529.982.247-25");
+    EXPECT_EQ(lida.notas[0].cpf_avalista, "RG 123");
+    EXPECT_EQ(lida.notas[1].cpf_credor, "12.ABC.345/01DE-35");
+    EXPECT_EQ(lida.notas[1].cpf_devedor, "52998224724");
+    EXPECT_EQ(lida.notas[1].cpf_avalista, "111.444.77735");
 }
 
 TEST(Planilha, ArquivoUtf16ERecusadoComExplicacao) {

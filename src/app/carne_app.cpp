@@ -25,7 +25,8 @@ std::string valor_de(const ValoresCampos& valores, std::string_view chave) {
 // What the installment book's actions see of the window.
 class ContextoCarneApp : public saida::ContextoCarne {
   public:
-    explicit ContextoCarneApp(NotaPromissoriaApp& app) : app_(app) {}
+    ContextoCarneApp(NotaPromissoriaApp& app, DialogoCarne& dialogo)
+        : app_(app), dialogo_(dialogo) {}
 
     void salvar_dados() override { app_.salvar_dados(); }
     std::string impressora_escolhida() override {
@@ -35,9 +36,14 @@ class ContextoCarneApp : public saida::ContextoCarne {
                    const documento::ImagensDaNota& imagens) override {
         app_.registrar_carne(emissao, destino, notas, imagens);
     }
+    // The form's fields are behind the dialog: the cursor waits there for
+    // when the dialog is closed.
+    void focar(std::string_view chave) override { app_.focar_campo(chave); }
+    void focar_parcela(int k) override { dialogo_.focar_vencimento(k); }
 
   private:
     NotaPromissoriaApp& app_;
+    DialogoCarne& dialogo_;
 };
 
 // Qt can't carry an exception through its event loop: whatever escapes the
@@ -72,18 +78,20 @@ void NotaPromissoriaApp::abrir_carne() {
         carne.watermark_path = armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA);
         return carne;
     };
-    QObject::connect(dialogo->botao_salvar, &QPushButton::clicked, dialogo, [this, carne_de] {
-        protegido(dialogos_, [&] {
-            ContextoCarneApp contexto(*this);
-            saida::salvar_carne_dialogo(carne_de(), contexto, dialogos_);
-        });
-    });
-    QObject::connect(dialogo->botao_imprimir, &QPushButton::clicked, dialogo, [this, carne_de] {
-        protegido(dialogos_, [&] {
-            ContextoCarneApp contexto(*this);
-            saida::imprimir_carne(carne_de(), contexto, dialogos_, impressoras_);
-        });
-    });
+    QObject::connect(dialogo->botao_salvar, &QPushButton::clicked, dialogo,
+                     [this, dialogo, carne_de] {
+                         protegido(dialogos_, [&] {
+                             ContextoCarneApp contexto(*this, *dialogo);
+                             saida::salvar_carne_dialogo(carne_de(), contexto, dialogos_);
+                         });
+                     });
+    QObject::connect(dialogo->botao_imprimir, &QPushButton::clicked, dialogo,
+                     [this, dialogo, carne_de] {
+                         protegido(dialogos_, [&] {
+                             ContextoCarneApp contexto(*this, *dialogo);
+                             saida::imprimir_carne(carne_de(), contexto, dialogos_, impressoras_);
+                         });
+                     });
     dialogo->show();
 }
 

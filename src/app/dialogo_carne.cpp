@@ -245,6 +245,14 @@ int DialogoCarne::por_folha() const {
     return combo_por_folha->currentIndex() + 1;
 }
 
+void DialogoCarne::focar_vencimento(int k) {
+    if (k < 1 || k > tabela_parcelas->rowCount())
+        return;
+    tabela_parcelas->setCurrentCell(k - 1, ColVencimento);
+    tabela_parcelas->scrollToItem(tabela_parcelas->item(k - 1, ColVencimento));
+    tabela_parcelas->setFocus(Qt::OtherFocusReason);
+}
+
 void DialogoCarne::recalcular() {
     const parcelas::Tabela tabela = parcelas::montar_tabela(plano());
     erro_valor_ = tabela.erro_valor;

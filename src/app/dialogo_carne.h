@@ -38,6 +38,9 @@ class DialogoCarne : public DialogoSemTeclas {
     // The table as it stands, with the user's edits.
     parcelas::Tabela tabela() const;
     int por_folha() const;
+    // The cursor on installment `k`'s due date (from 1), as after a "Não"
+    // about it.
+    void focar_vencimento(int k);
 
     QSpinBox* ent_quantidade = nullptr;
     QLineEdit* ent_primeiro = nullptr;

@@ -392,6 +392,10 @@ void JanelaRegistro::salvar_pdf() {
     const auto nota = ler_selecionada();
     if (!nota)
         return;
+    // A note issued again is asked about as when it first went out; its
+    // values are what was stored, so no field of the form takes the focus.
+    if (!saida::confirmar_nota(nota->nota, Emissao::Salvar, dialogos_))
+        return;
     const QString escolhido =
         dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
     if (escolhido.isEmpty())
@@ -406,6 +410,8 @@ void JanelaRegistro::imprimir() {
     const saida::Emissor emissor = emissor_da_guardada(*nota);
     const std::string impressora = acoes_.impressora_escolhida();
     if (!saida::impressora_aceita(impressora, emissor.erro_ao_imprimir, dialogos_))
+        return;
+    if (!saida::confirmar_nota(nota->nota, Emissao::Imprimir, dialogos_))
         return;
     saida::imprimir_em(emissor, impressora, dialogos_, impressoras_);
 }

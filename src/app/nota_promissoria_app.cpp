@@ -64,16 +64,13 @@ template <class Acao> void protegido(std::string_view onde, Acao&& acao) noexcep
     }
 }
 
-// A valid CPF or CNPJ typed as bare characters takes its standard shape; any
-// other text (shaped already, a foreign document, a typo) stays as typed.
+// A valid CPF or CNPJ typed as bare characters takes its standard shape, as
+// the command line gives it; any other text stays as typed.
 void formatar_cadastro_digitado(QLineEdit* campo) {
     const std::string texto = utf8(campo->text());
-    if (texto.empty() || !std::all_of(texto.begin(), texto.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        }))
-        return;
-    if (const auto forma = formatar_cadastro(texto))
-        campo->setText(qs(*forma));
+    const std::string forma = cadastro_na_forma(texto);
+    if (forma != texto)
+        campo->setText(qs(forma));
 }
 
 void definir_cor_fundo(QWidget* widget, QPalette::ColorRole papel, const char* cor) {
@@ -114,6 +111,7 @@ class NotaPromissoriaApp::Contexto : public saida::ContextoNota {
     void registrar(Emissao emissao, const std::string& destino) override {
         app_.registrar_nota(emissao, destino);
     }
+    void focar(std::string_view chave) override { app_.focar_campo(chave); }
 
   private:
     NotaPromissoriaApp& app_;
@@ -580,6 +578,21 @@ QLineEdit* NotaPromissoriaApp::entrada_adicional(std::string_view chave) const {
             return campo;
     }
     return nullptr;
+}
+
+void NotaPromissoriaApp::focar_campo(std::string_view chave) {
+    QLineEdit* campo = entrada(chave);
+    if (campo == nullptr) {
+        campo = entrada_adicional(chave);
+        if (campo == nullptr)
+            return;
+        if (!botao_adicionais->isChecked())
+            botao_adicionais->setChecked(true);
+    }
+    // The group may have just opened: its rows get their places first.
+    scrollable_frame->layout()->activate();
+    canvas_form->ensureWidgetVisible(campo);
+    campo->setFocus(Qt::OtherFocusReason);
 }
 
 Nota NotaPromissoriaApp::nota() const {

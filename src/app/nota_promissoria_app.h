@@ -77,6 +77,9 @@ class NotaPromissoriaApp {
     bool eh_campo_cadastro(const QLineEdit* campo) const;
     // The entry of an optional value's key; null for any other key.
     QLineEdit* entrada_adicional(std::string_view chave) const;
+    // The cursor in the entry of a field or optional value (its group opened
+    // and scrolled into view), as after a "Não" about it.
+    void focar_campo(std::string_view chave);
 
     // The window "Notas Emitidas", opened (or brought to the front) over this one.
     void abrir_registro();

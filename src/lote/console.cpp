@@ -9,12 +9,14 @@
 #include "platform/leitura.h"
 #include "platform/terminal.h"
 #include "registro/registro.h"
+#include "regras/conferencia.h"
 #include "regras/data.h"
 #include "storage/dados.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -42,6 +44,7 @@ struct Opcoes {
     std::optional<std::string> logo;
     std::optional<std::string> marca;
     std::optional<std::string> impressora;
+    bool aceitar_avisos = false;
 };
 
 std::string entre_aspas(const std::string& texto) {
@@ -63,7 +66,8 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     const QCommandLineOption imprimir(QStringLiteral("imprimir"), {}, QStringLiteral("IMPRESSORA"));
     const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,    &por_folha,
                                                               &logo, &marca, &imprimir};
-    for (const auto* opcao : {&ajuda, &versao})
+    const QCommandLineOption aceitar_avisos(QStringLiteral("aceitar-avisos"));
+    for (const auto* opcao : {&ajuda, &versao, &aceitar_avisos})
         leitor.addOption(*opcao);
     for (const auto* opcao : com_valor)
         leitor.addOption(*opcao);
@@ -104,6 +108,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     opcoes.logo = valor(logo);
     opcoes.marca = valor(marca);
     opcoes.impressora = valor(imprimir);
+    opcoes.aceitar_avisos = leitor.isSet(aceitar_avisos);
     const auto folha = valor(por_folha);
     if (opcoes.lote && opcoes.dados)
         throw ErroUso("--dados é para uma nota só; num lote os dados vêm da planilha");
@@ -177,6 +182,73 @@ Nota nota_dos_dados(const armazenamento::Registro& dados, const fs::path& caminh
     return nota;
 }
 
+// What holds the writing back, each on its line in order, then `resumo`; or,
+// when nothing does, each finding --aceitar-avisos accepted as a warning line.
+// True when the notes may be written.
+bool relatar_conferencia(const std::vector<std::string>& impedem,
+                         const std::vector<std::string>& aceitos, const std::string& resumo,
+                         Ambiente& ambiente) {
+    if (!impedem.empty()) {
+        for (const std::string& linha : impedem)
+            ambiente.erro << linha << '\n';
+        falhar(ambiente, resumo);
+        return false;
+    }
+    for (const std::string& linha : aceitos)
+        falhar(ambiente, "aviso: " + linha);
+    return true;
+}
+
+// The checks the window makes before a note leaves, for the note of the
+// saved-data file `nome`: dates that can't be read are errors; what the window
+// asks about (see conferir_nota) is one too, unless `aceitar`. A value already
+// in error is not asked about again.
+bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceitar,
+                           Ambiente& ambiente) {
+    std::vector<std::string> impedem;
+    std::vector<std::string> aceitos;
+    std::vector<std::string_view> com_erro;
+    for (const std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
+        const std::string& texto = chave == CHAVE_VENCIMENTO ? nota.vencimento : nota.emissao;
+        if (!texto.empty() && !ler_data(texto)) {
+            impedem.push_back(nome + ": " + std::string(nome_do_campo(chave)) + ": data inválida " +
+                              entre_aspas(texto) + " (use DD/MM/AAAA com uma data que existe)");
+            com_erro.push_back(chave);
+        }
+    }
+    for (const Achado& achado : conferir_nota(nota)) {
+        if (std::find(com_erro.begin(), com_erro.end(), achado.campo) != com_erro.end())
+            continue;
+        (aceitar ? aceitos : impedem)
+            .push_back(nome + ": " + std::string(nome_do_campo(achado.campo)) + ": " +
+                       achado.motivo);
+    }
+    return relatar_conferencia(impedem, aceitos, "nenhum PDF foi gravado", ambiente);
+}
+
+// The spreadsheet's errors, and what the window would ask about unless
+// `aceitar`, in file order.
+bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome, bool aceitar,
+                               Ambiente& ambiente) {
+    std::vector<ErroLinha> impedem;
+    std::merge(planilha.erros.begin(), planilha.erros.end(), planilha.avisos.begin(),
+               aceitar ? planilha.avisos.begin() : planilha.avisos.end(),
+               std::back_inserter(impedem),
+               [](const ErroLinha& a, const ErroLinha& b) { return a.linha < b.linha; });
+    const auto em_texto = [](const std::vector<ErroLinha>& erros) {
+        std::vector<std::string> linhas;
+        linhas.reserve(erros.size());
+        for (const ErroLinha& erro : erros)
+            linhas.push_back(descrever(erro));
+        return linhas;
+    };
+    return relatar_conferencia(
+        em_texto(impedem), aceitar ? em_texto(planilha.avisos) : std::vector<std::string>{},
+        com_milhares(impedem.size()) + (impedem.size() == 1 ? " erro em " : " erros em ") +
+            entre_aspas(nome) + "; nenhum PDF foi gravado",
+        ambiente);
+}
+
 int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
     const fs::path caminho = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
                                           : fs::path(armazenamento::CONFIG_FILE);
@@ -191,22 +263,10 @@ int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
         falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
         return SAIDA_FALHA;
     }
-    const Nota nota = nota_dos_dados(dados, caminho);
-
-    // The dates pass the check the window makes before a save.
-    bool datas_validas = true;
-    for (const std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
-        const std::string texto = armazenamento::texto_de(dados, chave);
-        if (!texto.empty() && !ler_data(texto)) {
-            ambiente.erro << nome << ": " << chave.substr(0, chave.size() - 1) << ": data inválida "
-                          << entre_aspas(texto) << " (use DD/MM/AAAA com uma data que existe)\n";
-            datas_validas = false;
-        }
-    }
-    if (!datas_validas) {
-        falhar(ambiente, "nenhum PDF foi gravado");
+    Nota nota = nota_dos_dados(dados, caminho);
+    cadastros_na_forma(nota);
+    if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
-    }
 
     documento::ImagensDaNota imagens;
     try {
@@ -281,14 +341,8 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
         falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
     }
-    if (!planilha.erros.empty()) {
-        for (const ErroLinha& erro : planilha.erros)
-            ambiente.erro << descrever(erro) << '\n';
-        falhar(ambiente, com_milhares(planilha.erros.size()) +
-                             (planilha.erros.size() == 1 ? " erro em " : " erros em ") +
-                             entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+    if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
-    }
 
     const std::size_t total = planilha.notas.size();
     // The register's part runs on the other core while the pages are
@@ -362,12 +416,13 @@ const std::string& uso() {
         "Uso:\n"
         "  nota-promissoria\n"
         "      abre a janela do programa.\n"
-        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json]\n"
+        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json] [--aceitar-avisos]\n"
         "      grava a nota de ARQUIVO.json (no formato de dados_salvos.json; sem --dados,\n"
         "      o dados_salvos.json da pasta atual), com o logotipo e a marca d'água dele\n"
         "      e os dados opcionais do dados_adicionais.json que estiver ao lado dele.\n"
         "  nota-promissoria --lote NOTAS.csv --pdf SAIDA.pdf [--por-folha 1|2]\n"
         "                   [--logo ARQ] [--marca ARQ] [--imprimir IMPRESSORA]\n"
+        "                   [--aceitar-avisos]\n"
         "      grava uma nota por linha da planilha, todas num PDF, duas por folha (ou uma,\n"
         "      com --por-folha 1), e com --imprimir manda o PDF para a impressora.\n"
         "  nota-promissoria --help | --version\n"
@@ -379,8 +434,19 @@ const std::string& uso() {
         "CPF/CNPJ Avalista, Endereço do Avalista. Uma coluna que falta fica vazia; sem o\n"
         "valor por extenso, o programa o escreve.\n"
         "\n"
+        "Cada nota é conferida como na janela antes de sair. São obrigatórios o valor e\n"
+        "o valor por extenso, o credor, a cidade, a data de emissão, o devedor e o\n"
+        "CPF/CNPJ do devedor (ou outro documento oficial, como o RG): sem eles a nota\n"
+        "pode não valer como nota promissória. Também são erros um CPF/CNPJ com dígitos\n"
+        "verificadores errados, um valor por extenso que não diz o valor e um\n"
+        "vencimento antes da data de emissão. Com --aceitar-avisos esses casos são\n"
+        "gravados mesmo assim, como a janela faz depois de \"Sim\", cada um com uma\n"
+        "linha de aviso. Sem vencimento, a nota é à vista. Um CPF/CNPJ válido sem\n"
+        "pontuação ganha a forma 000.000.000-00 ou 00.000.000/0000-00.\n"
+        "\n"
         "Saída: 0 gravado; 1 um arquivo não pôde ser lido ou gravado, ou a impressora recusou;\n"
-        "2 dados inválidos (cada erro em \"linha N: coluna: motivo\"; nada é gravado);\n"
+        "2 dados inválidos (cada erro em \"linha N: coluna: motivo\", ou\n"
+        "\"ARQUIVO.json: campo: motivo\" para uma nota só; nada é gravado nem registrado);\n"
         "64 uso incorreto.\n";
     return texto;
 }

@@ -1,6 +1,7 @@
 #include "lote/planilha.h"
 
 #include "lote/csv.h"
+#include "regras/conferencia.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
@@ -143,8 +144,8 @@ void conferir_data(Nota& nota, std::string Nota::*membro, const std::string& col
              "data inválida " + entre_aspas(texto) + " (use DD/MM/AAAA com uma data que existe)"});
 }
 
-void conferir_valor(Nota& nota, const std::string& coluna_valor, const std::string& coluna_extenso,
-                    int linha, std::vector<ErroLinha>& erros) {
+void conferir_valor(Nota& nota, const std::string& coluna_valor, int linha,
+                    std::vector<ErroLinha>& erros) {
     if (nota.valor.empty())
         return;
     const auto centavos = ler_valor(nota.valor);
@@ -160,12 +161,25 @@ void conferir_valor(Nota& nota, const std::string& coluna_valor, const std::stri
         erros.push_back({linha, coluna_valor, "valor grande demais para ser escrito por extenso"});
         return;
     }
+    // Words given are compared with the amount by the rules, as the window's are.
     if (nota.extenso.empty())
         nota.extenso = *palavras;
-    else if (!mesmo_extenso(nota.extenso, *palavras))
-        erros.push_back({linha, coluna_extenso,
-                         entre_aspas(nota.extenso) + " não corresponde a R$ " + nota.valor +
-                             ", que se escreve " + entre_aspas(*palavras)});
+}
+
+// What the window would ask about the note, by the file's column names. A
+// value that is already an error of the row is not asked about again.
+void conferir_regras(Nota& nota, const std::array<std::string, CAMPOS_NOTA.size()>& nome_do_campo,
+                     const std::vector<std::string_view>& com_erro, int linha,
+                     std::vector<ErroLinha>& avisos) {
+    cadastros_na_forma(nota);
+    for (const Achado& achado : conferir_nota(nota)) {
+        if (std::find(com_erro.begin(), com_erro.end(), achado.campo) != com_erro.end())
+            continue;
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i) {
+            if (CAMPOS_NOTA[i].chave == achado.campo)
+                avisos.push_back({linha, nome_do_campo[i], achado.motivo});
+        }
+    }
 }
 
 } // namespace
@@ -217,8 +231,10 @@ Planilha ler_planilha(std::string_view bytes) {
             break;
         }
         Nota nota;
+        bool algum_valor = false;
         for (std::size_t i = 0; i < registro.campos.size(); ++i) {
             std::string valor = valor_da_celula(registro.campos[i]);
+            algum_valor |= !valor.empty();
             if (i < colunas.size() && colunas[i].campo)
                 nota.*CAMPOS_NOTA[*colunas[i].campo].membro = std::move(valor);
             else if (!valor.empty() && (i >= colunas.size() || colunas[i].nome.empty()))
@@ -228,12 +244,28 @@ Planilha ler_planilha(std::string_view bytes) {
                                               ? "valor numa coluna sem nome no cabeçalho"
                                               : "valor além das colunas do cabeçalho"});
         }
+        // A row of blanks only (a spreadsheet's trailing rows, a cell holding
+        // a line break) is no note, as a blank line is none.
+        if (!algum_valor)
+            continue;
+        // The fields already in error on this row, which the rules leave be.
+        std::vector<std::string_view> com_erro;
+        std::size_t antes = planilha.erros.size();
         conferir_data(nota, &Nota::vencimento, nome_do_campo[indice_de(&Nota::vencimento)], linha,
                       planilha.erros);
+        if (planilha.erros.size() > antes)
+            com_erro.push_back(CHAVE_VENCIMENTO);
+        antes = planilha.erros.size();
         conferir_data(nota, &Nota::emissao, nome_do_campo[indice_de(&Nota::emissao)], linha,
                       planilha.erros);
-        conferir_valor(nota, nome_do_campo[indice_de(&Nota::valor)],
-                       nome_do_campo[indice_de(&Nota::extenso)], linha, planilha.erros);
+        if (planilha.erros.size() > antes)
+            com_erro.push_back(CHAVE_EMISSAO);
+        antes = planilha.erros.size();
+        conferir_valor(nota, nome_do_campo[indice_de(&Nota::valor)], linha, planilha.erros);
+        // Without a usable amount there are no words either.
+        if (planilha.erros.size() > antes)
+            com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
+        conferir_regras(nota, nome_do_campo, com_erro, linha, planilha.avisos);
         if (planilha.erros.empty())
             planilha.notas.push_back(std::move(nota));
     }

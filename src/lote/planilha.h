@@ -34,15 +34,22 @@ struct Planilha {
     // Empty when every row made a note. Otherwise in file order, and the
     // notes must not be used.
     std::vector<ErroLinha> erros;
+    // What the window would ask about each note before it leaves (see
+    // conferir_nota: a required value missing, a CPF/CNPJ whose check digits
+    // fail, words that disagree with the amount, a due date before the issue
+    // date), in file order. The notes stand; whether they may be written is
+    // the caller's choice.
+    std::vector<ErroLinha> avisos;
 };
 
 // Reads the file's bytes (see decodificar_planilha). The first record names
 // the columns; a missing column leaves its value empty in every note. Dates
 // must be real dates and come out as DD/MM/AAAA; amounts ("1.234,56",
 // "1234,56", "1234") come out as "1.234,56"; the words are spelled when the
-// column is missing or empty, and must say the amount when given. Values
-// lose the blanks around them, and a line break inside one becomes a blank:
-// every field of a note is one line.
+// column is missing or empty. A valid CPF/CNPJ given as bare characters takes
+// its standard shape. Values lose the blanks around them, and a line break
+// inside one becomes a blank: every field of a note is one line. A row whose
+// values are all empty is skipped.
 Planilha ler_planilha(std::string_view bytes);
 
 } // namespace np::lote

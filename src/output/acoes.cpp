@@ -32,12 +32,23 @@ ContextoNota::~ContextoNota() = default;
 
 void ContextoNota::registrar(Emissao, const std::string&) {}
 
-bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialogos& dialogos) {
-    for (const std::string& aviso : avisos) {
-        if (!dialogos.perguntar(QStringLiteral("Aviso"), QString::fromStdString(aviso)))
+void ContextoNota::focar(std::string_view) {}
+
+bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, plataforma::Dialogos& dialogos,
+                         const std::function<void(std::string_view campo)>& focar) {
+    for (const Pergunta& pergunta : perguntas) {
+        if (!dialogos.perguntar(QStringLiteral("Aviso"), QString::fromStdString(pergunta.texto))) {
+            if (focar)
+                focar(pergunta.campo);
             return false;
+        }
     }
     return true;
+}
+
+bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dialogos,
+                    const std::function<void(std::string_view campo)>& focar) {
+    return confirmar_perguntas(perguntas_antes_de_emitir(nota, emissao), dialogos, focar);
 }
 
 std::filesystem::path caminho_print_job() {
@@ -67,7 +78,8 @@ Emissor emissor_de_uma_nota() {
 void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
     if (!nota.validar_datas())
         return;
-    if (!confirmar_avisos(avisos_antes_de_emitir(nota.nota(), Emissao::Salvar), dialogos))
+    if (!confirmar_nota(nota.nota(), Emissao::Salvar, dialogos,
+                        [&nota](std::string_view campo) { nota.focar(campo); }))
         return;
     const QString escolhido =
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
@@ -83,7 +95,8 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
     const std::string impressora = nota.impressora_escolhida();
     if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
         return;
-    if (!confirmar_avisos(avisos_antes_de_emitir(nota.nota(), Emissao::Imprimir), dialogos))
+    if (!confirmar_nota(nota.nota(), Emissao::Imprimir, dialogos,
+                        [&nota](std::string_view campo) { nota.focar(campo); }))
         return;
 
     imprimir_em(emissor_da_nota(nota), impressora, dialogos, impressoras);

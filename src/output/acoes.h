@@ -5,7 +5,9 @@
 #include "regras/nota.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace np::plataforma {
@@ -33,11 +35,20 @@ class ContextoNota {
     // was written (Salvar, `destino` the path) or sent (Imprimir, `destino`
     // the printer). Throws on failure. Keeps nothing unless overridden.
     virtual void registrar(Emissao emissao, const std::string& destino);
+    // Puts the cursor in the field of label `chave` (a key of CAMPOS_NOTA),
+    // after the person answered "Não" about it. Nothing unless overridden.
+    virtual void focar(std::string_view chave);
 };
 
-// Asks each question in an "Aviso" box with "Sim" and "Não"; false at the
-// first "Não", so that nothing is written.
-bool confirmar_avisos(const std::vector<std::string>& avisos, plataforma::Dialogos& dialogos);
+// Asks each question in an "Aviso" box with "Sim" and "Não" ("Não" the
+// default, and Escape's answer); at the first "Não", `focar` gets the field it
+// concerns and the result is false, so that nothing is written.
+bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, plataforma::Dialogos& dialogos,
+                         const std::function<void(std::string_view campo)>& focar = {});
+
+// Everything asked before a note leaves (see conferir_nota): true to go on.
+bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dialogos,
+                    const std::function<void(std::string_view campo)>& focar = {});
 
 // Absolute path of "print_job.pdf" in the working directory of this moment.
 std::filesystem::path caminho_print_job();

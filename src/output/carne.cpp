@@ -50,6 +50,10 @@ ContextoCarne::~ContextoCarne() = default;
 void ContextoCarne::registrar(Emissao, const std::string&, const std::vector<Nota>&,
                               const documento::ImagensDaNota&) {}
 
+void ContextoCarne::focar(std::string_view) {}
+
+void ContextoCarne::focar_parcela(int) {}
+
 std::filesystem::path caminho_carne_job() {
     // The working directory may have been removed under the program.
     std::error_code erro;
@@ -70,26 +74,45 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
     return composto;
 }
 
-bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos) {
+bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos,
+                    ContextoCarne& contexto) {
     const parcelas::Conferencia conferencia = parcelas::conferir(carne.tabela, carne.base.emissao);
     if (conferencia.erro) {
         mostrar_erro(dialogos, *conferencia.erro);
         return false;
     }
+    // Every row has a due date, an amount and the words spelled from it (the
+    // check above holds the set back otherwise): what may be missing or wrong
+    // is the form's part, the same on every note, and so it is asked about
+    // once for the set, as the first note has it.
+    Nota primeira = carne.base;
+    if (!carne.tabela.parcelas.empty())
+        primeira = parcelas::notas_do_carne(carne.base, {carne.tabela.parcelas.front()}).front();
+    std::vector<Achado> faltando;
+    std::vector<Achado> cadastros;
+    for (Achado& achado : conferir_nota(primeira)) {
+        if (achado.tipo == TipoAchado::Faltando)
+            faltando.push_back(std::move(achado));
+        else if (achado.tipo == TipoAchado::Cadastro)
+            cadastros.push_back(std::move(achado));
+    }
+    const auto focar = [&contexto](std::string_view campo) { contexto.focar(campo); };
+    if (!confirmar_perguntas(perguntas_antes_de_emitir(faltando, emissao, true), dialogos, focar))
+        return false;
     if (conferencia.vence_antes_da_emissao &&
         !dialogos.perguntar(QStringLiteral("Aviso"),
                             QString::fromStdString(parcelas::pergunta_vence_antes(
-                                *conferencia.vence_antes_da_emissao))))
+                                *conferencia.vence_antes_da_emissao)))) {
+        contexto.focar_parcela(*conferencia.vence_antes_da_emissao);
         return false;
-    // The creditor's, debtor's and guarantor's numbers are the same on every
-    // note: asked about once. The words are each row's own, spelled from its
-    // amount, so they can't disagree with it.
-    return confirmar_avisos(avisos_de_cadastro(carne.base, emissao), dialogos);
+    }
+    return confirmar_perguntas(perguntas_antes_de_emitir(cadastros, emissao, true), dialogos,
+                               focar);
 }
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           plataforma::Dialogos& dialogos) {
-    if (!conferir_carne(carne, Emissao::Salvar, dialogos))
+    if (!conferir_carne(carne, Emissao::Salvar, dialogos, contexto))
         return;
     const QString escolhido =
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
@@ -101,7 +124,7 @@ void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
 
 void imprimir_carne(const Carne& carne, ContextoCarne& contexto, plataforma::Dialogos& dialogos,
                     plataforma::Impressoras& impressoras) {
-    if (!conferir_carne(carne, Emissao::Imprimir, dialogos))
+    if (!conferir_carne(carne, Emissao::Imprimir, dialogos, contexto))
         return;
     const std::string impressora = contexto.impressora_escolhida();
     if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))

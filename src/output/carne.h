@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace np::plataforma {
@@ -43,6 +44,11 @@ class ContextoCarne {
     // Throws on failure. Keeps nothing unless overridden.
     virtual void registrar(Emissao emissao, const std::string& destino,
                            const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens);
+    // After a "Não": the cursor goes to the form's field of label `chave` (a
+    // key of CAMPOS_NOTA), or to the due date of installment `k` (from 1).
+    // Nothing unless overridden.
+    virtual void focar(std::string_view chave);
+    virtual void focar_parcela(int k);
 };
 
 // The notes of a set as composed, and the picture bytes their pages hold.
@@ -61,9 +67,12 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
 
 // Every check that runs before a set is written, once for the whole set, with
 // its boxes: the first amount or date that can't be used ("Erro"), then the
-// questions ("Aviso", Sim/Não): an installment due before the issue date, and
-// the taxpayer numbers whose check digits fail. True to go on.
-bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos);
+// questions ("Aviso", Sim/Não): the required values missing from the form, an
+// installment due before the issue date, and the taxpayer numbers whose check
+// digits fail. After a "Não", `contexto` is told where the focus goes. True to
+// go on.
+bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& dialogos,
+                    ContextoCarne& contexto);
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           plataforma::Dialogos& dialogos);

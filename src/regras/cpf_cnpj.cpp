@@ -78,4 +78,15 @@ std::optional<std::string> formatar_cadastro(std::string_view texto) {
            "-" + c.substr(12);
 }
 
+std::string cadastro_na_forma(std::string_view texto) {
+    const bool nua = !texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) {
+        return eh_digito(c) || eh_letra(c) || (c >= 'a' && c <= 'z');
+    });
+    if (nua) {
+        if (auto forma = formatar_cadastro(texto))
+            return std::move(*forma);
+    }
+    return std::string(texto);
+}
+
 } // namespace np

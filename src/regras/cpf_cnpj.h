@@ -29,4 +29,9 @@ Cadastro analisar_cadastro(std::string_view texto);
 // "00.000.000/0000-00". nullopt when the text is not a valid CPF or CNPJ.
 std::optional<std::string> formatar_cadastro(std::string_view texto);
 
+// How a typed number is kept: a valid CPF or CNPJ typed as bare digits and
+// letters takes its standard shape; any other text (shaped already, another
+// document's number, a typo) stays exactly as typed.
+std::string cadastro_na_forma(std::string_view texto);
+
 } // namespace np

@@ -151,23 +151,8 @@ bool tem_digito(const std::string& texto) {
     return false;
 }
 
-} // namespace
-
-std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) {
-    if (digitos_centavos.empty()) {
-        return std::nullopt;
-    }
-    for (char c : digitos_centavos) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-    }
-    const std::size_t primeiro = digitos_centavos.find_first_not_of('0');
-    const std::string_view digitos =
-        primeiro == std::string_view::npos ? std::string_view{} : digitos_centavos.substr(primeiro);
-    if (digitos.size() > max_digitos_reais + 2) {
-        return std::nullopt;
-    }
+// The words of `digitos`, the amount's digits without leading zeros.
+std::optional<std::string> soletrar(std::string_view digitos) {
     // Exact integers all the way: a double would change the last digits of a
     // large amount, and the words are what the note is worth.
     std::int64_t reais = 0;
@@ -223,6 +208,35 @@ std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) 
         return std::nullopt;
     }
     return capitalizar(texto);
+}
+
+} // namespace
+
+std::optional<std::string> valor_por_extenso(std::string_view digitos_centavos) {
+    if (digitos_centavos.empty()) {
+        return std::nullopt;
+    }
+    for (char c : digitos_centavos) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    const std::size_t primeiro = digitos_centavos.find_first_not_of('0');
+    const std::string_view digitos =
+        primeiro == std::string_view::npos ? std::string_view{} : digitos_centavos.substr(primeiro);
+    if (digitos.size() > max_digitos_reais + 2) {
+        return std::nullopt;
+    }
+    // A batch spells each amount twice in a row, to fill its words in and then
+    // to check the words against it: the last amount spelled is kept.
+    thread_local std::string ultimo_valor;
+    thread_local std::optional<std::string> ultimas_palavras;
+    if (digitos == ultimo_valor && ultimas_palavras)
+        return ultimas_palavras;
+    std::optional<std::string> palavras = soletrar(digitos);
+    ultimo_valor = digitos;
+    ultimas_palavras = palavras;
+    return palavras;
 }
 
 bool mesmo_extenso(std::string_view escrito, std::string_view por_extenso) {

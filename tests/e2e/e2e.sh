@@ -157,11 +157,21 @@ teclas Tab
 for d in 1 5 0 4 2 0 2 6; do teclas "$d"; done
 teclas Tab
 digitar "Cliente Exemplo"
-# From "Devedor:": its CPF/CNPJ, the optional values' header, the printer
-# selector, then the print button.
+# From "Devedor:": its CPF/CNPJ (left empty), the optional values' header, the
+# printer selector, then the print button.
 tabs 4
 teclas space
+# The debtor's identification is required: the box asks, Return answers "Não"
+# (the default), nothing is written, and the cursor waits in the empty field.
+fechar_caixa "Aviso"
+[ ! -e dados_salvos.json ] && [ ! -e print_job.pdf ] || falhar "\"Não\" no aviso escreveu arquivos"
+digitar "52998224725"
+# From the CPF/CNPJ: the header, the selector, then print.
+tabs 3
+teclas space
 fechar_caixa "Impressão"
+grep -qF '"CPF/CNPJ Devedor:": "529.982.247-25"' dados_salvos.json \
+    || falhar "o cursor não voltou ao CPF/CNPJ do devedor: $(cat dados_salvos.json)"
 [ -s dados_salvos.json ] || falhar "dados_salvos.json não foi escrito"
 grep -qF '"Valor (R$):": "1.234,56"' dados_salvos.json || falhar "valor errado em dados_salvos.json: $(cat dados_salvos.json)"
 grep -qF '"Valor por Extenso:": "Mil duzentos e trinta e quatro reais e cinquenta e seis centavos"' dados_salvos.json \
