@@ -544,9 +544,10 @@ etapa_hpdf() {
   local a
   for a in "$PREFIXO"/lib/libhpdfs.a; do mv "$a" "$PREFIXO/lib/libhpdf.a"; done
   exigir lib/libhpdf.a include/hpdf.h include/hpdf_config.h
-  # Its install also copies the zlib it was built with, which is zlib's part.
+  # Its install also copies the zlib and libpng it was built with, which are
+  # their own parts.
   rm -rf "$PREFIXO"/README "$PREFIXO"/CHANGES "$PREFIXO"/INSTALL "$PREFIXO"/if "$PREFIXO"/bin \
-    "$PREFIXO"/lib/libz.a
+    "$PREFIXO"/lib/libz.a "$PREFIXO"/lib/libpng*.a
   mkdir -p "$PREFIXO/lib/pkgconfig"
   cat >"$PREFIXO/lib/pkgconfig/libhpdf.pc" <<EOF
 prefix=\${pcfiledir}/../..
@@ -586,8 +587,11 @@ etapa_icu() {
     }
     item ~ /^brkitr\// { print; next }
     item ~ /\.cnv$/ { if (nome != "ibm-5348_P100-1997") print; next }
+    # Locale data are .res items named after their locale (de, de_, zh_Hant_TW);
+    # transliteration rules are kept whole.
+    item !~ /\.res$/ || item ~ /^translit\// { next }
     nome == "res_index" || nome == "pool" || nome == "root" { next }
-    nome ~ /^[a-z][a-z][a-z]?(_[A-Za-z0-9]+)*$/ && nome !~ /^(en|pt)(_|$)/ { print }
+    nome ~ /^[a-z][a-z][a-z]?(_[A-Za-z0-9_]*)?$/ && nome !~ /^(pt(_.*)?|en|en_US|en_US_POSIX)$/ { print }
   ' "$OBRA/itens.txt" >"$OBRA/remover.txt"
   cp "$dat" "$OBRA/icudt-completo.dat"
   "${icupkg[@]}" -r "$OBRA/remover.txt" "$dat"
