@@ -218,6 +218,29 @@ TEST_P(AmbasAcoes, incompleteNote_oneBoxListsEveryMissingValue_naoWritesNothing)
     EXPECT_TRUE(nota.focados.empty());
 }
 
+// A note no half sheet can hold: the "Erro" box names the value to shorten,
+// the cursor goes there, and nothing is asked or written.
+TEST_P(AmbasAcoes, noteThatCantFitTheSheet_errorNamesTheValueAndNothingIsWritten) {
+    nota.nota_atual.endereco_devedor.clear();
+    for (int i = 0; i < 60; ++i)
+        nota.nota_atual.endereco_devedor += "Rua das Acácias, 123, apto 45 ";
+    dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+    dialogos.respostas_perguntas = {true, true, true};
+
+    GetParam().rodar(nota, dialogos, impressoras);
+
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{
+                  {Tipo::erro, "Erro",
+                   QString::fromUtf8("A nota não cabe na folha: encurte \"Endereço do Devedor:\"")}}));
+    EXPECT_EQ(nota.focados, std::vector<std::string>{"Endereço do Devedor:"});
+    EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_TRUE(impressoras.impressos.empty());
+    EXPECT_TRUE(fs::is_empty(pasta / "trabalho"));
+    EXPECT_FALSE(dados_gravados());
+}
+
 TEST_P(AmbasAcoes, doubtfulNote_answeredSimToEach_goesOnAsBefore) {
     nota.nota_atual = nota_duvidosa();
     dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));

@@ -184,8 +184,12 @@ TEST_F(Programa, LoteDuasPorFolhaSemDisplay) {
     for (int k = 1; k <= 5; ++k)
         conferir_nota(paginas, k, 2);
     // The words were spelled by the program for each amount.
-    EXPECT_NE(paginas[2].achar("reais e cinco centavos em moeda nacional, pagável em Curitiba. "),
-              nullptr);
+    std::string texto_da_folha;
+    for (const auto& trecho : paginas[2].trechos)
+        texto_da_folha += trecho.texto;
+    EXPECT_NE(texto_da_folha.find("reais e cinco centavos em moeda nacional, pagável em Curitiba. "),
+              std::string::npos)
+        << texto_da_folha;
     // Two pictures on every note, each stored once in the file.
     EXPECT_EQ(paginas[0].imagens.size(), 4u);
     EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "saida.pdf"), 2);
@@ -733,6 +737,52 @@ TEST(ConsoleConferencia, SaidaMensagensEOQueFicaGravado) {
         if (fs::exists(pasta / "notas.db"))
             registradas = np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size();
         EXPECT_EQ(registradas, caso.registradas);
+    }
+}
+
+// A note that no half sheet can hold is an error naming the value to shorten,
+// with the row's line in a batch: exit status 2, nothing written, and
+// --aceitar-avisos does not let it through.
+TEST(ConsoleConferencia, NotaQueNaoCabeNaFolha_saida2NomeandoOValor) {
+    std::string credor;
+    for (int i = 0; i < 55; ++i)
+        credor += "Comércio Albuquerque Ltda ";
+    const std::string nada = "nota-promissoria: nenhum PDF foi gravado\n";
+    const std::vector<CasoConferencia> casos = {
+        {"uma nota",
+         {"--pdf", "a.pdf", "--dados", "longa.json", "--aceitar-avisos"},
+         2,
+         "longa.json: Credor: a nota não cabe na folha; encurte este valor\n" + nada,
+         0},
+        {"lote",
+         {"--lote", "notas.csv", "--pdf", "a.pdf", "--aceitar-avisos"},
+         2,
+         "linha 3: Credor: a nota não cabe na folha; encurte este valor\n"
+         "nota-promissoria: 1 erro em \"notas.csv\"; nenhum PDF foi gravado\n",
+         0},
+    };
+    for (const CasoConferencia& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        PastaTemporaria pasta;
+        np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+        escrever_arquivo(pasta / "longa.json", dados_completos({{"Credor:", credor}}));
+        escrever_arquivo(pasta / "notas.csv",
+                         "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor;"
+                         "CPF/CNPJ Devedor\n"
+                         "1;01/08/2025;100;Loja;Curitiba;01/07/2025;Ana;52998224725\n"
+                         "2;01/08/2025;100;" +
+                             credor + ";Curitiba;01/07/2025;Rui;52998224725\n");
+        np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+        Console console;
+        console.ambiente.registro = &registro;
+
+        EXPECT_EQ(console.executar(caso.argumentos), caso.saida);
+        EXPECT_EQ(console.erro.str(), caso.erro);
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+        std::size_t registradas = 0;
+        if (fs::exists(pasta / "notas.db"))
+            registradas = np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size();
+        EXPECT_EQ(registradas, 0u);
     }
 }
 

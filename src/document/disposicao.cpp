@@ -3,6 +3,7 @@
 #include "document/recibo.h"
 #include "document/texto.h"
 #include "regras/campos.h"
+#include "regras/conferencia.h"
 #include "regras/dinheiro.h"
 
 #include <unicode/utf8.h>
@@ -175,7 +176,7 @@ class Montagem {
 // far the rows under it move down.
 double dispor_titulo(Montagem& m, const Nota& nota) {
     const std::string titulo = "NOTA PROMISSÓRIA Nº " + nota.numero;
-    const std::string vencimento = "VENCIMENTO: " + (a_vista(nota) ? std::string("À VISTA") : nota.vencimento);
+    const std::string vencimento = "VENCIMENTO: " + (pagavel_a_vista(nota) ? std::string("À VISTA") : nota.vencimento);
     const double w_vencimento = largura(Fonte::Negrito, 14, vencimento);
     const double ate_vencimento = TEXTO_X1 - w_vencimento - ESPACO_TITULO;
     const double coluna = TEXTO_X1 - TITULO_X;

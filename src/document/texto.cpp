@@ -1,5 +1,7 @@
 #include "document/texto.h"
 
+#include "regras/conferencia.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
@@ -12,18 +14,6 @@
 namespace np::documento {
 
 namespace {
-
-bool so_brancos(std::string_view texto) {
-    const auto* s = reinterpret_cast<const uint8_t*>(texto.data());
-    const auto n = static_cast<int32_t>(texto.size());
-    for (int32_t i = 0; i < n;) {
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            return false;
-    }
-    return true;
-}
 
 // One code point of a text: where it starts and ends, and how wide it prints.
 struct Ponto {
@@ -59,16 +49,12 @@ std::vector<Ponto> pontos_de(std::string_view texto, Fonte fonte) {
 
 } // namespace
 
-bool a_vista(const Nota& nota) {
-    return so_brancos(nota.vencimento);
-}
-
 std::string montar_corpo(const Nota& nota) {
     // A place of payment set apart from the city of issue takes the city's
     // place at the end of the promise; the issue line keeps the city.
     const std::string& lugar = nota.local_pagamento.empty() ? nota.cidade : nota.local_pagamento;
     std::string frase;
-    if (a_vista(nota)) {
+    if (pagavel_a_vista(nota)) {
         frase = "À vista";
     } else {
         frase = "Aos ";
@@ -76,7 +62,7 @@ std::string montar_corpo(const Nota& nota) {
     }
     frase += ", pagarei por esta única via de NOTA PROMISSÓRIA a ";
     frase += nota.credor;
-    if (!so_brancos(nota.cpf_credor)) {
+    if (preenchido(nota.cpf_credor)) {
         frase += ", CPF/CNPJ ";
         frase += nota.cpf_credor;
     }

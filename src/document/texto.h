@@ -14,10 +14,6 @@
 
 namespace np::documento {
 
-// Whether the note has no due date and is so payable at sight: its due date
-// holds nothing but blanks.
-bool a_vista(const Nota& nota);
-
 // The body sentence with its values inserted. Without a due date it promises
 // to pay at sight; without the creditor's taxpayer number it names the
 // creditor alone.

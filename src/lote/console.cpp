@@ -223,6 +223,12 @@ bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceit
             .push_back(nome + ": " + std::string(nome_do_campo(achado.campo)) + ": " +
                        achado.motivo);
     }
+    try {
+        (void)documento::dispor_nota(nota);
+    } catch (const documento::ErroNaoCabe& erro) {
+        impedem.push_back(nome + ": " + std::string(nome_do_campo(erro.campo())) + ": " +
+                          MOTIVO_NAO_CABE);
+    }
     return relatar_conferencia(impedem, aceitos, "nenhum PDF foi gravado", ambiente);
 }
 

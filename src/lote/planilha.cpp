@@ -1,5 +1,6 @@
 #include "lote/planilha.h"
 
+#include "document/disposicao.h"
 #include "lote/csv.h"
 #include "regras/conferencia.h"
 #include "regras/data.h"
@@ -182,6 +183,20 @@ void conferir_regras(Nota& nota, const std::array<std::string, CAMPOS_NOTA.size(
     }
 }
 
+// A note no half sheet can hold is an error of its row, naming the value to
+// shorten by its column.
+void conferir_folha(const Nota& nota,
+                    const std::array<std::string, CAMPOS_NOTA.size()>& nome_do_campo, int linha,
+                    std::vector<ErroLinha>& erros) {
+    try {
+        (void)documento::dispor_nota(nota);
+    } catch (const documento::ErroNaoCabe& erro) {
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
+            if (CAMPOS_NOTA[i].chave == erro.campo())
+                erros.push_back({linha, nome_do_campo[i], MOTIVO_NAO_CABE});
+    }
+}
+
 } // namespace
 
 std::string descrever(const ErroLinha& erro) {
@@ -266,6 +281,8 @@ Planilha ler_planilha(std::string_view bytes) {
         if (planilha.erros.size() > antes)
             com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
         conferir_regras(nota, nome_do_campo, com_erro, linha, planilha.avisos);
+        if (com_erro.empty())
+            conferir_folha(nota, nome_do_campo, linha, planilha.erros);
         if (planilha.erros.empty())
             planilha.notas.push_back(std::move(nota));
     }

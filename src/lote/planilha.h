@@ -23,6 +23,10 @@ struct ErroLinha {
 
 std::string descrever(const ErroLinha& erro);
 
+// Why a note is refused whose values no half sheet can hold, after the name
+// of the value to shorten.
+inline constexpr const char* MOTIVO_NAO_CABE = "a nota não cabe na folha; encurte este valor";
+
 // The member of CAMPOS_NOTA that a column name stands for: a field's label
 // without its closing colon ("Número", "CPF/CNPJ Credor", "Vencimento (DD/MM/AAAA)"),
 // or without its format hint as well ("Vencimento", "Valor"). Case, accents,
@@ -49,7 +53,8 @@ struct Planilha {
 // column is missing or empty. A valid CPF/CNPJ given as bare characters takes
 // its standard shape. Values lose the blanks around them, and a line break
 // inside one becomes a blank: every field of a note is one line. A row whose
-// values are all empty is skipped.
+// values are all empty is skipped. A note that no half sheet can hold is an
+// error naming the value to shorten.
 Planilha ler_planilha(std::string_view bytes);
 
 } // namespace np::lote

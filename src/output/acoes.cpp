@@ -1,5 +1,7 @@
 #include "output/acoes.h"
 
+#include "document/disposicao.h"
+
 #include "output/emissao.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
@@ -46,6 +48,19 @@ bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, plataforma::Dia
     return true;
 }
 
+bool cabe_na_folha(const Nota& nota, plataforma::Dialogos& dialogos,
+                   const std::function<void(std::string_view campo)>& focar) {
+    try {
+        (void)documento::dispor_nota(nota);
+        return true;
+    } catch (const documento::ErroNaoCabe& erro) {
+        mostrar_erro(dialogos, erro.what());
+        if (focar)
+            focar(erro.campo());
+        return false;
+    }
+}
+
 bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dialogos,
                     const std::function<void(std::string_view campo)>& focar) {
     return confirmar_perguntas(perguntas_antes_de_emitir(nota, emissao), dialogos, focar);
@@ -78,8 +93,10 @@ Emissor emissor_de_uma_nota() {
 void salvar_pdf_dialogo(ContextoNota& nota, plataforma::Dialogos& dialogos) {
     if (!nota.validar_datas())
         return;
-    if (!confirmar_nota(nota.nota(), Emissao::Salvar, dialogos,
-                        [&nota](std::string_view campo) { nota.focar(campo); }))
+    const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
+    const Nota atual = nota.nota();
+    if (!cabe_na_folha(atual, dialogos, focar) ||
+        !confirmar_nota(atual, Emissao::Salvar, dialogos, focar))
         return;
     const QString escolhido =
         dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
@@ -95,8 +112,10 @@ void imprimir_direto(ContextoNota& nota, plataforma::Dialogos& dialogos,
     const std::string impressora = nota.impressora_escolhida();
     if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
         return;
-    if (!confirmar_nota(nota.nota(), Emissao::Imprimir, dialogos,
-                        [&nota](std::string_view campo) { nota.focar(campo); }))
+    const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
+    const Nota atual = nota.nota();
+    if (!cabe_na_folha(atual, dialogos, focar) ||
+        !confirmar_nota(atual, Emissao::Imprimir, dialogos, focar))
         return;
 
     imprimir_em(emissor_da_nota(nota), impressora, dialogos, impressoras);

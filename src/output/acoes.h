@@ -46,6 +46,12 @@ class ContextoNota {
 bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, plataforma::Dialogos& dialogos,
                          const std::function<void(std::string_view campo)>& focar = {});
 
+// Whether the note fits its half sheet: otherwise the "Erro" box names the
+// value to shorten (`focar` gets its field) and the result is false, before
+// anything is asked or written.
+bool cabe_na_folha(const Nota& nota, plataforma::Dialogos& dialogos,
+                   const std::function<void(std::string_view campo)>& focar = {});
+
 // Everything asked before a note leaves (see conferir_nota): true to go on.
 bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dialogos,
                     const std::function<void(std::string_view campo)>& focar = {});

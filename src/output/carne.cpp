@@ -97,6 +97,10 @@ bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& d
             cadastros.push_back(std::move(achado));
     }
     const auto focar = [&contexto](std::string_view campo) { contexto.focar(campo); };
+    // Each installment has its own number, date and amount: each must fit.
+    for (const Nota& nota : parcelas::notas_do_carne(carne.base, carne.tabela.parcelas))
+        if (!cabe_na_folha(nota, dialogos, focar))
+            return false;
     if (!confirmar_perguntas(perguntas_antes_de_emitir(faltando, emissao, true), dialogos, focar))
         return false;
     if (conferencia.vence_antes_da_emissao &&
