@@ -117,7 +117,7 @@ COMUNS=(cmake_cruzado pc_relocavel arrumar_parte desempacotar exigir)
 declare -A HASH_PARTE=()
 
 hash_parte() {
-  local e=$1 d
+  local e=$1 d p
   if [ -z "${HASH_PARTE[$e]:-}" ]; then
     for d in ${PRECISA[$e]}; do hash_parte "$d" >/dev/null; done
     HASH_PARTE[$e]=$(
