@@ -105,8 +105,9 @@ struct Preview {
                 soma += qGray(imagem.pixel(x, y));
         return n ? soma / n : -1;
     }
-    // Inside the logo box, left of where the title starts.
-    double logo() const { return cinza_medio(1.9, 2.4, 3.8, 4.0); }
+    // Inside the place of a logo two to one: on the title's left, 1.7 to
+    // 3.85 cm across and 2.2 to 3.275 cm down.
+    double logo() const { return cinza_medio(1.9, 2.4, 3.6, 3.1); }
     // Inside the watermark box, right of the body text and above the issue line.
     double marca() const { return cinza_medio(12.0, 7.9, 18.0, 8.9); }
 };

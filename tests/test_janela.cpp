@@ -1014,16 +1014,17 @@ TEST_F(Janela, dataFileThatCannotBeReplaced_theNoteStillGoesOutAndTheBoxSaysWhat
 }
 
 TEST_F(Janela, previewKeepsOnlyThePixelsItShows_savedAndPrintedNotesKeepThePicturesWhole) {
-    QImage logo(800, 400, QImage::Format_ARGB32);
+    QImage logo(400, 200, QImage::Format_ARGB32);
     logo.fill(QColor(0, 90, 170, 200));
     ASSERT_TRUE(logo.save(QString::fromStdString((pasta / "logo.png").string())));
     salvar_arquivo_dados(R"({"logo_path": "logo.png"})");
     impressoras.nome_padrao = "Laser";
     iniciar();
-    // The logo's box touches 171 x 86 pixels of the page as the pane renders it.
+    // The logo's place on the title's left touches 92 x 47 pixels of the page
+    // as the pane renders it.
     const std::string preview = np::teste::ler_arquivo(pasta / "preview_cache.pdf");
-    EXPECT_NE(preview.find("/Width 171"), std::string::npos);
-    EXPECT_EQ(preview.find("/Width 800"), std::string::npos);
+    EXPECT_NE(preview.find("/Width 92"), std::string::npos);
+    EXPECT_EQ(preview.find("/Width 400"), std::string::npos);
 
     preencher_obrigatorios();
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "nota.pdf").string()));
@@ -1031,8 +1032,8 @@ TEST_F(Janela, previewKeepsOnlyThePixelsItShows_savedAndPrintedNotesKeepThePictu
     botao(TEXTO_IMPRIMIR)->click();
     for (const char* nota : {"nota.pdf", "print_job.pdf"}) {
         const std::string pdf = np::teste::ler_arquivo(pasta / nota);
-        EXPECT_NE(pdf.find("/Width 800"), std::string::npos) << nota;
-        EXPECT_EQ(pdf.find("/Width 171"), std::string::npos) << nota;
+        EXPECT_NE(pdf.find("/Width 400"), std::string::npos) << nota;
+        EXPECT_EQ(pdf.find("/Width 92"), std::string::npos) << nota;
     }
 }
 
