@@ -596,11 +596,16 @@ etapa_icu() {
   cp "$dat" "$OBRA/icudt-completo.dat"
   "${icupkg[@]}" -r "$OBRA/remover.txt" "$dat"
 
-  mkdir -p "$OBRA/cruz"
+  # ICU's MinGW install puts a copy of the data library in bin/ without
+  # making that folder.
+  mkdir -p "$OBRA/cruz" "$PREFIXO/bin"
   (cd "$OBRA/cruz" && "$src/configure" "${comum[@]}" --host="$ALVO" --with-cross-build="$OBRA/host" \
     --prefix="$PREFIXO" --enable-static --disable-shared --disable-tools --with-data-packaging=static \
     CC="$ALVO-gcc-posix" CXX="$ALVO-g++-posix" AR="$ALVO-ar" RANLIB="$ALVO-ranlib" \
     CFLAGS="-O2" CXXFLAGS="-O2" CPPFLAGS="-DU_STATIC_IMPLEMENTATION" && make -j "$JOBS" && make install)
+  # The data library that pkgdata made is the one in bin/; lib/ gets the
+  # empty stand-in (stubdata) under the same name.
+  mv "$PREFIXO/bin/sicudt.a" "$PREFIXO/lib/libsicudt.a"
   rm -rf "$PREFIXO/bin" "$PREFIXO/sbin" "$PREFIXO/lib/icu" "$PREFIXO/share/icu"
   # MinGW's static ICU libraries come as libsicu*.a; the usual names let
   # CMake's FindICU and -licuuc find them. Static ICU needs
