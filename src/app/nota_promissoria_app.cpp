@@ -330,12 +330,14 @@ void NotaPromissoriaApp::criar_interface() {
         if (dados_anteriores.is_object() && dados_anteriores.contains(chave))
             campo->setText(qs(armazenamento::texto_de(dados_anteriores, chave)));
 
-        // Every change the person makes runs the mask, typed or pasted.
-        if (chave.find("DD/MM/AAAA") != std::string::npos)
+        // Every change the person makes runs the mask of the field's kind,
+        // typed or pasted.
+        const TipoCampo tipo = campo_de_rotulo(chave)->tipo;
+        if (tipo == TipoCampo::Data)
             acompanhar_edicoes(campo, filtro_eventos_.get(), [this](QLineEdit* c) {
                 protegido("Erro ao formatar a data", [&] { formatar_data(c); });
             });
-        if (chave.find("Valor (R$):") != std::string::npos)
+        if (tipo == TipoCampo::Dinheiro)
             acompanhar_edicoes(campo, filtro_eventos_.get(), [this](QLineEdit* c) {
                 protegido("Erro ao formatar o valor", [&] { formatar_moeda(c); });
             });
@@ -566,7 +568,7 @@ bool NotaPromissoriaApp::eh_campo_cadastro(const QLineEdit* campo) const {
     for (const auto* lista : {&entries, &entries_adicionais}) {
         for (const auto& [chave, entrada] : *lista) {
             if (entrada == campo)
-                return chave.find("CPF/CNPJ") != std::string::npos;
+                return campo_de_rotulo(chave)->tipo == TipoCampo::Cadastro;
         }
     }
     return false;

@@ -36,32 +36,72 @@ struct Nota {
     bool operator==(const Nota&) const = default;
 };
 
+// A value of a note, known by this id wherever the program handles it; its
+// label is only what the person reads and the files' key.
+enum class IdCampo {
+    Numero,
+    Vencimento,
+    Valor,
+    Extenso,
+    Credor,
+    CpfCredor,
+    Cidade,
+    Emissao,
+    Devedor,
+    CpfDevedor,
+    LocalPagamento,
+    EnderecoDevedor,
+    Avalista,
+    CpfAvalista,
+    EnderecoAvalista,
+};
+
+// What a value is, which decides how it is typed and checked: a date takes
+// the DD/MM/AAAA mask, an amount the money mask (and fills in its words), a
+// taxpayer number is checked by its digits and shaped when left.
+enum class TipoCampo { Texto, Data, Dinheiro, Cadastro };
+
 // Each member under the label that names it in the form and in the files: the
 // ten fields first, in form order, then the five optional values.
 struct CampoNota {
     std::string_view chave;
     std::string Nota::*membro;
+    IdCampo id;
+    TipoCampo tipo;
 };
 
 // clang-format off
 inline const std::array<CampoNota, 15> CAMPOS_NOTA = {{
-    {CHAVES_CAMPOS[0], &Nota::numero},
-    {CHAVES_CAMPOS[1], &Nota::vencimento},
-    {CHAVES_CAMPOS[2], &Nota::valor},
-    {CHAVES_CAMPOS[3], &Nota::extenso},
-    {CHAVES_CAMPOS[4], &Nota::credor},
-    {CHAVES_CAMPOS[5], &Nota::cpf_credor},
-    {CHAVES_CAMPOS[6], &Nota::cidade},
-    {CHAVES_CAMPOS[7], &Nota::emissao},
-    {CHAVES_CAMPOS[8], &Nota::devedor},
-    {CHAVES_CAMPOS[9], &Nota::cpf_devedor},
-    {CHAVES_ADICIONAIS[0], &Nota::local_pagamento},
-    {CHAVES_ADICIONAIS[1], &Nota::endereco_devedor},
-    {CHAVES_ADICIONAIS[2], &Nota::avalista},
-    {CHAVES_ADICIONAIS[3], &Nota::cpf_avalista},
-    {CHAVES_ADICIONAIS[4], &Nota::endereco_avalista},
+    {CHAVES_CAMPOS[0], &Nota::numero, IdCampo::Numero, TipoCampo::Texto},
+    {CHAVES_CAMPOS[1], &Nota::vencimento, IdCampo::Vencimento, TipoCampo::Data},
+    {CHAVES_CAMPOS[2], &Nota::valor, IdCampo::Valor, TipoCampo::Dinheiro},
+    {CHAVES_CAMPOS[3], &Nota::extenso, IdCampo::Extenso, TipoCampo::Texto},
+    {CHAVES_CAMPOS[4], &Nota::credor, IdCampo::Credor, TipoCampo::Texto},
+    {CHAVES_CAMPOS[5], &Nota::cpf_credor, IdCampo::CpfCredor, TipoCampo::Cadastro},
+    {CHAVES_CAMPOS[6], &Nota::cidade, IdCampo::Cidade, TipoCampo::Texto},
+    {CHAVES_CAMPOS[7], &Nota::emissao, IdCampo::Emissao, TipoCampo::Data},
+    {CHAVES_CAMPOS[8], &Nota::devedor, IdCampo::Devedor, TipoCampo::Texto},
+    {CHAVES_CAMPOS[9], &Nota::cpf_devedor, IdCampo::CpfDevedor, TipoCampo::Cadastro},
+    {CHAVES_ADICIONAIS[0], &Nota::local_pagamento, IdCampo::LocalPagamento, TipoCampo::Texto},
+    {CHAVES_ADICIONAIS[1], &Nota::endereco_devedor, IdCampo::EnderecoDevedor, TipoCampo::Texto},
+    {CHAVES_ADICIONAIS[2], &Nota::avalista, IdCampo::Avalista, TipoCampo::Texto},
+    {CHAVES_ADICIONAIS[3], &Nota::cpf_avalista, IdCampo::CpfAvalista, TipoCampo::Cadastro},
+    {CHAVES_ADICIONAIS[4], &Nota::endereco_avalista, IdCampo::EnderecoAvalista, TipoCampo::Texto},
 }};
 // clang-format on
+
+// The entry of the table for `id`; the table is in IdCampo's order.
+inline const CampoNota& campo_nota(IdCampo id) {
+    return CAMPOS_NOTA[static_cast<std::size_t>(id)];
+}
+
+// The entry whose label is `chave`; null for any other text.
+inline const CampoNota* campo_de_rotulo(std::string_view chave) {
+    for (const CampoNota& campo : CAMPOS_NOTA)
+        if (campo.chave == chave)
+            return &campo;
+    return nullptr;
+}
 
 // The note of a label-keyed snapshot; absent keys are empty values.
 inline Nota nota_de(const ValoresCampos& valores) {
