@@ -558,7 +558,25 @@ INSTANTIATE_TEST_SUITE_P(
                             banco.executar("PRAGMA user_version = 99");
                         },
                         "o registro de notas foi criado por uma versão mais nova do programa "
-                        "(esquema 99)"}),
+                        "(esquema 99)"},
+        // Neither is written to before the check: no register tables added,
+        // no switch to WAL, which would change the file's header.
+        CasoArquivoRuim{"bancoDeOutroPrograma",
+                        [](const fs::path& a) {
+                            np::registro::BancoDados banco(a, 100);
+                            banco.executar("CREATE TABLE clientes (nome TEXT, telefone TEXT); "
+                                           "INSERT INTO clientes VALUES ('Ana', '9999')");
+                        },
+                        "o arquivo notas.db não é um registro de notas (é um banco de dados de "
+                        "outro programa)"},
+        CasoArquivoRuim{"versaoMaisNovaSemWal",
+                        [](const fs::path& a) {
+                            np::registro::BancoDados banco(a, 100);
+                            banco.executar("CREATE TABLE notas (id INTEGER PRIMARY KEY); "
+                                           "PRAGMA user_version = 7");
+                        },
+                        "o registro de notas foi criado por uma versão mais nova do programa "
+                        "(esquema 7)"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ArquivoRegistro, lockedByAnotherWriter_refusedAfterTheWait_thenUsableAgain) {

@@ -109,6 +109,20 @@ int versao_conhecida(BancoDados& banco) {
 
 } // namespace
 
+bool eh_registro(BancoDados& banco) {
+    const int versao = versao_conhecida(banco);
+    Comando tabelas(banco, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                           "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    bool alguma = false;
+    bool notas = false;
+    while (tabelas.passo()) {
+        alguma = true;
+        notas = notas || tabelas.texto(0) == "notas";
+    }
+    // Version 0 is a database no step has run on: empty, or another program's.
+    return versao == 0 ? !alguma : notas;
+}
+
 void migrar(BancoDados& banco, int ate) {
     // Most opens find the file current and take no write lock at all.
     if (versao_conhecida(banco) >= ate)

@@ -168,8 +168,12 @@ RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes&
     : opcoes_(opcoes), banco_(std::make_unique<BancoDados>(caminho, opcoes.espera_ms)) {
     const std::u8string nome = caminho.filename().u8string();
     nome_arquivo_.assign(nome.begin(), nome.end());
-    // The first statement reads the file's header: a file that is not a
-    // database stops here, before anything is written to it.
+    // The file is only read until it is known to be a register (or empty): a
+    // file that is no database, another program's database or a register of
+    // a newer version stops here, before anything is written to it.
+    if (!eh_registro(*banco_))
+        throw ErroRegistro("o arquivo " + nome_arquivo_ +
+                           " não é um registro de notas (é um banco de dados de outro programa)");
     {
         Comando modo(*banco_, "PRAGMA journal_mode = WAL");
         modo.executar();
