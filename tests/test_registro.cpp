@@ -264,28 +264,39 @@ TEST_P(Busca, findsByNumberDebtorCreditorOrTaxpayerNumber) {
     EXPECT_EQ(numeros({.busca = GetParam().digitado}), GetParam().numeros);
 }
 
+std::string repetir(const std::string& texto, int vezes) {
+    std::string resultado;
+    for (int i = 0; i < vezes; ++i)
+        resultado += texto;
+    return resultado;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, Busca,
-    testing::Values(CasoBusca{"vazia", "", {"004", "100%_A", "002", "001"}},
-                    CasoBusca{"soBrancos", "  ", {"004", "100%_A", "002", "001"}},
-                    CasoBusca{"semAcento", "joao", {"001"}},
-                    CasoBusca{"maiusculas", "JOÃO", {"001"}},
-                    CasoBusca{"acentoNaBusca", "ávila", {"002"}},
-                    CasoBusca{"maiusculaAcentuada", "ÁLVARO", {"004"}},
-                    CasoBusca{"numero", "002", {"002"}},
-                    CasoBusca{"credor", "credito facil", {"002"}},
-                    CasoBusca{"cpfEmParte", "111.444", {"100%_A", "002"}},
-                    CasoBusca{"cpfSoDigitos", "11144477735", {"100%_A", "002"}},
-                    CasoBusca{"duasPalavrasEmCamposDiferentes", "silva 001", {"001"}},
-                    CasoBusca{"cpfSemPontuacaoNoRegistro", "111.444.777-35", {"100%_A", "002"}},
-                    // The number searched is the one the list shows: the
-                    // creditor's own, on every note, would match them all.
-                    CasoBusca{"cpfDoCredor", "12.345.678/0001-95", {}},
-                    // LIKE's wildcards are taken as the characters typed.
-                    CasoBusca{"porcentoLiteral", "0%", {"100%_A"}},
-                    CasoBusca{"sublinhadoLiteral", "_", {"100%_A"}},
-                    CasoBusca{"curingasLiterais", "%_a", {"100%_A"}},
-                    CasoBusca{"barraLiteral", "\\", {}}, CasoBusca{"nada", "zzz", {}}),
+    testing::Values(
+        CasoBusca{"vazia", "", {"004", "100%_A", "002", "001"}},
+        CasoBusca{"soBrancos", "  ", {"004", "100%_A", "002", "001"}},
+        CasoBusca{"semAcento", "joao", {"001"}}, CasoBusca{"maiusculas", "JOÃO", {"001"}},
+        CasoBusca{"acentoNaBusca", "ávila", {"002"}},
+        CasoBusca{"maiusculaAcentuada", "ÁLVARO", {"004"}}, CasoBusca{"numero", "002", {"002"}},
+        CasoBusca{"credor", "credito facil", {"002"}},
+        CasoBusca{"cpfEmParte", "111.444", {"100%_A", "002"}},
+        CasoBusca{"cpfSoDigitos", "11144477735", {"100%_A", "002"}},
+        CasoBusca{"duasPalavrasEmCamposDiferentes", "silva 001", {"001"}},
+        CasoBusca{"cpfSemPontuacaoNoRegistro", "111.444.777-35", {"100%_A", "002"}},
+        // The number searched is the one the list shows: the
+        // creditor's own, on every note, would match them all.
+        CasoBusca{"cpfDoCredor", "12.345.678/0001-95", {}},
+        // LIKE's wildcards are taken as the characters typed.
+        CasoBusca{"porcentoLiteral", "0%", {"100%_A"}},
+        CasoBusca{"sublinhadoLiteral", "_", {"100%_A"}},
+        CasoBusca{"curingasLiterais", "%_a", {"100%_A"}}, CasoBusca{"barraLiteral", "\\", {}},
+        CasoBusca{"nada", "zzz", {}},
+        // A text pasted by mistake: past the bounds it is not
+        // looked at, never an error of the database.
+        CasoBusca{"milPalavras", "joão " + repetir("silva ", 999), {"001"}},
+        CasoBusca{"palavraDe50KB", repetir("x", 50'000), {}},
+        CasoBusca{"palavraLongaCortadaNumCaractere", "joão" + repetir("ã", 60'000), {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegistroComNotas, searchText_neverMatchesAcrossTwoFields) {
