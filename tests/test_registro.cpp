@@ -366,9 +366,9 @@ class Situacoes : public Registro {
         vencida = registro.registrar(nota("vencida", "C", "100,00", "09/05/2026"), {}, SALVA);
         sem_data = registro.registrar(nota("semdata", "D", "100,00", ""), {}, SALVA);
         paga = registro.registrar(nota("paga", "E", "100,00", "01/01/2026"), {}, SALVA);
-        registro.pagar(paga, {2026, 1, 2}, 10000);
+        registro.pagar(paga, {2026, 4, 20}, 10000);
         parcial = registro.registrar(nota("parcial", "F", "100,00", "01/01/2026"), {}, SALVA);
-        registro.pagar(parcial, {2026, 1, 2}, 4000);
+        registro.pagar(parcial, {2026, 4, 20}, 4000);
         cancelada = registro.registrar(nota("cancelada", "G", "100,00", "01/01/2026"), {}, SALVA);
         registro.cancelar(cancelada, "emitida por engano");
     }
@@ -431,6 +431,26 @@ TEST_F(Registro, partialPayments_leaveTheRestOpenUntilItIsPaid) {
     EXPECT_EQ(registro.ler(id).pagamentos.size(), 2u);
 }
 
+// Without an issue date, a note was not paid before the day it was first
+// recorded (here 10/05/2026). A date after today is the window's to ask about.
+TEST_F(Registro, paymentDates_fromTheIssueDateOn) {
+    Nota sem_emissao = nota("1", "Ana", "100,00", "");
+    sem_emissao.emissao.clear();
+    const auto id = registro.registrar(sem_emissao, {}, SALVA);
+    try {
+        registro.pagar(id, {2026, 5, 9}, 100);
+        ADD_FAILURE() << "pagamento aceito";
+    } catch (const ErroRegistro& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "a data do pagamento (09/05/2026) é anterior ao registro da nota (10/05/2026)");
+    }
+    EXPECT_FALSE(registro.pagar(id, HOJE, 100).quitada);
+
+    const auto emitida = registro.registrar(nota("2", "Bia", "100,00", ""), {}, SALVA);
+    EXPECT_FALSE(registro.pagar(emitida, {2026, 4, 15}, 5000).quitada) << "on the issue date";
+    EXPECT_TRUE(registro.pagar(emitida, {9999, 12, 31}, 5000).quitada);
+}
+
 TEST_F(Registro, noteWithoutAnAmount_isPaidByAnyPayment) {
     const auto id = registro.registrar(nota("1", "Ana", "", ""), {}, SALVA);
     const auto r = registro.pagar(id, HOJE, 123);
@@ -443,6 +463,7 @@ struct CasoRecusa {
     void (*preparar)(RegistroNotas&, std::int64_t);
     Centavos valor;
     std::string motivo;
+    Data data = HOJE;
 };
 
 class PagamentoRecusado : public Registro, public testing::WithParamInterface<CasoRecusa> {};
@@ -452,7 +473,7 @@ TEST_P(PagamentoRecusado, saysWhyAndChangesNothing) {
     GetParam().preparar(registro, id);
     const auto antes = registro.ler(id);
     try {
-        registro.pagar(id, HOJE, GetParam().valor);
+        registro.pagar(id, GetParam().data, GetParam().valor);
         ADD_FAILURE() << "pagamento aceito";
     } catch (const ErroRegistro& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().motivo);
@@ -476,7 +497,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1, "a nota já está paga"},
         CasoRecusa{"cancelada",
                    [](RegistroNotas& r, std::int64_t id) { r.cancelar(id, "devolvida"); }, 1,
-                   "a nota está cancelada"}),
+                   "a nota está cancelada"},
+        CasoRecusa{"antesDaEmissao", [](RegistroNotas&, std::int64_t) {}, 100,
+                   "a data do pagamento (14/04/2026) é anterior à emissão da nota (15/04/2026)",
+                   Data{2026, 4, 14}},
+        CasoRecusa{"em1900", [](RegistroNotas&, std::int64_t) {}, 100,
+                   "a data do pagamento (01/01/1900) é anterior à emissão da nota (15/04/2026)",
+                   Data{1900, 1, 1}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Registro, cancel_keepsTheReason_refusesWithoutOneOrTwice) {

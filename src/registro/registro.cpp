@@ -447,6 +447,29 @@ Resultado RegistroNotas::filtrar(const Filtro& filtro) {
     return r;
 }
 
+void RegistroNotas::exigir_data_depois_da_emissao(std::int64_t id, const Data& data) {
+    Comando c(*banco_, "SELECT emissao_data, emitida_em FROM notas WHERE id = ?");
+    c.ligar(1, id);
+    if (!c.passo())
+        return;
+    if (const auto emissao = ler_data_iso(c.texto_opcional(0).value_or(""))) {
+        if (data < *emissao)
+            throw ErroRegistro("a data do pagamento (" + formatar_data(data) +
+                               ") é anterior à emissão da nota (" + formatar_data(*emissao) + ")");
+        return;
+    }
+    // A note without an issue date was not paid before it was first issued
+    // here, on that day where the program runs.
+    const QDate registrada =
+        QDateTime::fromString(QString::fromStdString(c.texto(1)), Qt::ISODate).toLocalTime().date();
+    if (!registrada.isValid())
+        return;
+    const Data dia{registrada.year(), registrada.month(), registrada.day()};
+    if (data < dia)
+        throw ErroRegistro("a data do pagamento (" + formatar_data(data) +
+                           ") é anterior ao registro da nota (" + formatar_data(dia) + ")");
+}
+
 ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centavos valor) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
@@ -456,6 +479,7 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centa
         throw ErroRegistro("a nota está cancelada");
     if (l.quitada_em)
         throw ErroRegistro("a nota já está paga");
+    exigir_data_depois_da_emissao(id, data);
     if (valor <= 0)
         throw ErroRegistro("o valor pago deve ser maior que zero");
     const std::optional<Centavos> falta = restante(l);

@@ -157,7 +157,10 @@ class RegistroNotas {
     std::vector<Linha> linhas(std::span<const std::int64_t> ids);
 
     // A payment on `data`. Refused (ErroRegistro, the reason in Portuguese) for
-    // a cancelled or paid note, an amount of zero or above what is left. The
+    // a cancelled or paid note, a date before the note's issue date (or, for a
+    // note without one, before the day it was first recorded), an amount of
+    // zero or above what is left. A date after today is the caller's to ask
+    // about. The
     // note is paid when nothing is left, or at once when its amount is not an
     // amount.
     ResultadoPagamento pagar(std::int64_t id, const Data& data, Centavos valor);
@@ -173,6 +176,7 @@ class RegistroNotas {
     // one's journal.
     void exigir_arquivo_no_lugar() const;
     std::string agora() const;
+    void exigir_data_depois_da_emissao(std::int64_t id, const Data& data);
     std::string guardar_imagem(const std::shared_ptr<const std::string>& bytes);
     // Both pictures stored, each once: their SHA-256 names, or nullopt.
     std::pair<std::optional<std::string>, std::optional<std::string>>
