@@ -87,6 +87,16 @@ std::string planilha(int notas) {
     return texto;
 }
 
+// Any number of notes, each its own: number, amount and debtor from k, the
+// creditor given (two batches of different creditors share no note).
+std::string planilha_grande(int notas, const std::string& credor) {
+    std::string texto = "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor\n";
+    for (int k = 1; k <= notas; ++k)
+        texto += std::to_string(k) + ";15/08/2025;" + std::to_string(k) + ",00;" + credor +
+                 ";Curitiba;01/07/2025;Cliente " + std::to_string(k) + "\n";
+    return texto;
+}
+
 void gravar_imagem(const fs::path& arquivo, QColor cor) {
     QImage imagem(60, 30, QImage::Format_RGB32);
     imagem.fill(cor);
@@ -367,6 +377,35 @@ TEST_F(Programa, RegistroQueNaoSeUsaSoAvisa) {
     EXPECT_EQ(ler_arquivo(pasta / "notas.db"), nao_e_banco);
 }
 
+// As the README says, two programs in one folder record into one register: a
+// batch takes the register's write lock only once its PDF stands, in short
+// transactions, so a second batch written meanwhile records all its notes.
+TEST_F(Programa, DoisLotesAoMesmoTempo_registramTodasAsNotas) {
+    constexpr int GRANDE = 30'000;
+    constexpr int PEQUENO = 50;
+    escrever_arquivo(pasta / "grande.csv", planilha_grande(GRANDE, "Loja Grande"));
+    escrever_arquivo(pasta / "pequeno.csv", planilha_grande(PEQUENO, "Loja Pequena"));
+    auto grande = std::async(std::launch::async, [&] {
+        return rodar(pasta.caminho(), {"--lote", "grande.csv", "--pdf", "grande.pdf"});
+    });
+    // The second batch starts once the first one has the register open,
+    // while it records its notes.
+    while (!fs::exists(pasta / "notas.db") &&
+           grande.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    }
+    const Execucao pequeno =
+        rodar(pasta.caminho(), {"--lote", "pequeno.csv", "--pdf", "pequeno.pdf"});
+    EXPECT_EQ(pequeno.saida, 0);
+    EXPECT_EQ(pequeno.erro, "");
+    const Execucao r = grande.get();
+    EXPECT_EQ(r.saida, 0);
+    EXPECT_EQ(r.erro, "");
+
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.filtrar({.busca = "loja grande"}).ids.size(), std::size_t{GRANDE});
+    EXPECT_EQ(registro.filtrar({.busca = "loja pequena"}).ids.size(), std::size_t{PEQUENO});
+}
+
 TEST_F(Programa, AjudaVersaoEUsoErrado) {
     Execucao r = rodar(pasta.caminho(), {"--help"});
     EXPECT_EQ(r.saida, 0);
@@ -511,6 +550,55 @@ TEST(ConsoleImpressao, ImpressaoFicaNoRegistro) {
                               {np::registro::TipoEnvio::Impressa, "Laser"},
                               {np::registro::TipoEnvio::Salva, fs::absolute("b.pdf").string()}}));
     }
+}
+
+// Two identical rows are two paper notes, and so two notes of the register:
+// paying one leaves the other open.
+TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(1) + linha_da_planilha(1));
+    np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+    Console console;
+    console.ambiente.registro = &registro;
+    ASSERT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 0) << console.erro.str();
+    EXPECT_EQ(console.saida.str(), "2 notas em 1 folha gravada em a.pdf\n");
+
+    np::registro::RegistroNotas lido(pasta / "notas.db");
+    const auto ids =
+        lido.filtrar({.ordem = np::registro::Coluna::EmitidaEm, .crescente = true}).ids;
+    ASSERT_EQ(ids.size(), 2u);
+    for (int k = 1; k <= 2; ++k) {
+        const auto nota = lido.ler(ids[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(nota.parcela, k);
+        EXPECT_EQ(nota.parcelas, 2);
+        EXPECT_EQ(nota.envios.size(), 1u);
+    }
+}
+
+// A batch recorded only in part says how much, not that nothing was kept.
+TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
+    struct Parcial : np::lote::RegistroDoLote {
+        void registrar_nota(const np::Nota&, const std::string&,
+                            const np::documento::ImagensDaNota&) override {}
+        void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
+                                const np::documento::ImagensDaNota&) override {
+            throw np::lote::RegistroIncompleto("o disco está cheio", 1);
+        }
+        void registrar_impressao(const std::string&) override { ++impressoes; }
+        int impressoes = 0;
+    };
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    Parcial parcial;
+    Console console;
+    console.ambiente.registro = &parcial;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf", "--imprimir", "Laser"}),
+              0);
+    EXPECT_EQ(console.erro.str(), "nota-promissoria: aviso: as notas foram gravadas, mas só 1 de 3 "
+                                  "foram registradas: o disco está cheio\n");
+    EXPECT_EQ(parcial.impressoes, 1) << "the print is recorded on the note that was kept";
 }
 
 TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {

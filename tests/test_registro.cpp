@@ -229,6 +229,69 @@ TEST_F(Registro, set_eachNoteIsInstallmentKOfN) {
     EXPECT_EQ(registro.ler(lote.at(0)).conjunto, TipoConjunto::Lote);
 }
 
+// Two alike notes of one set are two papers, each paid on its own: two
+// entries. The same set issued again finds each of them once.
+TEST_F(Registro, set_twoAlikeAreTwoNotes_andTheSameSetAgainFindsEach) {
+    const std::vector<Nota> notas = {nota("7", "Ana", "10,00", ""), nota("7", "Ana", "10,00", ""),
+                                     nota("8", "Bia", "20,00", "")};
+    const auto ids = registro.registrar_conjunto(TipoConjunto::Lote, notas, {}, SALVA);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_NE(ids[0], ids[1]);
+    for (int k = 1; k <= 3; ++k) {
+        const auto lida = registro.ler(ids[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(lida.parcela, k);
+        EXPECT_EQ(lida.envios.size(), 1u);
+    }
+    registro.pagar(ids[0], HOJE, 1000);
+
+    const auto de_novo =
+        registro.registrar_conjunto(TipoConjunto::Lote, notas, {}, {TipoEnvio::Impressa, "Fila"});
+    EXPECT_EQ(de_novo, ids);
+    EXPECT_EQ(registro.ler(ids[1]).envios.size(), 2u);
+    EXPECT_EQ(registro.registrar(nota("7", "Ana", "10,00", ""), {}, SALVA), ids[0])
+        << "a single note issued again: the oldest entry alike";
+    EXPECT_EQ(contar(registro, "notas"), 3);
+}
+
+// A large set goes in transactions of NOTAS_POR_TRANSACAO notes, each taking
+// the write lock only for its own inserts. One that fails keeps the ones
+// before it, and says which; a set that fits one transaction is all or nothing.
+TEST_F(Registro, largeSet_inShortTransactions_aFailureTellsWhatWasKept) {
+    const std::size_t por_transacao = np::registro::NOTAS_POR_TRANSACAO;
+    std::vector<Nota> notas;
+    for (std::size_t k = 1; k <= 2 * por_transacao + 10; ++k)
+        notas.push_back(nota(std::to_string(k), "Ana", "10,00", ""));
+    // The database refuses the first note of the second transaction.
+    registro.banco().executar(
+        "CREATE TEMP TRIGGER cheio BEFORE INSERT ON notas WHEN NEW.numero = '" +
+        std::to_string(por_transacao + 1) + "' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    try {
+        registro.registrar_conjunto(TipoConjunto::Lote, notas, {bytes("logo")}, SALVA);
+        FAIL() << "no error";
+    } catch (const np::registro::ConjuntoIncompleto& e) {
+        EXPECT_EQ(e.ids.size(), por_transacao);
+        EXPECT_EQ(registro.ler(e.ids.back()).nota.numero, std::to_string(por_transacao));
+        EXPECT_EQ(registro.ler(e.ids.back()).parcelas, static_cast<int>(notas.size()));
+    }
+    EXPECT_EQ(contar(registro, "notas"), static_cast<long long>(por_transacao));
+    EXPECT_EQ(contar(registro, "emissoes"), static_cast<long long>(por_transacao));
+    EXPECT_EQ(contar(registro, "imagens"), 1);
+
+    registro.banco().executar("DROP TRIGGER cheio");
+    registro.banco().executar("CREATE TEMP TRIGGER cheio BEFORE INSERT ON notas WHEN NEW.numero = "
+                              "'c2' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    const std::vector<Nota> pequeno = {nota("c1", "Ana", "", ""), nota("c2", "Ana", "", "")};
+    try {
+        registro.registrar_conjunto(TipoConjunto::Carne, pequeno, {}, SALVA);
+        FAIL() << "no error";
+    } catch (const np::registro::ConjuntoIncompleto&) {
+        FAIL() << "a set of one transaction kept in part";
+    } catch (const ErroRegistro&) {
+    }
+    EXPECT_EQ(contar(registro, "notas"), static_cast<long long>(por_transacao));
+    EXPECT_EQ(contar(registro, "conjuntos"), 1);
+}
+
 TEST_F(Registro, unknownId_refused) {
     EXPECT_THROW(registro.ler(42), ErroRegistro);
     EXPECT_THROW(registro.registrar_envio(42, SALVA), ErroRegistro);

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <optional>
 
@@ -237,26 +236,30 @@ std::optional<std::string> ler_arquivo(const std::string& nome) {
     }
 }
 
-// Whether the PDF was written whole, told once to whoever waits for it; false
-// when the one who should tell leaves without a word.
-class SinalGravado {
-  public:
-    SinalGravado() : futuro_(promessa_.get_future().share()) {}
-    ~SinalGravado() { dar(false); }
-    SinalGravado(const SinalGravado&) = delete;
-    SinalGravado& operator=(const SinalGravado&) = delete;
-    void dar(bool gravado) {
-        if (!dado_)
-            promessa_.set_value(gravado);
-        dado_ = true;
+// The batch's notes into the register once its PDF stands, each warning said
+// as what happened. True when some of them were kept.
+bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
+                    const documento::ImagensDaNota& imagens) {
+    if (!ambiente.registro)
+        return false;
+    try {
+        ambiente.registro->registrar_conjunto(notas, pdf, imagens);
+        return true;
+    } catch (const RegistroIncompleto& erro) {
+        falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
+                             com_milhares(erro.registradas) + " de " + com_milhares(notas.size()) +
+                             " foram registradas: " + erro.what());
+        return true;
+    } catch (const std::exception& erro) {
+        falhar(ambiente, "aviso: as notas foram gravadas, mas não puderam ser registradas: " +
+                             std::string(erro.what()));
+    } catch (...) {
+        falhar(
+            ambiente,
+            "aviso: as notas foram gravadas, mas não puderam ser registradas: falha desconhecida");
     }
-    std::shared_future<bool> futuro() const { return futuro_; }
-
-  private:
-    std::promise<bool> promessa_;
-    std::shared_future<bool> futuro_;
-    bool dado_ = false;
-};
+    return false;
+}
 
 int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     // A picture asked for by name must be there: a batch of notes without it
@@ -291,51 +294,30 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     }
 
     const std::size_t total = planilha.notas.size();
-    // The register's part runs on the other core while the pages are
-    // composed, in a transaction kept only once the PDF stands whole. The
-    // future comes first: on the way out the signal is given (false, if
-    // nothing gave it) before the future waits for its thread.
-    std::future<std::optional<std::string>> registro;
-    SinalGravado gravado;
     documento::DocumentoNotas documento;
     Progresso progresso(ambiente.erro, ambiente.terminal, total);
     try {
         documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
                                    documento::FonteImagem::arquivo(opcoes.marca.value_or("")),
                                    ambiente.erro);
-        if (ambiente.registro)
-            registro = std::async(
-                std::launch::async, [&ambiente, &notas = planilha.notas, &pdf = opcoes.pdf,
-                                     imagens = documento::ImagensDaNota{documento.bytes_logo(),
-                                                                        documento.bytes_marca()},
-                                     espera = gravado.futuro()] {
-                    return falha_em([&] {
-                        ambiente.registro->registrar_conjunto(notas, pdf, imagens,
-                                                              [&espera] { return espera.get(); });
-                    });
-                });
         documento::desenhar_notas(documento, planilha.notas, opcoes.por_folha,
                                   [&](std::size_t feitas) { progresso.avancar(feitas); });
         progresso.gravando();
         documento.gravar(opcoes.pdf);
         progresso.concluir();
     } catch (const std::exception& erro) {
-        gravado.dar(false);
         progresso.concluir();
         falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + erro.what());
         return SAIDA_FALHA;
     }
-    gravado.dar(true);
     const std::size_t folhas = (total + opcoes.por_folha - 1) / opcoes.por_folha;
     ambiente.saida << com_milhares(total) << (total == 1 ? " nota em " : " notas em ")
                    << com_milhares(folhas) << (folhas == 1 ? " folha gravada" : " folhas gravadas")
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas =
-        registro.valid() &&
-        avisar_registro(
-            ambiente, "as notas foram gravadas, mas não puderam ser registradas: ", registro.get());
+    const bool registradas = registrar_lote(ambiente, planilha.notas, opcoes.pdf,
+                                            {documento.bytes_logo(), documento.bytes_marca()});
 
     if (opcoes.impressora) {
         try {
