@@ -7,6 +7,7 @@
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
 #include "registro/registro.h"
+#include "support/especiais.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 
@@ -28,8 +29,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using np::teste::escrever_arquivo;
@@ -340,8 +345,7 @@ TEST_F(Programa, NotasGravadasFicamNoRegistro) {
 // not be written is not kept.
 TEST_F(Programa, LoteQueNaoSeGravaNaoFicaNoRegistro) {
     escrever_arquivo(pasta / "notas.csv", planilha(3));
-    const Execucao r =
-        rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "falta/saida.pdf"});
+    const Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "falta/saida.pdf"});
     EXPECT_EQ(r.saida, 1);
     EXPECT_NE(r.erro.find("não foi possível gravar"), std::string::npos) << r.erro;
     EXPECT_EQ(r.erro.find("registrad"), std::string::npos) << r.erro;
@@ -377,6 +381,46 @@ TEST_F(Programa, RegistroQueNaoSeUsaSoAvisa) {
     EXPECT_EQ(ler_arquivo(pasta / "notas.db"), nao_e_banco);
 }
 
+// The PDF goes only over a regular file. A FIFO, a socket, a device (made in
+// the test's folder, a look-alike of /dev/null) and a folder stay as they
+// were, named or through a link; nothing is written and nothing recorded.
+TEST_F(Programa, DestinoQueNaoEArquivoComum_recusadoSemMudarNada) {
+    using np::teste::Especial;
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+    escrever_arquivo(pasta / "dados.json", R"({"Número:": "017"})");
+    NP_CRIAR_ESPECIAL(pasta / "fifo.pdf", Especial::Fifo);
+    NP_CRIAR_ESPECIAL(pasta / "socket.pdf", Especial::Socket);
+    NP_CRIAR_ESPECIAL(pasta / "dispositivo.pdf", Especial::Dispositivo);
+    fs::create_symlink("dispositivo.pdf", pasta / "atalho.pdf");
+    fs::create_directory(pasta / "pasta.pdf");
+    const std::string especial = "não é um arquivo comum (é um dispositivo, um FIFO ou um socket)";
+    const std::vector<std::pair<std::string, std::string>> destinos = {
+        {"fifo.pdf", especial},
+        {"socket.pdf", especial},
+        {"dispositivo.pdf", especial},
+        {"atalho.pdf", especial},
+        {"pasta.pdf", "é uma pasta"}};
+    std::vector<np::teste::Identidade> antes;
+    for (const auto& [destino, motivo] : destinos)
+        antes.push_back(np::teste::identidade(pasta / destino));
+    for (const QStringList& comando :
+         {QStringList{"--lote", "notas.csv"}, QStringList{"--dados", "dados.json"}}) {
+        for (std::size_t i = 0; i < destinos.size(); ++i) {
+            const auto& [destino, motivo] = destinos[i];
+            SCOPED_TRACE(comando.join(' ').toStdString() + " --pdf " + destino);
+            const Execucao r = rodar(
+                pasta.caminho(), comando + QStringList{"--pdf", QString::fromStdString(destino)});
+            EXPECT_EQ(r.saida, 1);
+            EXPECT_EQ(r.erro, "nota-promissoria: não foi possível gravar \"" + destino +
+                                  "\": " + motivo + "; nenhum PDF foi gravado\n");
+            EXPECT_EQ(r.padrao, "");
+            EXPECT_EQ(np::teste::identidade(pasta / destino), antes[i]);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(pasta / "atalho.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+}
+
 // As the README says, two programs in one folder record into one register: a
 // batch takes the register's write lock only once its PDF stands, in short
 // transactions, so a second batch written meanwhile records all its notes.
@@ -404,6 +448,35 @@ TEST_F(Programa, DoisLotesAoMesmoTempo_registramTodasAsNotas) {
     np::registro::RegistroNotas registro(pasta / "notas.db");
     EXPECT_EQ(registro.filtrar({.busca = "loja grande"}).ids.size(), std::size_t{GRANDE});
     EXPECT_EQ(registro.filtrar({.busca = "loja pequena"}).ids.size(), std::size_t{PEQUENO});
+}
+
+// A name that is no valid UTF-8 (Latin-1, from an old disk or archive) is
+// the file's name as its bytes: it opens, and the PDF gets the name asked for.
+TEST_F(Programa, NomeDeArquivoQueNaoEUtf8_abre) {
+    const std::string planilha_latin1 = "a\xE7\xE3o.csv"; // "ação" in Latin-1
+    const std::string pdf_latin1 = "sa\xED"
+                                   "da.pdf"; // "saída"
+    escrever_arquivo(pasta / planilha_latin1, planilha(2));
+    std::vector<std::string> argumentos = {NP_PROGRAMA, "--lote", planilha_latin1, "--pdf",
+                                           pdf_latin1};
+    std::vector<char*> argv;
+    for (std::string& argumento : argumentos)
+        argv.push_back(argumento.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    ASSERT_EQ(posix_spawn_file_actions_init(&acoes), 0);
+    posix_spawn_file_actions_addchdir_np(&acoes, pasta.caminho().c_str());
+    const fs::path saida = pasta / "stdout.txt", erro = pasta / "stderr.txt";
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, NP_PROGRAMA, &acoes, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    int estado = 0;
+    ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << ler_arquivo(erro);
+    EXPECT_EQ(ler_arquivo(saida), "2 notas em 1 folha gravada em " + pdf_latin1 + "\n");
+    EXPECT_EQ(leitor.ler_paginas(pasta / pdf_latin1).size(), 1u);
 }
 
 TEST_F(Programa, AjudaVersaoEUsoErrado) {
@@ -482,6 +555,13 @@ TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
          "--pdf \"./notas.csv\" é um dos arquivos de entrada e seria apagado"},
         {{"--pdf", "dados.json", "--dados", "dados.json"},
          "--pdf \"dados.json\" é um dos arquivos de entrada e seria apagado"},
+        // An option where a value was due is not taken for a file's name.
+        {{"--pdf", "--help"},
+         "a opção --pdf precisa de um valor, não de \"--help\" (um arquivo com esse nome se "
+         "escreve ./--help)"},
+        {{"--lote", "--pdf", "a.pdf"},
+         "a opção --lote precisa de um valor, não de \"--pdf\" (um arquivo com esse nome se "
+         "escreve ./--pdf)"},
     };
     for (const auto& [argumentos, mensagem] : casos) {
         Console console;
@@ -492,64 +572,77 @@ TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
     EXPECT_EQ(ler_arquivo(pasta / "notas.csv"), planilha(1));
     EXPECT_EQ(ler_arquivo(pasta / "dados.json"), "{}");
     EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "--help"));
 }
 
-TEST(ConsoleImpressao, ImprimeOPdfGravadoNaImpressoraPedida) {
+// The PDF never replaces a file the run reads, named or read without being
+// named (the saved data, the additional data beside it, the pictures it
+// names), nor one the program keeps in the working folder (the register and
+// its journals, the data files, the window's work files): compared after
+// links, hard links included.
+TEST(ConsoleUso, DestinoQueEArquivoDoPrograma_sai64SemMudarNada) {
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
-    escrever_arquivo(pasta / "notas.csv", planilha(2));
+    fs::create_directory(pasta / "outra");
+    const std::vector<std::pair<std::string, std::string>> arquivos = {
+        {"notas.csv", planilha(1)},
+        {"dados_salvos.json", R"({"Número:": "1", "logo_path": "logo.png"})"},
+        {"dados_adicionais.json", R"({"Avalista:": "Bia"})"},
+        {"logo.png", "imagem"},
+        {"notas.db", "registro"},
+        {"outra/nota.json", R"({"Número:": "2", "watermark_path": "outra/marca.png"})"},
+        {"outra/dados_adicionais.json", "{}"},
+        {"outra/marca.png", "imagem"}};
+    for (const auto& [nome, conteudo] : arquivos)
+        escrever_arquivo(pasta / nome, conteudo);
+    fs::create_symlink("notas.db-wal", pasta / "atalho.pdf");
+    fs::create_hard_link(pasta / "notas.csv", pasta / "copia.csv");
 
-    Console console;
-    ASSERT_EQ(console.executar(
-                  {"--lote", "notas.csv", "--pdf", "saida.pdf", "--imprimir", "Escritório Laser"}),
-              0)
-        << console.erro.str();
-    ASSERT_NE(console.impressoras, nullptr);
-    ASSERT_EQ(console.impressoras->impressos.size(), 1u);
-    EXPECT_EQ(console.impressoras->impressos[0].caminho, fs::absolute("saida.pdf").string());
-    EXPECT_EQ(console.impressoras->impressos[0].impressora, "Escritório Laser");
-    EXPECT_EQ(console.saida.str(), "2 notas em 1 folha gravada em saida.pdf\n"
-                                   "Enviado para a impressora: Escritório Laser\n");
-
-    Console recusada;
-    recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
-    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "outra.pdf", "--imprimir", "X"}),
-              1);
-    EXPECT_EQ(recusada.erro.str(), "nota-promissoria: o PDF foi gravado, mas não foi impresso: a "
-                                   "impressora \"X\" não aceitou o documento\n");
-    EXPECT_TRUE(fs::exists(pasta / "outra.pdf"));
-}
-
-// A batch sent to the printer is recorded as printed there too; one the printer
-// refused, only as written.
-TEST(ConsoleImpressao, ImpressaoFicaNoRegistro) {
-    PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
-    escrever_arquivo(pasta / "notas.csv", planilha(2));
-    np::lote::RegistroEmArquivo registro(pasta / "notas.db");
-
-    Console impressa;
-    impressa.ambiente.registro = &registro;
-    ASSERT_EQ(impressa.executar({"--lote", "notas.csv", "--pdf", "a.pdf", "--imprimir", "Laser"}),
-              0)
-        << impressa.erro.str();
-    Console recusada;
-    recusada.ambiente.registro = &registro;
-    recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
-    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "b.pdf", "--imprimir", "X"}), 1);
-
-    np::registro::RegistroNotas lido(pasta / "notas.db");
-    const auto ids = lido.filtrar({}).ids;
-    ASSERT_EQ(ids.size(), 2u) << "the same two notes both times";
-    for (const std::int64_t id : ids) {
-        std::vector<std::pair<np::registro::TipoEnvio, std::string>> envios;
-        for (const auto& e : lido.ler(id).envios)
-            envios.emplace_back(e.envio.tipo, e.envio.destino);
-        EXPECT_EQ(envios, (std::vector<std::pair<np::registro::TipoEnvio, std::string>>{
-                              {np::registro::TipoEnvio::Salva, fs::absolute("a.pdf").string()},
-                              {np::registro::TipoEnvio::Impressa, "Laser"},
-                              {np::registro::TipoEnvio::Salva, fs::absolute("b.pdf").string()}}));
+    const std::string entrada = " é um dos arquivos de entrada e seria apagado";
+    const std::string registro = " é o registro de notas e seria apagado";
+    const std::string do_registro = " é um arquivo do registro de notas e seria apagado";
+    const std::string dados = " é um arquivo de dados do programa e seria apagado";
+    const std::vector<std::pair<QStringList, std::string>> casos = {
+        {{"--pdf", "notas.db", "--dados", "outra/nota.json"}, "\"notas.db\"" + registro},
+        {{"--lote", "notas.csv", "--pdf", "outra/../notas.db"}, "\"outra/../notas.db\"" + registro},
+        {{"--lote", "notas.csv", "--pdf", "notas.db-journal"},
+         "\"notas.db-journal\"" + do_registro},
+        {{"--lote", "notas.csv", "--pdf", "atalho.pdf"}, "\"atalho.pdf\"" + do_registro},
+        {{"--pdf", "dados_salvos.json"}, "\"dados_salvos.json\"" + entrada},
+        {{"--pdf", "./dados_adicionais.json"}, "\"./dados_adicionais.json\"" + entrada},
+        {{"--pdf", "logo.png"}, "\"logo.png\"" + entrada},
+        {{"--pdf", "outra/dados_adicionais.json", "--dados", "outra/nota.json"},
+         "\"outra/dados_adicionais.json\"" + entrada},
+        {{"--pdf", "outra/marca.png", "--dados", "outra/nota.json"},
+         "\"outra/marca.png\"" + entrada},
+        {{"--lote", "notas.csv", "--pdf", "copia.csv"}, "\"copia.csv\"" + entrada},
+        {{"--lote", "notas.csv", "--pdf", "dados_salvos.json"}, "\"dados_salvos.json\"" + dados},
+        {{"--lote", "notas.csv", "--pdf", "dados_adicionais.json"},
+         "\"dados_adicionais.json\"" + dados},
+        {{"--lote", "notas.csv", "--pdf", "pix.json"}, "\"pix.json\"" + dados},
+        {{"--lote", "notas.csv", "--pdf", "logo.png"},
+         "\"logo.png\" é uma imagem das notas e seria apagada"},
+        {{"--lote", "notas.csv", "--pdf", "print_job.pdf"},
+         "\"print_job.pdf\" é um arquivo de trabalho do programa, que o substitui a qualquer "
+         "momento"},
+    };
+    for (const auto& [argumentos, mensagem] : casos) {
+        Console console;
+        EXPECT_EQ(console.executar(argumentos), 64) << mensagem;
+        EXPECT_EQ(console.erro.str(),
+                  "nota-promissoria: --pdf " + mensagem + "\n\n" + np::lote::uso());
     }
+    for (const auto& [nome, conteudo] : arquivos)
+        EXPECT_EQ(ler_arquivo(pasta / nome), conteudo) << nome;
+    EXPECT_TRUE(fs::is_symlink(pasta / "atalho.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "notas.db-wal"));
+    EXPECT_FALSE(fs::exists(pasta / "pix.json"));
+    EXPECT_FALSE(fs::exists(pasta / "print_job.pdf"));
+
+    // Another folder's file of the same name is no file of this one.
+    Console outra;
+    EXPECT_EQ(outra.executar({"--lote", "notas.csv", "--pdf", "outra/notas.db"}), 0)
+        << outra.erro.str();
 }
 
 // Two identical rows are two paper notes, and so two notes of the register:

@@ -2,9 +2,11 @@
 
 #include "document/nota_pdf.h"
 #include "lote/csv.h"
+#include "lote/destino.h"
 #include "lote/planilha.h"
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
+#include "platform/argumentos.h"
 #include "platform/arquivo.h"
 #include "platform/leitura.h"
 #include "platform/terminal.h"
@@ -47,6 +49,49 @@ std::string entre_aspas(const std::string& texto) {
     return "\"" + texto + "\"";
 }
 
+// An option given where a value was due ("--pdf --help") is taken by the
+// parser as that value: a file named "--help" would be written. A name that
+// really starts with a hyphen is still given as "--pdf=-x.pdf" or "./-x.pdf".
+void recusar_opcao_como_valor(const QStringList& argumentos,
+                              const std::vector<const QCommandLineOption*>& com_valor) {
+    for (qsizetype i = 1; i + 1 < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (argumento == QStringLiteral("--"))
+            return;
+        const QString& seguinte = argumentos[i + 1];
+        if (!argumento.startsWith(QStringLiteral("--")) || seguinte.size() < 2 ||
+            !seguinte.startsWith(u'-'))
+            continue;
+        for (const auto* opcao : com_valor)
+            if (argumento.sliced(2) == opcao->names().first()) {
+                const std::string valor = plataforma::bytes_do_argumento(seguinte);
+                throw ErroUso("a opção " + argumento.toStdString() +
+                              " precisa de um valor, não de " + entre_aspas(valor) +
+                              " (um arquivo com esse nome se escreve ./" + valor + ")");
+            }
+    }
+}
+
+// The PDF never replaces a file this run reads, nor one the program keeps in
+// the working directory: the register, the data files, the pictures.
+void recusar_destino_protegido(const Opcoes& opcoes) {
+    std::vector<ArquivoProtegido> protegidos;
+    for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
+        if (entrada)
+            protegidos.push_back({documento::caminho_utf8(*entrada), ENTRADA});
+    if (!opcoes.lote) {
+        const fs::path dados = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
+                                            : fs::path(armazenamento::CONFIG_FILE);
+        protegidos.push_back({dados, ENTRADA});
+        for (ArquivoProtegido& entrada : entradas_dos_dados(dados))
+            protegidos.push_back(std::move(entrada));
+    }
+    for (ArquivoProtegido& arquivo : arquivos_do_programa())
+        protegidos.push_back(std::move(arquivo));
+    if (const auto recusa = destino_protegido(opcoes.pdf, protegidos))
+        throw ErroUso(*recusa);
+}
+
 // QCommandLineParser's own messages are English and name no option the way
 // the usage does, so they are not shown.
 Opcoes ler_opcoes(const QStringList& argumentos) {
@@ -67,6 +112,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     for (const auto* opcao : com_valor)
         leitor.addOption(*opcao);
 
+    recusar_opcao_como_valor(argumentos, com_valor);
     if (!leitor.parse(argumentos)) {
         if (!leitor.unknownOptionNames().isEmpty())
             throw ErroUso("opção desconhecida: " +
@@ -92,7 +138,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
             throw ErroUso("a opção " + nome + " foi dada mais de uma vez");
         if (valores.first().isEmpty())
             throw ErroUso("a opção " + nome + " precisa de um valor");
-        return valores.first().toStdString();
+        return plataforma::bytes_do_argumento(valores.first());
     };
     const auto saida = valor(pdf);
     if (!saida)
@@ -117,18 +163,22 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
             throw ErroUso("--por-folha aceita 1 ou 2, não " + entre_aspas(*folha));
         opcoes.por_folha = *folha == "1" ? 1 : 2;
     }
-    // Writing the PDF over one of the files it is made from would lose that file.
-    std::error_code ignorado;
-    const fs::path destino = documento::caminho_utf8(opcoes.pdf);
-    for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
-        if (entrada && fs::equivalent(destino, documento::caminho_utf8(*entrada), ignorado))
-            throw ErroUso("--pdf " + entre_aspas(opcoes.pdf) +
-                          " é um dos arquivos de entrada e seria apagado");
+    recusar_destino_protegido(opcoes);
     return opcoes;
 }
 
 void falhar(Ambiente& ambiente, const std::string& mensagem) {
     ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
+}
+
+// Only a regular file is replaced by the PDF (or a new one made): a folder, a
+// FIFO, a device or a socket is refused before any work. True when it may go on.
+bool destino_substituivel(const Opcoes& opcoes, Ambiente& ambiente) {
+    const auto motivo = destino_nao_substituivel(opcoes.pdf);
+    if (motivo)
+        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *motivo +
+                             "; nenhum PDF foi gravado");
+    return !motivo;
 }
 
 // Runs `passo`; what went wrong, if anything, as text.
@@ -177,6 +227,8 @@ Nota nota_dos_dados(const armazenamento::Registro& dados, const fs::path& caminh
 }
 
 int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
+    if (!destino_substituivel(opcoes, ambiente))
+        return SAIDA_FALHA;
     const fs::path caminho = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
                                           : fs::path(armazenamento::CONFIG_FILE);
     const std::string nome = opcoes.dados ? *opcoes.dados : armazenamento::CONFIG_FILE;
@@ -262,6 +314,8 @@ bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const st
 }
 
 int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
+    if (!destino_substituivel(opcoes, ambiente))
+        return SAIDA_FALHA;
     // A picture asked for by name must be there: a batch of notes without it
     // would otherwise pass for what was asked.
     for (const auto& [opcao, nome] : {std::pair{"--logo", opcoes.logo}, {"--marca", opcoes.marca}})
@@ -397,7 +451,8 @@ int executar_console(int argc, char* argv[], plataforma::RasterizarPagina raster
     Ambiente ambiente{std::cout, std::cerr,
                       [rasterizar] { return plataforma::criar_impressoras_do_sistema(rasterizar); },
                       plataforma::erro_padrao_eh_terminal(), &registro};
-    return executar(QCoreApplication::arguments(), ambiente);
+    // The arguments byte for byte: a file name in an older encoding opens.
+    return executar(plataforma::argumentos_do_programa(argc, argv), ambiente);
 }
 
 } // namespace np::lote
