@@ -421,6 +421,34 @@ TEST_F(Programa, DestinoQueNaoEArquivoComum_recusadoSemMudarNada) {
     EXPECT_FALSE(fs::exists(pasta / "notas.db"));
 }
 
+// A spreadsheet past what one PDF holds (32 767 pages) is refused before any
+// page is composed or any note recorded, with the limit in the message.
+TEST_F(Programa, LoteAlemDoLimiteDoPdf_recusadoAntesDeQualquerTrabalho) {
+    struct Caso {
+        const char* por_folha;
+        int linhas;
+        std::string limite;
+    };
+    for (const Caso& caso : {Caso{"2", 65'535,
+                                  "65.534 notas, e um PDF comporta no máximo 32.767 folhas (65.534 "
+                                  "notas, duas por folha)"},
+                             Caso{"1", 32'768,
+                                  "32.767 notas, e um PDF comporta no máximo 32.767 folhas (32.767 "
+                                  "notas, uma por folha)"}}) {
+        std::string texto = "Número;Devedor\n";
+        for (int i = 0; i < caso.linhas; ++i)
+            texto += "1;A\n";
+        escrever_arquivo(pasta / "notas.csv", texto);
+        const Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "saida.pdf",
+                                                   "--por-folha", caso.por_folha});
+        EXPECT_EQ(r.saida, 2);
+        EXPECT_EQ(r.erro, "nota-promissoria: notas.csv: a planilha tem mais de " + caso.limite +
+                              "; divida a planilha em partes menores; nenhum PDF foi gravado\n");
+        EXPECT_FALSE(fs::exists(pasta / "saida.pdf"));
+        EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+    }
+}
+
 // As the README says, two programs in one folder record into one register: a
 // batch takes the register's write lock only once its PDF stands, in short
 // transactions, so a second batch written meanwhile records all its notes.
@@ -643,6 +671,98 @@ TEST(ConsoleUso, DestinoQueEArquivoDoPrograma_sai64SemMudarNada) {
     Console outra;
     EXPECT_EQ(outra.executar({"--lote", "notas.csv", "--pdf", "outra/notas.db"}), 0)
         << outra.erro.str();
+}
+
+// A file of millions of bad rows prints its first errors, not all of them.
+TEST(ConsoleErros, NoMaximoCemLinhasDeErroEAContaDasOutras) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    std::string texto = "Número;Vencimento\n";
+    for (int i = 0; i < 150; ++i)
+        texto += std::to_string(i) + ";32/01/2025\n";
+    escrever_arquivo(pasta / "notas.csv", texto);
+    Console console;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 2);
+    std::vector<std::string> linhas;
+    std::istringstream erro(console.erro.str());
+    for (std::string linha; std::getline(erro, linha);)
+        linhas.push_back(linha);
+    ASSERT_EQ(linhas.size(), 102u);
+    EXPECT_THAT(linhas[0], StartsWith("linha 2: Vencimento: data inválida \"32/01/2025\""));
+    EXPECT_THAT(linhas[99], StartsWith("linha 101: Vencimento:"));
+    EXPECT_EQ(linhas[100], "… e mais 50 erros");
+    EXPECT_EQ(linhas[101], "nota-promissoria: 150 erros em \"notas.csv\"; nenhum PDF foi gravado");
+}
+
+// A spreadsheet in two encodings at once is refused at its first line that
+// can't be read, not written with some names garbled.
+TEST(ConsoleErros, PlanilhaComDuasCodificacoesNaoGravaNada) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", "Número;Devedor\n1;José Araújo\n2;Jos\xE9 Ara\xFAjo\n");
+    Console console;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 2);
+    EXPECT_EQ(console.erro.str(), "nota-promissoria: notas.csv: linha 3: texto em codificação "
+                                  "desconhecida; nenhum PDF foi gravado\n");
+    EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+}
+
+TEST(ConsoleImpressao, ImprimeOPdfGravadoNaImpressoraPedida) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+
+    Console console;
+    ASSERT_EQ(console.executar(
+                  {"--lote", "notas.csv", "--pdf", "saida.pdf", "--imprimir", "Escritório Laser"}),
+              0)
+        << console.erro.str();
+    ASSERT_NE(console.impressoras, nullptr);
+    ASSERT_EQ(console.impressoras->impressos.size(), 1u);
+    EXPECT_EQ(console.impressoras->impressos[0].caminho, fs::absolute("saida.pdf").string());
+    EXPECT_EQ(console.impressoras->impressos[0].impressora, "Escritório Laser");
+    EXPECT_EQ(console.saida.str(), "2 notas em 1 folha gravada em saida.pdf\n"
+                                   "Enviado para a impressora: Escritório Laser\n");
+
+    Console recusada;
+    recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
+    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "outra.pdf", "--imprimir", "X"}),
+              1);
+    EXPECT_EQ(recusada.erro.str(), "nota-promissoria: o PDF foi gravado, mas não foi impresso: a "
+                                   "impressora \"X\" não aceitou o documento\n");
+    EXPECT_TRUE(fs::exists(pasta / "outra.pdf"));
+}
+
+// A batch sent to the printer is recorded as printed there too; one the printer
+// refused, only as written.
+TEST(ConsoleImpressao, ImpressaoFicaNoRegistro) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+    np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+
+    Console impressa;
+    impressa.ambiente.registro = &registro;
+    ASSERT_EQ(impressa.executar({"--lote", "notas.csv", "--pdf", "a.pdf", "--imprimir", "Laser"}),
+              0)
+        << impressa.erro.str();
+    Console recusada;
+    recusada.ambiente.registro = &registro;
+    recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
+    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "b.pdf", "--imprimir", "X"}), 1);
+
+    np::registro::RegistroNotas lido(pasta / "notas.db");
+    const auto ids = lido.filtrar({}).ids;
+    ASSERT_EQ(ids.size(), 2u) << "the same two notes both times";
+    for (const std::int64_t id : ids) {
+        std::vector<std::pair<np::registro::TipoEnvio, std::string>> envios;
+        for (const auto& e : lido.ler(id).envios)
+            envios.emplace_back(e.envio.tipo, e.envio.destino);
+        EXPECT_EQ(envios, (std::vector<std::pair<np::registro::TipoEnvio, std::string>>{
+                              {np::registro::TipoEnvio::Salva, fs::absolute("a.pdf").string()},
+                              {np::registro::TipoEnvio::Impressa, "Laser"},
+                              {np::registro::TipoEnvio::Salva, fs::absolute("b.pdf").string()}}));
+    }
 }
 
 // Two identical rows are two paper notes, and so two notes of the register:

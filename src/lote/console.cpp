@@ -288,6 +288,29 @@ std::optional<std::string> ler_arquivo(const std::string& nome) {
     }
 }
 
+// A spreadsheet past what one PDF can hold, told before any work is done.
+std::string notas_demais(int por_folha) {
+    const std::size_t notas = documento::PAGINAS_MAXIMAS * static_cast<std::size_t>(por_folha);
+    return "a planilha tem mais de " + com_milhares(notas) +
+           " notas, e um PDF comporta no máximo " + com_milhares(documento::PAGINAS_MAXIMAS) +
+           " folhas (" + com_milhares(notas) +
+           (por_folha == 1 ? " notas, uma por folha)" : " notas, duas por folha)") +
+           "; divida a planilha em partes menores";
+}
+
+// Each error of the spreadsheet on its line, the first ERROS_GUARDADOS of
+// them, and how many there are.
+void relatar_erros(const Planilha& planilha, const std::string& nome, Ambiente& ambiente) {
+    for (const ErroLinha& erro : planilha.erros)
+        ambiente.erro << descrever(erro) << '\n';
+    if (planilha.erros_alem > 0)
+        ambiente.erro << "… e mais " << com_milhares(planilha.erros_alem)
+                      << (planilha.erros_alem == 1 ? " erro" : " erros") << '\n';
+    const std::size_t erros = planilha.erros.size() + planilha.erros_alem;
+    falhar(ambiente, com_milhares(erros) + (erros == 1 ? " erro em " : " erros em ") +
+                         entre_aspas(nome) + "; nenhum PDF foi gravado");
+}
+
 // The batch's notes into the register once its PDF stands, each warning said
 // as what happened. True when some of them were kept.
 bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
@@ -333,17 +356,18 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     }
     Planilha planilha;
     try {
-        planilha = ler_planilha(*bytes);
+        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha);
     } catch (const ErroCodificacao& erro) {
         falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
     }
+    if (planilha.notas_demais) {
+        falhar(ambiente,
+               *opcoes.lote + ": " + notas_demais(opcoes.por_folha) + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
     if (!planilha.erros.empty()) {
-        for (const ErroLinha& erro : planilha.erros)
-            ambiente.erro << descrever(erro) << '\n';
-        falhar(ambiente, com_milhares(planilha.erros.size()) +
-                             (planilha.erros.size() == 1 ? " erro em " : " erros em ") +
-                             entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+        relatar_erros(planilha, *opcoes.lote, ambiente);
         return SAIDA_DADOS_INVALIDOS;
     }
 

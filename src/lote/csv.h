@@ -17,9 +17,12 @@ struct ErroCodificacao : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The file's text as UTF-8: UTF-8 as it is (a byte-order mark dropped), and
-// anything that is not valid UTF-8 read as Windows-1252. Throws
-// ErroCodificacao for a UTF-16 file, which neither reading would make sense of.
+// The file's text as UTF-8. A file is one encoding as a whole: UTF-8 as it is
+// (a byte-order mark dropped), else Windows-1252. Throws ErroCodificacao,
+// the reason in Portuguese, for a file in UTF-16 or UTF-32 (named so), and
+// for one that is neither (a NUL, a byte Windows-1252 has no character for)
+// or mixes the two: "linha N: texto em codificação desconhecida", N the file
+// line of the first byte that can't be read.
 std::string decodificar_planilha(std::string_view bytes);
 
 struct RegistroCsv {

@@ -168,6 +168,14 @@ void conferir_valor(Nota& nota, const std::string& coluna_valor, const std::stri
                              ", que se escreve " + entre_aspas(*palavras)});
 }
 
+// The errors past the first ERROS_GUARDADOS only counted.
+void guardar_so_os_primeiros(Planilha& planilha) {
+    if (planilha.erros.size() > ERROS_GUARDADOS) {
+        planilha.erros_alem += planilha.erros.size() - ERROS_GUARDADOS;
+        planilha.erros.resize(ERROS_GUARDADOS);
+    }
+}
+
 } // namespace
 
 std::string descrever(const ErroLinha& erro) {
@@ -182,7 +190,7 @@ std::optional<std::size_t> campo_da_coluna(std::string_view nome) {
     return std::nullopt;
 }
 
-Planilha ler_planilha(std::string_view bytes) {
+Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
     Planilha planilha;
     const std::string texto = decodificar_planilha(bytes);
     LeitorCsv leitor(texto);
@@ -193,6 +201,7 @@ Planilha ler_planilha(std::string_view bytes) {
     }
     const int linha_do_cabecalho = registro.linha;
     const std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
+    guardar_so_os_primeiros(planilha);
     if (registro.aspas_abertas) {
         planilha.erros.push_back({registro.linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                   "aspas abertas e nunca fechadas"});
@@ -207,9 +216,13 @@ Planilha ler_planilha(std::string_view bytes) {
         if (colunas[i].campo)
             nome_do_campo[*colunas[i].campo] = colunas[i].nome;
 
-    // One note a line at most: the list is not copied as it grows.
-    planilha.notas.reserve(static_cast<std::size_t>(std::count(texto.begin(), texto.end(), '\n')));
+    std::size_t linhas = 0;
     while (leitor.proximo(registro)) {
+        if (++linhas > maximo_notas) {
+            planilha = {};
+            planilha.notas_demais = true;
+            return planilha;
+        }
         const int linha = registro.linha;
         if (registro.aspas_abertas) {
             planilha.erros.push_back({linha, nome_para_erro(colunas, *registro.aspas_abertas),
@@ -236,6 +249,7 @@ Planilha ler_planilha(std::string_view bytes) {
                        nome_do_campo[indice_de(&Nota::extenso)], linha, planilha.erros);
         if (planilha.erros.empty())
             planilha.notas.push_back(std::move(nota));
+        guardar_so_os_primeiros(planilha);
     }
     if (planilha.erros.empty() && planilha.notas.empty())
         planilha.erros.push_back(

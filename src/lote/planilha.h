@@ -6,6 +6,7 @@
 #include "regras/nota.h"
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,20 @@ std::string descrever(const ErroLinha& erro);
 // blanks around and the colon itself don't count.
 std::optional<std::size_t> campo_da_coluna(std::string_view nome);
 
+// The errors a reading keeps, the first ones in the file; a file of millions
+// of bad rows is counted, not held.
+inline constexpr std::size_t ERROS_GUARDADOS = 100;
+
 struct Planilha {
     std::vector<Nota> notas;
-    // Empty when every row made a note. Otherwise in file order, and the
-    // notes must not be used.
+    // Empty when every row made a note. Otherwise the first ERROS_GUARDADOS
+    // in file order, and the notes must not be used.
     std::vector<ErroLinha> erros;
+    // How many more errors the file has past those.
+    std::size_t erros_alem = 0;
+    // The file has more rows than the reading was allowed: it stopped there,
+    // with neither notes nor errors.
+    bool notas_demais = false;
 };
 
 // Reads the file's bytes (see decodificar_planilha). The first record names
@@ -42,7 +52,9 @@ struct Planilha {
 // "1234,56", "1234") come out as "1.234,56"; the words are spelled when the
 // column is missing or empty, and must say the amount when given. Values
 // lose the blanks around them, and a line break inside one becomes a blank:
-// every field of a note is one line.
-Planilha ler_planilha(std::string_view bytes);
+// every field of a note is one line. A file of more than `maximo_notas` rows
+// is not read further (notas_demais).
+Planilha ler_planilha(std::string_view bytes,
+                      std::size_t maximo_notas = std::numeric_limits<std::size_t>::max());
 
 } // namespace np::lote
