@@ -57,7 +57,7 @@ bool fora_do_windows_1252(unsigned char byte) {
 
 } // namespace
 
-std::string decodificar_planilha(std::string_view bytes) {
+std::string_view decodificar_planilha(std::string_view bytes, std::string& convertido) {
     recusar_utf16_ou_32(bytes);
     // The mark says UTF-8 as well as any character would.
     const bool marca_utf8 = bytes.starts_with("\xEF\xBB\xBF");
@@ -91,16 +91,16 @@ std::string decodificar_planilha(std::string_view bytes) {
         }
     }
     if (!primeiro_invalido)
-        return std::string(bytes);
+        return bytes;
     if (tem_utf8 || marca_utf8)
         recusar_linha(bytes, *primeiro_invalido);
     if (primeiro_fora_do_1252)
         recusar_linha(bytes, *primeiro_fora_do_1252);
     const icu::UnicodeString texto(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                                    "windows-1252");
-    std::string utf8;
-    texto.toUTF8String(utf8);
-    return utf8;
+    convertido.clear();
+    texto.toUTF8String(convertido);
+    return convertido;
 }
 
 LeitorCsv::LeitorCsv(std::string_view texto) : texto_(texto) {

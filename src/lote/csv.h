@@ -22,8 +22,10 @@ struct ErroCodificacao : std::runtime_error {
 // the reason in Portuguese, for a file in UTF-16 or UTF-32 (named so), and
 // for one that is neither (a NUL, a byte Windows-1252 has no character for)
 // or mixes the two: "linha N: texto em codificação desconhecida", N the file
-// line of the first byte that can't be read.
-std::string decodificar_planilha(std::string_view bytes);
+// line of the first byte that can't be read. The text is `bytes` themselves
+// when they are UTF-8 (a file of hundreds of megabytes is not copied), else
+// the converted text, kept in `convertido`.
+std::string_view decodificar_planilha(std::string_view bytes, std::string& convertido);
 
 struct RegistroCsv {
     int linha = 0; // the file line where the record starts, counting from 1

@@ -192,7 +192,8 @@ std::optional<std::size_t> campo_da_coluna(std::string_view nome) {
 
 Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
     Planilha planilha;
-    const std::string texto = decodificar_planilha(bytes);
+    std::string convertido;
+    const std::string_view texto = decodificar_planilha(bytes, convertido);
     LeitorCsv leitor(texto);
     RegistroCsv registro;
     if (!leitor.proximo(registro)) {
