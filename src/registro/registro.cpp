@@ -19,6 +19,8 @@ namespace {
 // Between two transactions of a large set: long enough for a program waiting
 // for the write lock (which looks again every few milliseconds) to take it.
 constexpr auto PAUSA_ENTRE_TRANSACOES = std::chrono::milliseconds(10);
+// How many transactions of a large set go between two flushes to the disk.
+constexpr std::size_t TRANSACOES_POR_ASSENTO = 4;
 
 const char* const LISTA =
     "SELECT id, numero, devedor, cpf_devedor, valor, valor_centavos, vencimento, "
@@ -350,8 +352,8 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
     // A transaction of the set but the last doesn't wait for the disk at its
     // commit, with the write lock held: its notes reach the disk after it, when
     // the journal is flushed and copied into the file (assentar) while no
-    // lock is held. The last one's commit waits for what is left, one
-    // transaction's worth, so that the set is on the disk once it returns.
+    // lock is held. The last one's commit waits for what is left, a few
+    // transactions' worth, so that the set is on the disk once it returns.
     const struct Sincronia {
         BancoDados& banco;
         explicit Sincronia(BancoDados& b) : banco(b) {
@@ -372,7 +374,10 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
         const std::size_t inicio = ids.size();
         const std::size_t fim = std::min(notas.size(), inicio + NOTAS_POR_TRANSACAO);
         if (inicio > 0) {
-            banco_->assentar();
+            // Every few transactions, what they wrote goes to the disk while
+            // no lock is held, so the last commit has little left to flush.
+            if ((inicio / NOTAS_POR_TRANSACAO) % TRANSACOES_POR_ASSENTO == 0)
+                banco_->assentar();
             // Room for another program that waits for the lock to take it.
             std::this_thread::sleep_for(PAUSA_ENTRE_TRANSACOES);
         }
