@@ -111,16 +111,16 @@ int versao_conhecida(BancoDados& banco) {
 
 bool eh_registro(BancoDados& banco) {
     const int versao = versao_conhecida(banco);
-    Comando tabelas(banco, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+    Comando objetos(banco, "SELECT type, name FROM sqlite_master WHERE "
                            "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-    bool alguma = false;
+    bool algum = false;
     bool notas = false;
-    while (tabelas.passo()) {
-        alguma = true;
-        notas = notas || tabelas.texto(0) == "notas";
+    while (objetos.passo()) {
+        algum = true;
+        notas = notas || (objetos.texto(0) == "table" && objetos.texto(1) == "notas");
     }
     // Version 0 is a database no step has run on: empty, or another program's.
-    return versao == 0 ? !alguma : notas;
+    return versao == 0 ? !algum : notas;
 }
 
 void migrar(BancoDados& banco, int ate) {
