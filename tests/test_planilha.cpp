@@ -244,6 +244,20 @@ TEST(Planilha, ArquivosGrandes) {
     EXPECT_EQ(lida.erros.back().linha, 101);
     EXPECT_THAT(lida.notas, IsEmpty());
 
+    // A line of more values than a spreadsheet has columns keeps no more of
+    // them, and is no blank line even when they are all empty.
+    std::string largo = "Número;Devedor\n1;A";
+    for (int i = 0; i < 20'000; ++i)
+        largo += ";x";
+    lida = ler_planilha(largo + "\n" + std::string(100'000, ';') + "\n");
+    ASSERT_EQ(lida.erros.size(), np::lote::ERROS_GUARDADOS);
+    const ErroLinha demais{2, "coluna 16385", "a linha tem mais de 16.384 valores"};
+    EXPECT_EQ(lida.erros.front(), demais);
+    EXPECT_EQ(lida.erros_alem, 16'382u + 2 - np::lote::ERROS_GUARDADOS) << "line 2's values past the header, and line 3";
+    lida = ler_planilha("Número;Devedor\n1;A\n" + std::string(100'000, ';') + "\n");
+    EXPECT_THAT(lida.erros,
+                ElementsAre(ErroLinha{3, "coluna 16385", "a linha tem mais de 16.384 valores"}));
+
     std::string cabecalho;
     for (int i = 0; i < 300; ++i)
         cabecalho += "Telefone " + std::to_string(i) + ";";

@@ -137,7 +137,14 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
         registro.linha = linha_;
         registro.campos.clear();
         registro.aspas_abertas.reset();
+        registro.valores_demais = false;
         std::string campo;
+        const auto guardar = [&] {
+            if (registro.campos.size() < VALORES_MAXIMOS)
+                registro.campos.push_back(std::move(campo));
+            else
+                registro.valores_demais = true;
+        };
         bool entre_aspas = false;
         bool citado = false;
         while (pos_ < texto_.size()) {
@@ -159,7 +166,7 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
                     ++pos_;
                 }
             } else if (c == separador_) {
-                registro.campos.push_back(std::move(campo));
+                guardar();
                 campo.clear();
                 citado = false;
                 ++pos_;
@@ -178,12 +185,12 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
         }
         if (entre_aspas)
             registro.aspas_abertas = registro.campos.size();
-        registro.campos.push_back(std::move(campo));
+        guardar();
         const bool vazio =
             std::all_of(registro.campos.begin(), registro.campos.end(), [](const std::string& v) {
                 return v.find_first_not_of(" \t") == std::string::npos;
             });
-        if (!vazio || registro.aspas_abertas)
+        if (!vazio || registro.aspas_abertas || registro.valores_demais)
             return true;
     }
     return false;

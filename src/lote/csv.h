@@ -27,11 +27,18 @@ struct ErroCodificacao : std::runtime_error {
 // the converted text, kept in `convertido`.
 std::string_view decodificar_planilha(std::string_view bytes, std::string& convertido);
 
+// The most values a record keeps: as many columns as a spreadsheet program
+// has. A line of millions of separators costs no more than this.
+inline constexpr std::size_t VALORES_MAXIMOS = 16'384;
+
 struct RegistroCsv {
-    int linha = 0; // the file line where the record starts, counting from 1
-    std::vector<std::string> campos;
+    int linha = 0;                   // the file line where the record starts, counting from 1
+    std::vector<std::string> campos; // at most VALORES_MAXIMOS
     // Set when the file ended inside the quotes this value opened.
     std::optional<std::size_t> aspas_abertas;
+    // Set when the record had more values than VALORES_MAXIMOS; the first
+    // ones are kept, and the record is never taken for a blank one.
+    bool valores_demais = false;
 };
 
 // Reads the records of a UTF-8 text one at a time.

@@ -1,6 +1,7 @@
 #include "lote/planilha.h"
 
 #include "lote/csv.h"
+#include "lote/progresso.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
@@ -168,6 +169,15 @@ void conferir_valor(Nota& nota, const std::string& coluna_valor, const std::stri
                              ", que se escreve " + entre_aspas(*palavras)});
 }
 
+// A record past the reader's bound on values: an error of its own, whatever
+// its first values say.
+void recusar_valores_demais(const RegistroCsv& registro, Planilha& planilha) {
+    if (registro.valores_demais)
+        planilha.erros.push_back(
+            {registro.linha, "coluna " + std::to_string(VALORES_MAXIMOS + 1),
+             "a linha tem mais de " + com_milhares(VALORES_MAXIMOS) + " valores"});
+}
+
 // The errors past the first ERROS_GUARDADOS only counted.
 void guardar_so_os_primeiros(Planilha& planilha) {
     if (planilha.erros.size() > ERROS_GUARDADOS) {
@@ -202,6 +212,7 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
     }
     const int linha_do_cabecalho = registro.linha;
     const std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
+    recusar_valores_demais(registro, planilha);
     guardar_so_os_primeiros(planilha);
     if (registro.aspas_abertas) {
         planilha.erros.push_back({registro.linha, nome_para_erro(colunas, *registro.aspas_abertas),
@@ -225,6 +236,7 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
             return planilha;
         }
         const int linha = registro.linha;
+        recusar_valores_demais(registro, planilha);
         if (registro.aspas_abertas) {
             planilha.erros.push_back({linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                       "aspas abertas e nunca fechadas"});
