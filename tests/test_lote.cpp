@@ -699,7 +699,7 @@ TEST(ConsoleErros, NoMaximoCemLinhasDeErroEAContaDasOutras) {
 TEST(ConsoleErros, PlanilhaComDuasCodificacoesNaoGravaNada) {
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
-    escrever_arquivo(pasta / "notas.csv", "Número;Devedor\n1;José Araújo\n2;Jos\xE9 Ara\xFAjo\n");
+    escrever_arquivo(pasta / "notas.csv", "Numero;Devedor\n1;José Araújo\n2;Jos\xE9 Ara\xFAjo\n");
     Console console;
     EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 2);
     EXPECT_EQ(console.erro.str(), "nota-promissoria: notas.csv: linha 3: texto em codificação "
