@@ -1,7 +1,8 @@
 // The register with 100 000 notes: opening the window "Notas Emitidas" until
 // its first rows are painted, one keystroke in its search box until the rows
-// are painted again, and recording one note as a save or a print does (open
-// the register, record the note with its logo and watermark, close it).
+// are painted again, recording one note as a save or a print does (open the
+// register, record the note with its logo and watermark, close it), and a
+// command-line batch recorded as one set while another program writes.
 //
 // The register lives in a fresh folder under the working directory (or under
 // NP_BENCH_PASTA), on the disk the program would use: each recording waits for
@@ -19,10 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -240,6 +244,56 @@ void BM_RegistrarNotaComRegistroAberto(benchmark::State& estado) {
                            {np::registro::TipoEnvio::Impressa, "Fila PDF"});
 }
 BENCHMARK(BM_RegistrarNotaComRegistroAberto)->Unit(benchmark::kMillisecond);
+
+// A batch of the command line recorded as one set after its PDF stands
+// (1 000, 10 000 and the 65 534 notes of the largest PDF), while another
+// program keeps writing to the same file: how long the set takes, and the
+// longest the other program waited for the write lock, which the set takes
+// for NOTAS_POR_TRANSACAO notes at a time.
+void BM_RegistrarLote(benchmark::State& estado) {
+    const auto quantidade = static_cast<int>(estado.range(0));
+    std::mt19937 g(97);
+    std::vector<np::Nota> notas;
+    for (int i = 0; i < quantidade; ++i)
+        notas.push_back(nota_aleatoria(g, 3 * NOTAS + i));
+    std::atomic<bool> parar = false;
+    std::atomic<std::int64_t> espera_maxima_us = 0;
+    std::thread outro([&] {
+        np::registro::BancoDados banco(arquivo(), 600'000);
+        while (!parar) {
+            const auto antes = std::chrono::steady_clock::now();
+            banco.executar("BEGIN IMMEDIATE");
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - antes)
+                                .count();
+            banco.executar("ROLLBACK");
+            if (us > espera_maxima_us)
+                espera_maxima_us = us;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (auto _ : estado) {
+        np::registro::RegistroNotas registro(arquivo());
+        benchmark::DoNotOptimize(
+            registro
+                .registrar_conjunto(np::registro::TipoConjunto::Lote, notas, imagens(),
+                                    {np::registro::TipoEnvio::Salva, "/lote.pdf"})
+                .size());
+    }
+    parar = true;
+    outro.join();
+    estado.counters["notas/s"] = benchmark::Counter(static_cast<double>(quantidade) *
+                                                        static_cast<double>(estado.iterations()),
+                                                    benchmark::Counter::kIsRate);
+    estado.counters["espera_maxima_ms"] = static_cast<double>(espera_maxima_us) / 1000.0;
+}
+BENCHMARK(BM_RegistrarLote)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(65'534)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

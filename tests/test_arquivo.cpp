@@ -1,5 +1,6 @@
 #include "platform/arquivo.h"
 #include "platform/erros.h"
+#include "support/especiais.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,34 @@ TEST(GravarArquivoInteiro, targetIsDirectory_throwsKeepsItAndLeavesNoTemporary) 
     }
     EXPECT_EQ(ler_arquivo(pasta / "alvo" / "dentro.txt"), "fica");
     EXPECT_EQ(arquivos_em(pasta.caminho()), 1u);
+}
+
+// A FIFO, a socket or a device where the document should go is not replaced by
+// a file (renamed over it, the socket's file would even keep its mode): the
+// write is refused and the node stays, named directly or through a link.
+TEST(GravarArquivoInteiro, targetThatIsNoRegularFile_isRefusedAndLeftAsItWas) {
+    using np::teste::Especial;
+    for (const Especial tipo : {Especial::Fifo, Especial::Socket, Especial::Dispositivo}) {
+        SCOPED_TRACE(np::teste::nome_de(tipo));
+        PastaTemporaria pasta;
+        NP_CRIAR_ESPECIAL(pasta / "alvo", tipo);
+        fs::create_symlink("alvo", pasta / "atalho.pdf");
+        const auto antes = np::teste::identidade(pasta / "alvo");
+        for (const char* nome : {"alvo", "atalho.pdf"}) {
+            try {
+                gravar_arquivo_inteiro(pasta / nome, "%PDF-1.4");
+                ADD_FAILURE() << nome << ": no error";
+            } catch (const ErroArquivo& e) {
+                EXPECT_EQ(
+                    std::string(e.what()),
+                    "não foi possível substituir \"" + (pasta / nome).string() +
+                        "\": não é um arquivo comum (é um dispositivo, um FIFO ou um socket)");
+            }
+        }
+        EXPECT_EQ(np::teste::identidade(pasta / "alvo"), antes);
+        EXPECT_TRUE(fs::is_symlink(pasta / "atalho.pdf"));
+        EXPECT_EQ(arquivos_em(pasta.caminho()), 2u);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -554,7 +554,7 @@ TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
     np::JanelaRegistro* janela = abrir_janela();
     selecionar(janela, 0);
 
-    entradas->pagamentos.push_back({"20/05/2026", "400,00"});
+    entradas->pagamentos.push_back({"05/05/2026", "400,00"});
     dialogos.respostas_perguntas = {true};
     const fs::path recibo = pasta / "recibo parcial.pdf";
     dialogos.respostas_salvar.push_back(qs(recibo.string()));
@@ -576,7 +576,7 @@ TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
               std::string::npos)
         << texto;
     EXPECT_NE(texto.find("R$ 400,00 (quatrocentos reais)"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Curitiba, 20/05/2026."), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Curitiba, 05/05/2026."), std::string::npos) << texto;
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.100,00)"));
 
     // The rest, as the dialog offers it; the receipt declined this time.
@@ -624,8 +624,35 @@ INSTANTIATE_TEST_SUITE_P(
                           "Valor pago inválido: dez reais"},
         CasoPagamentoRuim{"acimaDoSaldo", "10/05/2026", "1.500,01",
                           "Não foi possível registrar o pagamento: o valor pago (R$ 1.500,01) é "
-                          "maior que o saldo da nota (R$ 1.500,00)"}),
+                          "maior que o saldo da nota (R$ 1.500,00)"},
+        CasoPagamentoRuim{"antesDaEmissao", "01/01/1900", "10,00",
+                          "Não foi possível registrar o pagamento: a data do pagamento "
+                          "(01/01/1900) é anterior à emissão da nota (15/04/2026)"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A payment dated after today is recorded only when the person says so.
+TEST_F(JanelaRegistroTest, paymentAfterToday_asksFirst) {
+    registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    const Caixa pergunta{Tipo::pergunta, "Data do pagamento",
+                         "A data do pagamento (31/12/9999) é depois de hoje (10/05/2026).\n"
+                         "Registrar o pagamento mesmo assim?"};
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back({"31/12/9999", "100,00"});
+    dialogos.respostas_perguntas = {false};
+    janela->botao_pagar->click();
+    EXPECT_EQ(dialogos.caixas, std::vector<Caixa>{pergunta});
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto"));
+
+    dialogos.caixas.clear();
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back({"31/12/9999", "100,00"});
+    dialogos.respostas_perguntas = {true, false};
+    janela->botao_pagar->click();
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[0], pergunta);
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.400,00)"));
+}
 
 TEST_F(JanelaRegistroTest, cancel_asksTheReason_andTheNoteTakesNoPayment) {
     registrar(nota_exemplo());

@@ -7,6 +7,7 @@
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
 #include "registro/registro.h"
+#include "support/especiais.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 
@@ -28,8 +29,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using np::teste::escrever_arquivo;
@@ -114,6 +119,17 @@ std::string dados_completos(const std::vector<std::pair<std::string, std::string
     for (const auto& [chave, valor] : membros)
         texto += (texto.size() > 1 ? ", \"" : "\"") + chave + "\": \"" + valor + "\"";
     return texto + "}";
+}
+
+// Any number of notes, each its own: number, amount and debtor from k, the
+// creditor given (two batches of different creditors share no note).
+std::string planilha_grande(int notas, const std::string& credor) {
+    std::string texto =
+        "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor;CPF/CNPJ Devedor\n";
+    for (int k = 1; k <= notas; ++k)
+        texto += std::to_string(k) + ";15/08/2025;" + std::to_string(k) + ",00;" + credor +
+                 ";Curitiba;01/07/2025;Cliente " + std::to_string(k) + ";529.982.247-25\n";
+    return texto;
 }
 
 void gravar_imagem(const fs::path& arquivo, QColor cor) {
@@ -369,8 +385,7 @@ TEST_F(Programa, NotasGravadasFicamNoRegistro) {
 // not be written is not kept.
 TEST_F(Programa, LoteQueNaoSeGravaNaoFicaNoRegistro) {
     escrever_arquivo(pasta / "notas.csv", planilha(3));
-    const Execucao r =
-        rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "falta/saida.pdf"});
+    const Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "falta/saida.pdf"});
     EXPECT_EQ(r.saida, 1);
     EXPECT_NE(r.erro.find("não foi possível gravar"), std::string::npos) << r.erro;
     EXPECT_EQ(r.erro.find("registrad"), std::string::npos) << r.erro;
@@ -404,6 +419,132 @@ TEST_F(Programa, RegistroQueNaoSeUsaSoAvisa) {
             fs::exists(pasta / argumentos.at(argumentos.indexOf("--pdf") + 1).toStdString()));
     }
     EXPECT_EQ(ler_arquivo(pasta / "notas.db"), nao_e_banco);
+}
+
+// The PDF goes only over a regular file. A FIFO, a socket, a device (made in
+// the test's folder, a look-alike of /dev/null) and a folder stay as they
+// were, named or through a link; nothing is written and nothing recorded.
+TEST_F(Programa, DestinoQueNaoEArquivoComum_recusadoSemMudarNada) {
+    using np::teste::Especial;
+    escrever_arquivo(pasta / "notas.csv", planilha(2));
+    escrever_arquivo(pasta / "dados.json", R"({"Número:": "017"})");
+    NP_CRIAR_ESPECIAL(pasta / "fifo.pdf", Especial::Fifo);
+    NP_CRIAR_ESPECIAL(pasta / "socket.pdf", Especial::Socket);
+    NP_CRIAR_ESPECIAL(pasta / "dispositivo.pdf", Especial::Dispositivo);
+    fs::create_symlink("dispositivo.pdf", pasta / "atalho.pdf");
+    fs::create_directory(pasta / "pasta.pdf");
+    const std::string especial = "não é um arquivo comum (é um dispositivo, um FIFO ou um socket)";
+    const std::vector<std::pair<std::string, std::string>> destinos = {
+        {"fifo.pdf", especial},
+        {"socket.pdf", especial},
+        {"dispositivo.pdf", especial},
+        {"atalho.pdf", especial},
+        {"pasta.pdf", "é uma pasta"}};
+    std::vector<np::teste::Identidade> antes;
+    for (const auto& [destino, motivo] : destinos)
+        antes.push_back(np::teste::identidade(pasta / destino));
+    for (const QStringList& comando :
+         {QStringList{"--lote", "notas.csv"}, QStringList{"--dados", "dados.json"}}) {
+        for (std::size_t i = 0; i < destinos.size(); ++i) {
+            const auto& [destino, motivo] = destinos[i];
+            SCOPED_TRACE(comando.join(' ').toStdString() + " --pdf " + destino);
+            const Execucao r = rodar(
+                pasta.caminho(), comando + QStringList{"--pdf", QString::fromStdString(destino)});
+            EXPECT_EQ(r.saida, 1);
+            EXPECT_EQ(r.erro, "nota-promissoria: não foi possível gravar \"" + destino +
+                                  "\": " + motivo + "; nenhum PDF foi gravado\n");
+            EXPECT_EQ(r.padrao, "");
+            EXPECT_EQ(np::teste::identidade(pasta / destino), antes[i]);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(pasta / "atalho.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+}
+
+// A spreadsheet past what one PDF holds (32 767 pages) is refused before any
+// page is composed or any note recorded, with the limit in the message.
+TEST_F(Programa, LoteAlemDoLimiteDoPdf_recusadoAntesDeQualquerTrabalho) {
+    struct Caso {
+        const char* por_folha;
+        int linhas;
+        std::string limite;
+    };
+    for (const Caso& caso : {Caso{"2", 65'535,
+                                  "65.534 notas, e um PDF comporta no máximo 32.767 folhas (65.534 "
+                                  "notas, duas por folha)"},
+                             Caso{"1", 32'768,
+                                  "32.767 notas, e um PDF comporta no máximo 32.767 folhas (32.767 "
+                                  "notas, uma por folha)"}}) {
+        std::string texto = "Número;Devedor\n";
+        for (int i = 0; i < caso.linhas; ++i)
+            texto += "1;A\n";
+        escrever_arquivo(pasta / "notas.csv", texto);
+        const Execucao r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "saida.pdf",
+                                                   "--por-folha", caso.por_folha});
+        EXPECT_EQ(r.saida, 2);
+        EXPECT_EQ(r.erro, "nota-promissoria: notas.csv: a planilha tem mais de " + caso.limite +
+                              "; divida a planilha em partes menores; nenhum PDF foi gravado\n");
+        EXPECT_FALSE(fs::exists(pasta / "saida.pdf"));
+        EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+    }
+}
+
+// As the README says, two programs in one folder record into one register: a
+// batch takes the register's write lock only once its PDF stands, in short
+// transactions, so a second batch written meanwhile records all its notes.
+TEST_F(Programa, DoisLotesAoMesmoTempo_registramTodasAsNotas) {
+    constexpr int GRANDE = 30'000;
+    constexpr int PEQUENO = 50;
+    escrever_arquivo(pasta / "grande.csv", planilha_grande(GRANDE, "Loja Grande"));
+    escrever_arquivo(pasta / "pequeno.csv", planilha_grande(PEQUENO, "Loja Pequena"));
+    auto grande = std::async(std::launch::async, [&] {
+        return rodar(pasta.caminho(), {"--lote", "grande.csv", "--pdf", "grande.pdf"});
+    });
+    // The second batch starts once the first one has the register open,
+    // while it records its notes.
+    while (!fs::exists(pasta / "notas.db") &&
+           grande.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    }
+    const Execucao pequeno =
+        rodar(pasta.caminho(), {"--lote", "pequeno.csv", "--pdf", "pequeno.pdf"});
+    EXPECT_EQ(pequeno.saida, 0);
+    EXPECT_EQ(pequeno.erro, "");
+    const Execucao r = grande.get();
+    EXPECT_EQ(r.saida, 0);
+    EXPECT_EQ(r.erro, "");
+
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.filtrar({.busca = "loja grande"}).ids.size(), std::size_t{GRANDE});
+    EXPECT_EQ(registro.filtrar({.busca = "loja pequena"}).ids.size(), std::size_t{PEQUENO});
+}
+
+// A name that is no valid UTF-8 (Latin-1, from an old disk or archive) is
+// the file's name as its bytes: it opens, and the PDF gets the name asked for.
+TEST_F(Programa, NomeDeArquivoQueNaoEUtf8_abre) {
+    const std::string planilha_latin1 = "a\xE7\xE3o.csv"; // "ação" in Latin-1
+    const std::string pdf_latin1 = "sa\xED"
+                                   "da.pdf"; // "saída"
+    escrever_arquivo(pasta / planilha_latin1, planilha(2));
+    std::vector<std::string> argumentos = {NP_PROGRAMA, "--lote", planilha_latin1, "--pdf",
+                                           pdf_latin1};
+    std::vector<char*> argv;
+    for (std::string& argumento : argumentos)
+        argv.push_back(argumento.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    ASSERT_EQ(posix_spawn_file_actions_init(&acoes), 0);
+    posix_spawn_file_actions_addchdir_np(&acoes, pasta.caminho().c_str());
+    const fs::path saida = pasta / "stdout.txt", erro = pasta / "stderr.txt";
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, NP_PROGRAMA, &acoes, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    int estado = 0;
+    ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << ler_arquivo(erro);
+    EXPECT_EQ(ler_arquivo(saida), "2 notas em 1 folha gravada em " + pdf_latin1 + "\n");
+    EXPECT_EQ(leitor.ler_paginas(pasta / pdf_latin1).size(), 1u);
 }
 
 TEST_F(Programa, AjudaVersaoEUsoErrado) {
@@ -482,6 +623,13 @@ TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
          "--pdf \"./notas.csv\" é um dos arquivos de entrada e seria apagado"},
         {{"--pdf", "dados.json", "--dados", "dados.json"},
          "--pdf \"dados.json\" é um dos arquivos de entrada e seria apagado"},
+        // An option where a value was due is not taken for a file's name.
+        {{"--pdf", "--help"},
+         "a opção --pdf precisa de um valor, não de \"--help\" (um arquivo com esse nome se "
+         "escreve ./--help)"},
+        {{"--lote", "--pdf", "a.pdf"},
+         "a opção --lote precisa de um valor, não de \"--pdf\" (um arquivo com esse nome se "
+         "escreve ./--pdf)"},
     };
     for (const auto& [argumentos, mensagem] : casos) {
         Console console;
@@ -491,6 +639,111 @@ TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
     }
     EXPECT_EQ(ler_arquivo(pasta / "notas.csv"), planilha(1));
     EXPECT_EQ(ler_arquivo(pasta / "dados.json"), "{}");
+    EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "--help"));
+}
+
+// The PDF never replaces a file the run reads, named or read without being
+// named (the saved data, the additional data beside it, the pictures it
+// names), nor one the program keeps in the working folder (the register and
+// its journals, the data files, the window's work files): compared after
+// links, hard links included.
+TEST(ConsoleUso, DestinoQueEArquivoDoPrograma_sai64SemMudarNada) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    fs::create_directory(pasta / "outra");
+    const std::vector<std::pair<std::string, std::string>> arquivos = {
+        {"notas.csv", planilha(1)},
+        {"dados_salvos.json", R"({"Número:": "1", "logo_path": "logo.png"})"},
+        {"dados_adicionais.json", R"({"Avalista:": "Bia"})"},
+        {"logo.png", "imagem"},
+        {"notas.db", "registro"},
+        {"outra/nota.json", R"({"Número:": "2", "watermark_path": "outra/marca.png"})"},
+        {"outra/dados_adicionais.json", "{}"},
+        {"outra/marca.png", "imagem"}};
+    for (const auto& [nome, conteudo] : arquivos)
+        escrever_arquivo(pasta / nome, conteudo);
+    fs::create_symlink("notas.db-wal", pasta / "atalho.pdf");
+    fs::create_hard_link(pasta / "notas.csv", pasta / "copia.csv");
+
+    const std::string entrada = " é um dos arquivos de entrada e seria apagado";
+    const std::string registro = " é o registro de notas e seria apagado";
+    const std::string do_registro = " é um arquivo do registro de notas e seria apagado";
+    const std::string dados = " é um arquivo de dados do programa e seria apagado";
+    const std::vector<std::pair<QStringList, std::string>> casos = {
+        {{"--pdf", "notas.db", "--dados", "outra/nota.json"}, "\"notas.db\"" + registro},
+        {{"--lote", "notas.csv", "--pdf", "outra/../notas.db"}, "\"outra/../notas.db\"" + registro},
+        {{"--lote", "notas.csv", "--pdf", "notas.db-journal"},
+         "\"notas.db-journal\"" + do_registro},
+        {{"--lote", "notas.csv", "--pdf", "atalho.pdf"}, "\"atalho.pdf\"" + do_registro},
+        {{"--pdf", "dados_salvos.json"}, "\"dados_salvos.json\"" + entrada},
+        {{"--pdf", "./dados_adicionais.json"}, "\"./dados_adicionais.json\"" + entrada},
+        {{"--pdf", "logo.png"}, "\"logo.png\"" + entrada},
+        {{"--pdf", "outra/dados_adicionais.json", "--dados", "outra/nota.json"},
+         "\"outra/dados_adicionais.json\"" + entrada},
+        {{"--pdf", "outra/marca.png", "--dados", "outra/nota.json"},
+         "\"outra/marca.png\"" + entrada},
+        {{"--lote", "notas.csv", "--pdf", "copia.csv"}, "\"copia.csv\"" + entrada},
+        {{"--lote", "notas.csv", "--pdf", "dados_salvos.json"}, "\"dados_salvos.json\"" + dados},
+        {{"--lote", "notas.csv", "--pdf", "dados_adicionais.json"},
+         "\"dados_adicionais.json\"" + dados},
+        {{"--lote", "notas.csv", "--pdf", "pix.json"}, "\"pix.json\"" + dados},
+        {{"--lote", "notas.csv", "--pdf", "logo.png"},
+         "\"logo.png\" é uma imagem das notas e seria apagada"},
+        {{"--lote", "notas.csv", "--pdf", "print_job.pdf"},
+         "\"print_job.pdf\" é um arquivo de trabalho do programa, que o substitui a qualquer "
+         "momento"},
+    };
+    for (const auto& [argumentos, mensagem] : casos) {
+        Console console;
+        EXPECT_EQ(console.executar(argumentos), 64) << mensagem;
+        EXPECT_EQ(console.erro.str(),
+                  "nota-promissoria: --pdf " + mensagem + "\n\n" + np::lote::uso());
+    }
+    for (const auto& [nome, conteudo] : arquivos)
+        EXPECT_EQ(ler_arquivo(pasta / nome), conteudo) << nome;
+    EXPECT_TRUE(fs::is_symlink(pasta / "atalho.pdf"));
+    EXPECT_FALSE(fs::exists(pasta / "notas.db-wal"));
+    EXPECT_FALSE(fs::exists(pasta / "pix.json"));
+    EXPECT_FALSE(fs::exists(pasta / "print_job.pdf"));
+
+    // Another folder's file of the same name is no file of this one.
+    Console outra;
+    EXPECT_EQ(outra.executar({"--lote", "notas.csv", "--pdf", "outra/notas.db"}), 0)
+        << outra.erro.str();
+}
+
+// A file of millions of bad rows prints its first errors, not all of them.
+TEST(ConsoleErros, NoMaximoCemLinhasDeErroEAContaDasOutras) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    std::string texto = "Número;Vencimento\n";
+    for (int i = 0; i < 150; ++i)
+        texto += std::to_string(i) + ";32/01/2025\n";
+    escrever_arquivo(pasta / "notas.csv", texto);
+    Console console;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 2);
+    std::vector<std::string> linhas;
+    std::istringstream erro(console.erro.str());
+    for (std::string linha; std::getline(erro, linha);)
+        linhas.push_back(linha);
+    ASSERT_EQ(linhas.size(), 102u);
+    EXPECT_THAT(linhas[0], StartsWith("linha 2: Vencimento: data inválida \"32/01/2025\""));
+    EXPECT_THAT(linhas[99], StartsWith("linha 101: Vencimento:"));
+    EXPECT_EQ(linhas[100], "… e mais 50 erros");
+    EXPECT_EQ(linhas[101], "nota-promissoria: 150 erros em \"notas.csv\"; nenhum PDF foi gravado");
+}
+
+// A spreadsheet in two encodings at once is refused at its first line that
+// can't be read, not written with some names garbled.
+TEST(ConsoleErros, PlanilhaComDuasCodificacoesNaoGravaNada) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", "Numero;Devedor\n1;José Araújo\n2;Jos\xE9 Ara\xFAjo\n");
+    Console console;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 2);
+    EXPECT_EQ(console.erro.str(), "nota-promissoria: notas.csv: linha 3: texto em codificação "
+                                  "desconhecida; nenhum PDF foi gravado\n");
     EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
 }
 
@@ -550,6 +803,55 @@ TEST(ConsoleImpressao, ImpressaoFicaNoRegistro) {
                               {np::registro::TipoEnvio::Impressa, "Laser"},
                               {np::registro::TipoEnvio::Salva, fs::absolute("b.pdf").string()}}));
     }
+}
+
+// Two identical rows are two paper notes, and so two notes of the register:
+// paying one leaves the other open.
+TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(1) + linha_da_planilha(1));
+    np::lote::RegistroEmArquivo registro(pasta / "notas.db");
+    Console console;
+    console.ambiente.registro = &registro;
+    ASSERT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 0) << console.erro.str();
+    EXPECT_EQ(console.saida.str(), "2 notas em 1 folha gravada em a.pdf\n");
+
+    np::registro::RegistroNotas lido(pasta / "notas.db");
+    const auto ids =
+        lido.filtrar({.ordem = np::registro::Coluna::EmitidaEm, .crescente = true}).ids;
+    ASSERT_EQ(ids.size(), 2u);
+    for (int k = 1; k <= 2; ++k) {
+        const auto nota = lido.ler(ids[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(nota.parcela, k);
+        EXPECT_EQ(nota.parcelas, 2);
+        EXPECT_EQ(nota.envios.size(), 1u);
+    }
+}
+
+// A batch recorded only in part says how much, not that nothing was kept.
+TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
+    struct Parcial : np::lote::RegistroDoLote {
+        void registrar_nota(const np::Nota&, const std::string&,
+                            const np::documento::ImagensDaNota&) override {}
+        void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
+                                const np::documento::ImagensDaNota&) override {
+            throw np::lote::RegistroIncompleto("o disco está cheio", 1);
+        }
+        void registrar_impressao(const std::string&) override { ++impressoes; }
+        int impressoes = 0;
+    };
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    Parcial parcial;
+    Console console;
+    console.ambiente.registro = &parcial;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf", "--imprimir", "Laser"}),
+              0);
+    EXPECT_EQ(console.erro.str(), "nota-promissoria: aviso: as notas foram gravadas, mas só 1 de 3 "
+                                  "foram registradas: o disco está cheio\n");
+    EXPECT_EQ(parcial.impressoes, 1) << "the print is recorded on the note that was kept";
 }
 
 TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {

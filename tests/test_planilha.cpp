@@ -267,6 +267,89 @@ TEST(Planilha, ArquivoUtf16ERecusadoComExplicacao) {
     EXPECT_THROW(ler_planilha(std::string("\xFF\xFEN\0\xFA\0", 6)), np::lote::ErroCodificacao);
 }
 
+// A file is read in one encoding as a whole: a row pasted from a file of the
+// other encoding, or bytes that are no text, would come out wrong in the PDF
+// and the register, so the file is refused at its first line that can't be read.
+TEST(Planilha, UmaCodificacaoParaOArquivoInteiro) {
+    const std::string utf16 = "; salve a planilha como CSV (UTF-8 ou separado por ponto e vírgula)";
+    const std::vector<std::pair<std::string, std::string>> casos = {
+        {"Número;Devedor\n1;João\n2;Jos\xE9 Ara\xFAjo\n",
+         "linha 3: texto em codificação desconhecida"},
+        {"Número;Devedor\n1;Jos\xE9\n2;João\n", "linha 2: texto em codificação desconhecida"},
+        {"\xEF\xBB\xBFNumero;Devedor\n1;Jos\xE9\n", "linha 2: texto em codificação desconhecida"},
+        {"Número;Devedor\r1;ã\r\n\"2\";\"A\nB\"\n3;\xE9\n",
+         "linha 5: texto em codificação desconhecida"},
+        {"N\xFAmero;Devedor\n1;Ana\n2;A\x81na\n", "linha 3: texto em codificação desconhecida"},
+        {std::string("Número;Devedor\n1;A\0na\n", 23),
+         "linha 2: texto em codificação desconhecida"},
+        {std::string("N\0\xFA\0m\0", 6), "o arquivo está em UTF-16" + utf16},
+        {std::string("\xFE\xFF\0N\0\xFA", 6), "o arquivo está em UTF-16" + utf16},
+        {std::string("\xFF\xFE\0\0N\0\0\0", 8), "o arquivo está em UTF-32" + utf16},
+        {std::string("\0\0\0N\0\0\0\xFA", 8), "o arquivo está em UTF-32" + utf16},
+    };
+    for (const auto& [arquivo, erro] : casos) {
+        try {
+            const Planilha lida = ler_planilha(arquivo);
+            ADD_FAILURE() << arquivo << ": lido com " << lida.notas.size() << " notas";
+        } catch (const np::lote::ErroCodificacao& e) {
+            EXPECT_EQ(e.what(), erro) << arquivo;
+        }
+    }
+}
+
+// Big files cost what their notes cost: blank lines reserve nothing, errors
+// past the first ones are only counted, and reading stops past the most rows
+// the caller can take, bad ones too.
+TEST(Planilha, ArquivosGrandes) {
+    const Planilha brancas =
+        ler_planilha("Número;Devedor\n1;Ana\n" + std::string(60'000'000, '\n'));
+    EXPECT_THAT(brancas.erros, IsEmpty());
+    ASSERT_EQ(brancas.notas.size(), 1u);
+    EXPECT_EQ(brancas.notas[0].devedor, "Ana");
+
+    std::string ruins = "Número;Vencimento\n";
+    for (int i = 0; i < 150; ++i)
+        ruins += "1;32/01/2025\n";
+    Planilha lida = ler_planilha(ruins);
+    ASSERT_EQ(lida.erros.size(), np::lote::ERROS_GUARDADOS);
+    EXPECT_EQ(lida.erros_alem, 50u);
+    EXPECT_EQ(lida.erros.front().linha, 2);
+    EXPECT_EQ(lida.erros.back().linha, 101);
+    EXPECT_THAT(lida.notas, IsEmpty());
+
+    // A line of more values than a spreadsheet has columns keeps no more of
+    // them, and is no blank line even when they are all empty.
+    std::string largo = "Número;Devedor\n1;A";
+    for (int i = 0; i < 20'000; ++i)
+        largo += ";x";
+    lida = ler_planilha(largo + "\n" + std::string(100'000, ';') + "\n");
+    ASSERT_EQ(lida.erros.size(), np::lote::ERROS_GUARDADOS);
+    const ErroLinha demais{2, "coluna 16385", "a linha tem mais de 16.384 valores"};
+    EXPECT_EQ(lida.erros.front(), demais);
+    EXPECT_EQ(lida.erros_alem, 16'382u + 2 - np::lote::ERROS_GUARDADOS) << "line 2's values past the header, and line 3";
+    lida = ler_planilha("Número;Devedor\n1;A\n" + std::string(100'000, ';') + "\n");
+    EXPECT_THAT(lida.erros,
+                ElementsAre(ErroLinha{3, "coluna 16385", "a linha tem mais de 16.384 valores"}));
+
+    std::string cabecalho;
+    for (int i = 0; i < 300; ++i)
+        cabecalho += "Telefone " + std::to_string(i) + ";";
+    lida = ler_planilha(cabecalho + "\n1\n");
+    EXPECT_EQ(lida.erros.size(), np::lote::ERROS_GUARDADOS);
+    EXPECT_EQ(lida.erros_alem, 200u);
+
+    const std::string tres = "Número;Vencimento\n1;\n2;\n3;\n";
+    lida = ler_planilha(tres, 3);
+    EXPECT_FALSE(lida.notas_demais);
+    EXPECT_EQ(lida.notas.size(), 3u);
+    for (const std::string& quatro : {tres + "4;\n", tres + "\n\n4;99/99/9999\n"}) {
+        lida = ler_planilha(quatro, 3);
+        EXPECT_TRUE(lida.notas_demais) << quatro;
+        EXPECT_THAT(lida.notas, IsEmpty());
+        EXPECT_THAT(lida.erros, IsEmpty());
+    }
+}
+
 TEST(Planilha, NomesDeColuna) {
     const std::vector<std::pair<std::string, std::optional<std::size_t>>> casos = {
         {"Número", 0},

@@ -229,6 +229,69 @@ TEST_F(Registro, set_eachNoteIsInstallmentKOfN) {
     EXPECT_EQ(registro.ler(lote.at(0)).conjunto, TipoConjunto::Lote);
 }
 
+// Two alike notes of one set are two papers, each paid on its own: two
+// entries. The same set issued again finds each of them once.
+TEST_F(Registro, set_twoAlikeAreTwoNotes_andTheSameSetAgainFindsEach) {
+    const std::vector<Nota> notas = {nota("7", "Ana", "10,00", ""), nota("7", "Ana", "10,00", ""),
+                                     nota("8", "Bia", "20,00", "")};
+    const auto ids = registro.registrar_conjunto(TipoConjunto::Lote, notas, {}, SALVA);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_NE(ids[0], ids[1]);
+    for (int k = 1; k <= 3; ++k) {
+        const auto lida = registro.ler(ids[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(lida.parcela, k);
+        EXPECT_EQ(lida.envios.size(), 1u);
+    }
+    registro.pagar(ids[0], HOJE, 1000);
+
+    const auto de_novo =
+        registro.registrar_conjunto(TipoConjunto::Lote, notas, {}, {TipoEnvio::Impressa, "Fila"});
+    EXPECT_EQ(de_novo, ids);
+    EXPECT_EQ(registro.ler(ids[1]).envios.size(), 2u);
+    EXPECT_EQ(registro.registrar(nota("7", "Ana", "10,00", ""), {}, SALVA), ids[0])
+        << "a single note issued again: the oldest entry alike";
+    EXPECT_EQ(contar(registro, "notas"), 3);
+}
+
+// A large set goes in transactions of NOTAS_POR_TRANSACAO notes, each taking
+// the write lock only for its own inserts. One that fails keeps the ones
+// before it, and says which; a set that fits one transaction is all or nothing.
+TEST_F(Registro, largeSet_inShortTransactions_aFailureTellsWhatWasKept) {
+    const std::size_t por_transacao = np::registro::NOTAS_POR_TRANSACAO;
+    std::vector<Nota> notas;
+    for (std::size_t k = 1; k <= 2 * por_transacao + 10; ++k)
+        notas.push_back(nota(std::to_string(k), "Ana", "10,00", ""));
+    // The database refuses the first note of the second transaction.
+    registro.banco().executar(
+        "CREATE TEMP TRIGGER cheio BEFORE INSERT ON notas WHEN NEW.numero = '" +
+        std::to_string(por_transacao + 1) + "' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    try {
+        registro.registrar_conjunto(TipoConjunto::Lote, notas, {bytes("logo")}, SALVA);
+        FAIL() << "no error";
+    } catch (const np::registro::ConjuntoIncompleto& e) {
+        EXPECT_EQ(e.ids.size(), por_transacao);
+        EXPECT_EQ(registro.ler(e.ids.back()).nota.numero, std::to_string(por_transacao));
+        EXPECT_EQ(registro.ler(e.ids.back()).parcelas, static_cast<int>(notas.size()));
+    }
+    EXPECT_EQ(contar(registro, "notas"), static_cast<long long>(por_transacao));
+    EXPECT_EQ(contar(registro, "emissoes"), static_cast<long long>(por_transacao));
+    EXPECT_EQ(contar(registro, "imagens"), 1);
+
+    registro.banco().executar("DROP TRIGGER cheio");
+    registro.banco().executar("CREATE TEMP TRIGGER cheio BEFORE INSERT ON notas WHEN NEW.numero = "
+                              "'c2' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    const std::vector<Nota> pequeno = {nota("c1", "Ana", "", ""), nota("c2", "Ana", "", "")};
+    try {
+        registro.registrar_conjunto(TipoConjunto::Carne, pequeno, {}, SALVA);
+        FAIL() << "no error";
+    } catch (const np::registro::ConjuntoIncompleto&) {
+        FAIL() << "a set of one transaction kept in part";
+    } catch (const ErroRegistro&) {
+    }
+    EXPECT_EQ(contar(registro, "notas"), static_cast<long long>(por_transacao));
+    EXPECT_EQ(contar(registro, "conjuntos"), 1);
+}
+
 TEST_F(Registro, unknownId_refused) {
     EXPECT_THROW(registro.ler(42), ErroRegistro);
     EXPECT_THROW(registro.registrar_envio(42, SALVA), ErroRegistro);
@@ -264,28 +327,39 @@ TEST_P(Busca, findsByNumberDebtorCreditorOrTaxpayerNumber) {
     EXPECT_EQ(numeros({.busca = GetParam().digitado}), GetParam().numeros);
 }
 
+std::string repetir(const std::string& texto, int vezes) {
+    std::string resultado;
+    for (int i = 0; i < vezes; ++i)
+        resultado += texto;
+    return resultado;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, Busca,
-    testing::Values(CasoBusca{"vazia", "", {"004", "100%_A", "002", "001"}},
-                    CasoBusca{"soBrancos", "  ", {"004", "100%_A", "002", "001"}},
-                    CasoBusca{"semAcento", "joao", {"001"}},
-                    CasoBusca{"maiusculas", "JOÃO", {"001"}},
-                    CasoBusca{"acentoNaBusca", "ávila", {"002"}},
-                    CasoBusca{"maiusculaAcentuada", "ÁLVARO", {"004"}},
-                    CasoBusca{"numero", "002", {"002"}},
-                    CasoBusca{"credor", "credito facil", {"002"}},
-                    CasoBusca{"cpfEmParte", "111.444", {"100%_A", "002"}},
-                    CasoBusca{"cpfSoDigitos", "11144477735", {"100%_A", "002"}},
-                    CasoBusca{"duasPalavrasEmCamposDiferentes", "silva 001", {"001"}},
-                    CasoBusca{"cpfSemPontuacaoNoRegistro", "111.444.777-35", {"100%_A", "002"}},
-                    // The number searched is the one the list shows: the
-                    // creditor's own, on every note, would match them all.
-                    CasoBusca{"cpfDoCredor", "12.345.678/0001-95", {}},
-                    // LIKE's wildcards are taken as the characters typed.
-                    CasoBusca{"porcentoLiteral", "0%", {"100%_A"}},
-                    CasoBusca{"sublinhadoLiteral", "_", {"100%_A"}},
-                    CasoBusca{"curingasLiterais", "%_a", {"100%_A"}},
-                    CasoBusca{"barraLiteral", "\\", {}}, CasoBusca{"nada", "zzz", {}}),
+    testing::Values(
+        CasoBusca{"vazia", "", {"004", "100%_A", "002", "001"}},
+        CasoBusca{"soBrancos", "  ", {"004", "100%_A", "002", "001"}},
+        CasoBusca{"semAcento", "joao", {"001"}}, CasoBusca{"maiusculas", "JOÃO", {"001"}},
+        CasoBusca{"acentoNaBusca", "ávila", {"002"}},
+        CasoBusca{"maiusculaAcentuada", "ÁLVARO", {"004"}}, CasoBusca{"numero", "002", {"002"}},
+        CasoBusca{"credor", "credito facil", {"002"}},
+        CasoBusca{"cpfEmParte", "111.444", {"100%_A", "002"}},
+        CasoBusca{"cpfSoDigitos", "11144477735", {"100%_A", "002"}},
+        CasoBusca{"duasPalavrasEmCamposDiferentes", "silva 001", {"001"}},
+        CasoBusca{"cpfSemPontuacaoNoRegistro", "111.444.777-35", {"100%_A", "002"}},
+        // The number searched is the one the list shows: the
+        // creditor's own, on every note, would match them all.
+        CasoBusca{"cpfDoCredor", "12.345.678/0001-95", {}},
+        // LIKE's wildcards are taken as the characters typed.
+        CasoBusca{"porcentoLiteral", "0%", {"100%_A"}},
+        CasoBusca{"sublinhadoLiteral", "_", {"100%_A"}},
+        CasoBusca{"curingasLiterais", "%_a", {"100%_A"}}, CasoBusca{"barraLiteral", "\\", {}},
+        CasoBusca{"nada", "zzz", {}},
+        // A text pasted by mistake: past the bounds it is not
+        // looked at, never an error of the database.
+        CasoBusca{"milPalavras", "joão " + repetir("silva ", 999), {"001"}},
+        CasoBusca{"palavraDe50KB", repetir("x", 50'000), {}},
+        CasoBusca{"palavraLongaCortadaNumCaractere", "joão" + repetir("ã", 60'000), {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegistroComNotas, searchText_neverMatchesAcrossTwoFields) {
@@ -355,9 +429,9 @@ class Situacoes : public Registro {
         vencida = registro.registrar(nota("vencida", "C", "100,00", "09/05/2026"), {}, SALVA);
         sem_data = registro.registrar(nota("semdata", "D", "100,00", ""), {}, SALVA);
         paga = registro.registrar(nota("paga", "E", "100,00", "01/01/2026"), {}, SALVA);
-        registro.pagar(paga, {2026, 1, 2}, 10000);
+        registro.pagar(paga, {2026, 4, 20}, 10000);
         parcial = registro.registrar(nota("parcial", "F", "100,00", "01/01/2026"), {}, SALVA);
-        registro.pagar(parcial, {2026, 1, 2}, 4000);
+        registro.pagar(parcial, {2026, 4, 20}, 4000);
         cancelada = registro.registrar(nota("cancelada", "G", "100,00", "01/01/2026"), {}, SALVA);
         registro.cancelar(cancelada, "emitida por engano");
     }
@@ -420,6 +494,26 @@ TEST_F(Registro, partialPayments_leaveTheRestOpenUntilItIsPaid) {
     EXPECT_EQ(registro.ler(id).pagamentos.size(), 2u);
 }
 
+// Without an issue date, a note was not paid before the day it was first
+// recorded (here 10/05/2026). A date after today is the window's to ask about.
+TEST_F(Registro, paymentDates_fromTheIssueDateOn) {
+    Nota sem_emissao = nota("1", "Ana", "100,00", "");
+    sem_emissao.emissao.clear();
+    const auto id = registro.registrar(sem_emissao, {}, SALVA);
+    try {
+        registro.pagar(id, {2026, 5, 9}, 100);
+        ADD_FAILURE() << "pagamento aceito";
+    } catch (const ErroRegistro& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "a data do pagamento (09/05/2026) é anterior ao registro da nota (10/05/2026)");
+    }
+    EXPECT_FALSE(registro.pagar(id, HOJE, 100).quitada);
+
+    const auto emitida = registro.registrar(nota("2", "Bia", "100,00", ""), {}, SALVA);
+    EXPECT_FALSE(registro.pagar(emitida, {2026, 4, 15}, 5000).quitada) << "on the issue date";
+    EXPECT_TRUE(registro.pagar(emitida, {9999, 12, 31}, 5000).quitada);
+}
+
 TEST_F(Registro, noteWithoutAnAmount_isPaidByAnyPayment) {
     const auto id = registro.registrar(nota("1", "Ana", "", ""), {}, SALVA);
     const auto r = registro.pagar(id, HOJE, 123);
@@ -432,6 +526,7 @@ struct CasoRecusa {
     void (*preparar)(RegistroNotas&, std::int64_t);
     Centavos valor;
     std::string motivo;
+    Data data = HOJE;
 };
 
 class PagamentoRecusado : public Registro, public testing::WithParamInterface<CasoRecusa> {};
@@ -441,7 +536,7 @@ TEST_P(PagamentoRecusado, saysWhyAndChangesNothing) {
     GetParam().preparar(registro, id);
     const auto antes = registro.ler(id);
     try {
-        registro.pagar(id, HOJE, GetParam().valor);
+        registro.pagar(id, GetParam().data, GetParam().valor);
         ADD_FAILURE() << "pagamento aceito";
     } catch (const ErroRegistro& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().motivo);
@@ -465,7 +560,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1, "a nota já está paga"},
         CasoRecusa{"cancelada",
                    [](RegistroNotas& r, std::int64_t id) { r.cancelar(id, "devolvida"); }, 1,
-                   "a nota está cancelada"}),
+                   "a nota está cancelada"},
+        CasoRecusa{"antesDaEmissao", [](RegistroNotas&, std::int64_t) {}, 100,
+                   "a data do pagamento (14/04/2026) é anterior à emissão da nota (15/04/2026)",
+                   Data{2026, 4, 14}},
+        CasoRecusa{"em1900", [](RegistroNotas&, std::int64_t) {}, 100,
+                   "a data do pagamento (01/01/1900) é anterior à emissão da nota (15/04/2026)",
+                   Data{1900, 1, 1}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Registro, cancel_keepsTheReason_refusesWithoutOneOrTwice) {
@@ -558,7 +659,25 @@ INSTANTIATE_TEST_SUITE_P(
                             banco.executar("PRAGMA user_version = 99");
                         },
                         "o registro de notas foi criado por uma versão mais nova do programa "
-                        "(esquema 99)"}),
+                        "(esquema 99)"},
+        // Neither is written to before the check: no register tables added,
+        // no switch to WAL, which would change the file's header.
+        CasoArquivoRuim{"bancoDeOutroPrograma",
+                        [](const fs::path& a) {
+                            np::registro::BancoDados banco(a, 100);
+                            banco.executar("CREATE TABLE clientes (nome TEXT, telefone TEXT); "
+                                           "INSERT INTO clientes VALUES ('Ana', '9999')");
+                        },
+                        "o arquivo notas.db não é um registro de notas (é um banco de dados de "
+                        "outro programa)"},
+        CasoArquivoRuim{"versaoMaisNovaSemWal",
+                        [](const fs::path& a) {
+                            np::registro::BancoDados banco(a, 100);
+                            banco.executar("CREATE TABLE notas (id INTEGER PRIMARY KEY); "
+                                           "PRAGMA user_version = 7");
+                        },
+                        "o registro de notas foi criado por uma versão mais nova do programa "
+                        "(esquema 7)"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ArquivoRegistro, lockedByAnotherWriter_refusedAfterTheWait_thenUsableAgain) {

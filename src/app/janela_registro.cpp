@@ -438,6 +438,12 @@ void JanelaRegistro::marcar_como_paga() {
         erro("Valor pago inválido: " + valor_texto);
         return;
     }
+    // A payment still to come is recorded only when the person says so.
+    if (*data > hoje && !dialogos_.perguntar(QStringLiteral("Data do pagamento"),
+                                             qs("A data do pagamento (" + formatar_data(*data) +
+                                                ") é depois de hoje (" + formatar_data(hoje) +
+                                                ").\nRegistrar o pagamento mesmo assim?")))
+        return;
     registro::ResultadoPagamento resultado;
     try {
         resultado = registro_->pagar(nota->linha.id, *data, *valor);

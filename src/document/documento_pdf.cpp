@@ -460,6 +460,8 @@ struct DocumentoNotas::Estado {
     Compressor compressor;
 };
 
+static_assert(PAGINAS_MAXIMAS == HPDF_LIMIT_MAX_ARRAY);
+
 std::filesystem::path caminho_utf8(const std::string& texto) {
     return std::filesystem::path(std::u8string(texto.begin(), texto.end()));
 }

@@ -10,6 +10,7 @@
 #include "platform/arquivo.h"
 #include "regras/nota.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct Recibo;
 inline constexpr double ALTURA_A4 = 841.89;
 // How far down the second note of a two-to-a-page sheet is drawn: half the page.
 inline constexpr double MEIA_FOLHA = ALTURA_A4 / 2;
+// The most pages one document can have: the PDF writer keeps them in one list
+// of at most this many (HPDF_LIMIT_MAX_ARRAY), and fails only when it is done.
+inline constexpr std::size_t PAGINAS_MAXIMAS = 32'767;
 
 // How the document is written and how much of each picture it keeps.
 struct OpcoesPdf {

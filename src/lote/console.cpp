@@ -2,9 +2,11 @@
 
 #include "document/nota_pdf.h"
 #include "lote/csv.h"
+#include "lote/destino.h"
 #include "lote/planilha.h"
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
+#include "platform/argumentos.h"
 #include "platform/arquivo.h"
 #include "platform/leitura.h"
 #include "platform/terminal.h"
@@ -18,7 +20,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <optional>
 
@@ -51,6 +52,49 @@ std::string entre_aspas(const std::string& texto) {
     return "\"" + texto + "\"";
 }
 
+// An option given where a value was due ("--pdf --help") is taken by the
+// parser as that value: a file named "--help" would be written. A name that
+// really starts with a hyphen is still given as "--pdf=-x.pdf" or "./-x.pdf".
+void recusar_opcao_como_valor(const QStringList& argumentos,
+                              const std::vector<const QCommandLineOption*>& com_valor) {
+    for (qsizetype i = 1; i + 1 < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (argumento == QStringLiteral("--"))
+            return;
+        const QString& seguinte = argumentos[i + 1];
+        if (!argumento.startsWith(QStringLiteral("--")) || seguinte.size() < 2 ||
+            !seguinte.startsWith(u'-'))
+            continue;
+        for (const auto* opcao : com_valor)
+            if (argumento.sliced(2) == opcao->names().first()) {
+                const std::string valor = plataforma::bytes_do_argumento(seguinte);
+                throw ErroUso("a opção " + argumento.toStdString() +
+                              " precisa de um valor, não de " + entre_aspas(valor) +
+                              " (um arquivo com esse nome se escreve ./" + valor + ")");
+            }
+    }
+}
+
+// The PDF never replaces a file this run reads, nor one the program keeps in
+// the working directory: the register, the data files, the pictures.
+void recusar_destino_protegido(const Opcoes& opcoes) {
+    std::vector<ArquivoProtegido> protegidos;
+    for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
+        if (entrada)
+            protegidos.push_back({documento::caminho_utf8(*entrada), ENTRADA});
+    if (!opcoes.lote) {
+        const fs::path dados = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
+                                            : fs::path(armazenamento::CONFIG_FILE);
+        protegidos.push_back({dados, ENTRADA});
+        for (ArquivoProtegido& entrada : entradas_dos_dados(dados))
+            protegidos.push_back(std::move(entrada));
+    }
+    for (ArquivoProtegido& arquivo : arquivos_do_programa())
+        protegidos.push_back(std::move(arquivo));
+    if (const auto recusa = destino_protegido(opcoes.pdf, protegidos))
+        throw ErroUso(*recusa);
+}
+
 // QCommandLineParser's own messages are English and name no option the way
 // the usage does, so they are not shown.
 Opcoes ler_opcoes(const QStringList& argumentos) {
@@ -72,6 +116,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     for (const auto* opcao : com_valor)
         leitor.addOption(*opcao);
 
+    recusar_opcao_como_valor(argumentos, com_valor);
     if (!leitor.parse(argumentos)) {
         if (!leitor.unknownOptionNames().isEmpty())
             throw ErroUso("opção desconhecida: " +
@@ -97,7 +142,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
             throw ErroUso("a opção " + nome + " foi dada mais de uma vez");
         if (valores.first().isEmpty())
             throw ErroUso("a opção " + nome + " precisa de um valor");
-        return valores.first().toStdString();
+        return plataforma::bytes_do_argumento(valores.first());
     };
     const auto saida = valor(pdf);
     if (!saida)
@@ -123,18 +168,22 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
             throw ErroUso("--por-folha aceita 1 ou 2, não " + entre_aspas(*folha));
         opcoes.por_folha = *folha == "1" ? 1 : 2;
     }
-    // Writing the PDF over one of the files it is made from would lose that file.
-    std::error_code ignorado;
-    const fs::path destino = documento::caminho_utf8(opcoes.pdf);
-    for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
-        if (entrada && fs::equivalent(destino, documento::caminho_utf8(*entrada), ignorado))
-            throw ErroUso("--pdf " + entre_aspas(opcoes.pdf) +
-                          " é um dos arquivos de entrada e seria apagado");
+    recusar_destino_protegido(opcoes);
     return opcoes;
 }
 
 void falhar(Ambiente& ambiente, const std::string& mensagem) {
     ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
+}
+
+// Only a regular file is replaced by the PDF (or a new one made): a folder, a
+// FIFO, a device or a socket is refused before any work. True when it may go on.
+bool destino_substituivel(const Opcoes& opcoes, Ambiente& ambiente) {
+    const auto motivo = destino_nao_substituivel(opcoes.pdf);
+    if (motivo)
+        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *motivo +
+                             "; nenhum PDF foi gravado");
+    return !motivo;
 }
 
 // Runs `passo`; what went wrong, if anything, as text.
@@ -233,7 +282,9 @@ bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceit
 }
 
 // The spreadsheet's errors, and what the window would ask about unless
-// `aceitar`, in file order.
+// `aceitar`, in file order: the first ERROS_GUARDADOS of them each on its
+// line, then how many more there are. Accepted findings are warning lines,
+// as many at the most.
 bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome, bool aceitar,
                                Ambiente& ambiente) {
     std::vector<ErroLinha> impedem;
@@ -241,21 +292,33 @@ bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome
                aceitar ? planilha.avisos.begin() : planilha.avisos.end(),
                std::back_inserter(impedem),
                [](const ErroLinha& a, const ErroLinha& b) { return a.linha < b.linha; });
-    const auto em_texto = [](const std::vector<ErroLinha>& erros) {
+    const std::size_t total = planilha.erros.size() + planilha.erros_alem +
+                              (aceitar ? 0 : planilha.avisos.size() + planilha.avisos_alem);
+    const auto em_texto = [](const std::vector<ErroLinha>& erros, std::size_t alem,
+                             const char* um, const char* varios) {
         std::vector<std::string> linhas;
-        linhas.reserve(erros.size());
-        for (const ErroLinha& erro : erros)
-            linhas.push_back(descrever(erro));
+        const std::size_t mostrados = std::min(erros.size(), ERROS_GUARDADOS);
+        linhas.reserve(mostrados + 1);
+        for (std::size_t i = 0; i < mostrados; ++i)
+            linhas.push_back(descrever(erros[i]));
+        alem += erros.size() - mostrados;
+        if (alem > 0)
+            linhas.push_back("… e mais " + com_milhares(alem) + (alem == 1 ? um : varios));
         return linhas;
     };
+    const std::size_t impedem_alem = total - std::min(impedem.size(), total);
     return relatar_conferencia(
-        em_texto(impedem), aceitar ? em_texto(planilha.avisos) : std::vector<std::string>{},
-        com_milhares(impedem.size()) + (impedem.size() == 1 ? " erro em " : " erros em ") +
-            entre_aspas(nome) + "; nenhum PDF foi gravado",
+        em_texto(impedem, impedem_alem, " erro", " erros"),
+        aceitar ? em_texto(planilha.avisos, planilha.avisos_alem, " aviso", " avisos")
+                : std::vector<std::string>{},
+        com_milhares(total) + (total == 1 ? " erro em " : " erros em ") + entre_aspas(nome) +
+            "; nenhum PDF foi gravado",
         ambiente);
 }
 
 int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
+    if (!destino_substituivel(opcoes, ambiente))
+        return SAIDA_FALHA;
     const fs::path caminho = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
                                           : fs::path(armazenamento::CONFIG_FILE);
     const std::string nome = opcoes.dados ? *opcoes.dados : armazenamento::CONFIG_FILE;
@@ -303,28 +366,44 @@ std::optional<std::string> ler_arquivo(const std::string& nome) {
     }
 }
 
-// Whether the PDF was written whole, told once to whoever waits for it; false
-// when the one who should tell leaves without a word.
-class SinalGravado {
-  public:
-    SinalGravado() : futuro_(promessa_.get_future().share()) {}
-    ~SinalGravado() { dar(false); }
-    SinalGravado(const SinalGravado&) = delete;
-    SinalGravado& operator=(const SinalGravado&) = delete;
-    void dar(bool gravado) {
-        if (!dado_)
-            promessa_.set_value(gravado);
-        dado_ = true;
-    }
-    std::shared_future<bool> futuro() const { return futuro_; }
+// A spreadsheet past what one PDF can hold, told before any work is done.
+std::string notas_demais(int por_folha) {
+    const std::size_t notas = documento::PAGINAS_MAXIMAS * static_cast<std::size_t>(por_folha);
+    return "a planilha tem mais de " + com_milhares(notas) +
+           " notas, e um PDF comporta no máximo " + com_milhares(documento::PAGINAS_MAXIMAS) +
+           " folhas (" + com_milhares(notas) +
+           (por_folha == 1 ? " notas, uma por folha)" : " notas, duas por folha)") +
+           "; divida a planilha em partes menores";
+}
 
-  private:
-    std::promise<bool> promessa_;
-    std::shared_future<bool> futuro_;
-    bool dado_ = false;
-};
+// The batch's notes into the register once its PDF stands, each warning said
+// as what happened. True when some of them were kept.
+bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
+                    const documento::ImagensDaNota& imagens) {
+    if (!ambiente.registro)
+        return false;
+    try {
+        ambiente.registro->registrar_conjunto(notas, pdf, imagens);
+        return true;
+    } catch (const RegistroIncompleto& erro) {
+        falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
+                             com_milhares(erro.registradas) + " de " + com_milhares(notas.size()) +
+                             " foram registradas: " + erro.what());
+        return true;
+    } catch (const std::exception& erro) {
+        falhar(ambiente, "aviso: as notas foram gravadas, mas não puderam ser registradas: " +
+                             std::string(erro.what()));
+    } catch (...) {
+        falhar(
+            ambiente,
+            "aviso: as notas foram gravadas, mas não puderam ser registradas: falha desconhecida");
+    }
+    return false;
+}
 
 int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
+    if (!destino_substituivel(opcoes, ambiente))
+        return SAIDA_FALHA;
     // A picture asked for by name must be there: a batch of notes without it
     // would otherwise pass for what was asked.
     for (const auto& [opcao, nome] : {std::pair{"--logo", opcoes.logo}, {"--marca", opcoes.marca}})
@@ -342,60 +421,44 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     }
     Planilha planilha;
     try {
-        planilha = ler_planilha(*bytes);
+        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha);
     } catch (const ErroCodificacao& erro) {
         falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
+    if (planilha.notas_demais) {
+        falhar(ambiente,
+               *opcoes.lote + ": " + notas_demais(opcoes.por_folha) + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
     }
     if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
 
     const std::size_t total = planilha.notas.size();
-    // The register's part runs on the other core while the pages are
-    // composed, in a transaction kept only once the PDF stands whole. The
-    // future comes first: on the way out the signal is given (false, if
-    // nothing gave it) before the future waits for its thread.
-    std::future<std::optional<std::string>> registro;
-    SinalGravado gravado;
     documento::DocumentoNotas documento;
     Progresso progresso(ambiente.erro, ambiente.terminal, total);
     try {
         documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
                                    documento::FonteImagem::arquivo(opcoes.marca.value_or("")),
                                    ambiente.erro);
-        if (ambiente.registro)
-            registro = std::async(
-                std::launch::async, [&ambiente, &notas = planilha.notas, &pdf = opcoes.pdf,
-                                     imagens = documento::ImagensDaNota{documento.bytes_logo(),
-                                                                        documento.bytes_marca()},
-                                     espera = gravado.futuro()] {
-                    return falha_em([&] {
-                        ambiente.registro->registrar_conjunto(notas, pdf, imagens,
-                                                              [&espera] { return espera.get(); });
-                    });
-                });
         documento::desenhar_notas(documento, planilha.notas, opcoes.por_folha,
                                   [&](std::size_t feitas) { progresso.avancar(feitas); });
         progresso.gravando();
         documento.gravar(opcoes.pdf);
         progresso.concluir();
     } catch (const std::exception& erro) {
-        gravado.dar(false);
         progresso.concluir();
         falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + erro.what());
         return SAIDA_FALHA;
     }
-    gravado.dar(true);
     const std::size_t folhas = (total + opcoes.por_folha - 1) / opcoes.por_folha;
     ambiente.saida << com_milhares(total) << (total == 1 ? " nota em " : " notas em ")
                    << com_milhares(folhas) << (folhas == 1 ? " folha gravada" : " folhas gravadas")
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas =
-        registro.valid() &&
-        avisar_registro(
-            ambiente, "as notas foram gravadas, mas não puderam ser registradas: ", registro.get());
+    const bool registradas = registrar_lote(ambiente, planilha.notas, opcoes.pdf,
+                                            {documento.bytes_logo(), documento.bytes_marca()});
 
     if (opcoes.impressora) {
         try {
@@ -487,7 +550,8 @@ int executar_console(int argc, char* argv[], plataforma::RasterizarPagina raster
     Ambiente ambiente{std::cout, std::cerr,
                       [rasterizar] { return plataforma::criar_impressoras_do_sistema(rasterizar); },
                       plataforma::erro_padrao_eh_terminal(), &registro};
-    return executar(QCoreApplication::arguments(), ambiente);
+    // The arguments byte for byte: a file name in an older encoding opens.
+    return executar(plataforma::argumentos_do_programa(argc, argv), ambiente);
 }
 
 } // namespace np::lote

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ inline constexpr int SAIDA_FALHA =
 inline constexpr int SAIDA_DADOS_INVALIDOS = 2; // bad rows or data; nothing written
 inline constexpr int SAIDA_USO = 64;            // the command line itself is wrong
 
+// A set of notes recorded only in part: the first `registradas` are kept.
+struct RegistroIncompleto : std::runtime_error {
+    RegistroIncompleto(const std::string& motivo, std::size_t registradas_)
+        : std::runtime_error(motivo), registradas(registradas_) {}
+    std::size_t registradas;
+};
+
 // Where the notes written are recorded: a single note as itself, the notes of
 // a batch as one set. The register of issued notes provides it; without one,
 // the notes are their PDF only. Each throws on failure.
@@ -34,12 +42,10 @@ class RegistroDoLote {
     // `imagens` are the picture bytes the written page holds.
     virtual void registrar_nota(const Nota& nota, const std::string& pdf,
                                 const documento::ImagensDaNota& imagens) = 0;
-    // Called while the PDF is still being composed, on a thread of its own:
-    // `imagens` are the picture bytes its pages hold, and `gravado` waits for
-    // the PDF and says whether it was written whole. The set is kept only then.
+    // Called once the PDF stands whole: `imagens` are the picture bytes its
+    // pages hold. Throws RegistroIncompleto when only some notes were kept.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const documento::ImagensDaNota& imagens,
-                                    const std::function<bool()>& gravado) = 0;
+                                    const documento::ImagensDaNota& imagens) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;
 };

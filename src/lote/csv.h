@@ -17,16 +17,28 @@ struct ErroCodificacao : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The file's text as UTF-8: UTF-8 as it is (a byte-order mark dropped), and
-// anything that is not valid UTF-8 read as Windows-1252. Throws
-// ErroCodificacao for a UTF-16 file, which neither reading would make sense of.
-std::string decodificar_planilha(std::string_view bytes);
+// The file's text as UTF-8. A file is one encoding as a whole: UTF-8 as it is
+// (a byte-order mark dropped), else Windows-1252. Throws ErroCodificacao,
+// the reason in Portuguese, for a file in UTF-16 or UTF-32 (named so), and
+// for one that is neither (a NUL, a byte Windows-1252 has no character for)
+// or mixes the two: "linha N: texto em codificação desconhecida", N the file
+// line of the first byte that can't be read. The text is `bytes` themselves
+// when they are UTF-8 (a file of hundreds of megabytes is not copied), else
+// the converted text, kept in `convertido`.
+std::string_view decodificar_planilha(std::string_view bytes, std::string& convertido);
+
+// The most values a record keeps: as many columns as a spreadsheet program
+// has. A line of millions of separators costs no more than this.
+inline constexpr std::size_t VALORES_MAXIMOS = 16'384;
 
 struct RegistroCsv {
-    int linha = 0; // the file line where the record starts, counting from 1
-    std::vector<std::string> campos;
+    int linha = 0;                   // the file line where the record starts, counting from 1
+    std::vector<std::string> campos; // at most VALORES_MAXIMOS
     // Set when the file ended inside the quotes this value opened.
     std::optional<std::size_t> aspas_abertas;
+    // Set when the record had more values than VALORES_MAXIMOS; the first
+    // ones are kept, and the record is never taken for a blank one.
+    bool valores_demais = false;
 };
 
 // Reads the records of a UTF-8 text one at a time.

@@ -2,6 +2,7 @@
 
 #include "document/disposicao.h"
 #include "lote/csv.h"
+#include "lote/progresso.h"
 #include "regras/conferencia.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
@@ -197,6 +198,27 @@ void conferir_folha(const Nota& nota,
     }
 }
 
+// A record past the reader's bound on values: an error of its own, whatever
+// its first values say.
+void recusar_valores_demais(const RegistroCsv& registro, Planilha& planilha) {
+    if (registro.valores_demais)
+        planilha.erros.push_back(
+            {registro.linha, "coluna " + std::to_string(VALORES_MAXIMOS + 1),
+             "a linha tem mais de " + com_milhares(VALORES_MAXIMOS) + " valores"});
+}
+
+// The errors and the findings past the first ERROS_GUARDADOS of each only
+// counted.
+void guardar_so_os_primeiros(Planilha& planilha) {
+    for (auto [lista, alem] : {std::pair{&planilha.erros, &planilha.erros_alem},
+                               std::pair{&planilha.avisos, &planilha.avisos_alem}}) {
+        if (lista->size() > ERROS_GUARDADOS) {
+            *alem += lista->size() - ERROS_GUARDADOS;
+            lista->resize(ERROS_GUARDADOS);
+        }
+    }
+}
+
 } // namespace
 
 std::string descrever(const ErroLinha& erro) {
@@ -211,9 +233,10 @@ std::optional<std::size_t> campo_da_coluna(std::string_view nome) {
     return std::nullopt;
 }
 
-Planilha ler_planilha(std::string_view bytes) {
+Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
     Planilha planilha;
-    const std::string texto = decodificar_planilha(bytes);
+    std::string convertido;
+    const std::string_view texto = decodificar_planilha(bytes, convertido);
     LeitorCsv leitor(texto);
     RegistroCsv registro;
     if (!leitor.proximo(registro)) {
@@ -222,6 +245,8 @@ Planilha ler_planilha(std::string_view bytes) {
     }
     const int linha_do_cabecalho = registro.linha;
     const std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
+    recusar_valores_demais(registro, planilha);
+    guardar_so_os_primeiros(planilha);
     if (registro.aspas_abertas) {
         planilha.erros.push_back({registro.linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                   "aspas abertas e nunca fechadas"});
@@ -236,10 +261,15 @@ Planilha ler_planilha(std::string_view bytes) {
         if (colunas[i].campo)
             nome_do_campo[*colunas[i].campo] = colunas[i].nome;
 
-    // One note a line at most: the list is not copied as it grows.
-    planilha.notas.reserve(static_cast<std::size_t>(std::count(texto.begin(), texto.end(), '\n')));
+    std::size_t linhas = 0;
     while (leitor.proximo(registro)) {
+        if (++linhas > maximo_notas) {
+            planilha = {};
+            planilha.notas_demais = true;
+            return planilha;
+        }
         const int linha = registro.linha;
+        recusar_valores_demais(registro, planilha);
         if (registro.aspas_abertas) {
             planilha.erros.push_back({linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                       "aspas abertas e nunca fechadas"});
@@ -285,6 +315,7 @@ Planilha ler_planilha(std::string_view bytes) {
             conferir_folha(nota, nome_do_campo, linha, planilha.erros);
         if (planilha.erros.empty())
             planilha.notas.push_back(std::move(nota));
+        guardar_so_os_primeiros(planilha);
     }
     if (planilha.erros.empty() && planilha.notas.empty())
         planilha.erros.push_back(

@@ -6,6 +6,7 @@
 #include "regras/nota.h"
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +34,14 @@ inline constexpr const char* MOTIVO_NAO_CABE = "a nota não cabe na folha; encur
 // blanks around and the colon itself don't count.
 std::optional<std::size_t> campo_da_coluna(std::string_view nome);
 
+// The errors a reading keeps, the first ones in the file; a file of millions
+// of bad rows is counted, not held.
+inline constexpr std::size_t ERROS_GUARDADOS = 100;
+
 struct Planilha {
     std::vector<Nota> notas;
-    // Empty when every row made a note. Otherwise in file order, and the
-    // notes must not be used.
+    // Empty when every row made a note. Otherwise the first ERROS_GUARDADOS
+    // in file order, and the notes must not be used.
     std::vector<ErroLinha> erros;
     // What the window would ask about each note before it leaves (see
     // conferir_nota: a required value missing, a CPF/CNPJ whose check digits
@@ -44,6 +49,13 @@ struct Planilha {
     // date), in file order. The notes stand; whether they may be written is
     // the caller's choice.
     std::vector<ErroLinha> avisos;
+    // How many more of each the file has past those (the first hundred of
+    // each are kept).
+    std::size_t erros_alem = 0;
+    std::size_t avisos_alem = 0;
+    // The file has more rows than the reading was allowed: it stopped there,
+    // with neither notes nor errors.
+    bool notas_demais = false;
 };
 
 // Reads the file's bytes (see decodificar_planilha). The first record names
@@ -54,7 +66,9 @@ struct Planilha {
 // its standard shape. Values lose the blanks around them, and a line break
 // inside one becomes a blank: every field of a note is one line. A row whose
 // values are all empty is skipped. A note that no half sheet can hold is an
-// error naming the value to shorten.
-Planilha ler_planilha(std::string_view bytes);
+// error naming the value to shorten. A file of more than `maximo_notas` rows
+// is not read further (notas_demais).
+Planilha ler_planilha(std::string_view bytes,
+                      std::size_t maximo_notas = std::numeric_limits<std::size_t>::max());
 
 } // namespace np::lote

@@ -28,13 +28,18 @@ void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
 }
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const documento::ImagensDaNota& imagens,
-                                           const std::function<bool()>& gravado) {
+                                           const documento::ImagensDaNota& imagens) {
     ids_.clear();
     registro::RegistroNotas registro(arquivo_);
-    ids_ = registro.registrar_conjunto(
-        registro::TipoConjunto::Lote, notas, {imagens.logo, imagens.marca},
-        {registro::TipoEnvio::Salva, caminho_completo(pdf)}, gravado);
+    try {
+        ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas,
+                                           {imagens.logo, imagens.marca},
+                                           {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+    } catch (const registro::ConjuntoIncompleto& erro) {
+        // A print that follows is recorded on the notes that were kept.
+        ids_ = erro.ids;
+        throw RegistroIncompleto(erro.what(), ids_.size());
+    }
 }
 
 void RegistroEmArquivo::registrar_impressao(const std::string& impressora) {

@@ -25,8 +25,7 @@ class RegistroEmArquivo : public RegistroDoLote {
     void registrar_nota(const Nota& nota, const std::string& pdf,
                         const documento::ImagensDaNota& imagens) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                            const documento::ImagensDaNota& imagens,
-                            const std::function<bool()>& gravado) override;
+                            const documento::ImagensDaNota& imagens) override;
     void registrar_impressao(const std::string& impressora) override;
 
   private:

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <sys/file.h>
@@ -271,6 +271,11 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
         falhar("não foi possível abrir", destino, errno);
     if (existe && S_ISDIR(atual.st_mode))
         falhar("não foi possível substituir", destino, EISDIR);
+    // A rename would put a file where the FIFO, the device or the socket was:
+    // what the user named is not a document to replace.
+    if (existe && !S_ISREG(atual.st_mode))
+        throw ErroArquivo("não foi possível substituir \"" + destino.string() +
+                          "\": não é um arquivo comum (é um dispositivo, um FIFO ou um socket)");
     if (existe && ::faccessat(AT_FDCWD, alvo.c_str(), W_OK, AT_EACCESS) != 0)
         falhar("não foi possível substituir", destino, errno);
 

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace np::registro {
 
@@ -57,6 +59,23 @@ std::string nome_de(const std::filesystem::path& caminho) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Waits for another connection's lock by looking again every few
+// milliseconds, until `espera_ms` have passed since the first look. SQLite's
+// own handler backs off to one look every 100 ms, and then a writer that
+// releases the lock only for a moment between two short transactions (a large
+// set being recorded) could be missed at every look until the wait runs out.
+int esperar_trava(void* dados, int tentativa) {
+    using Relogio = std::chrono::steady_clock;
+    auto* espera = static_cast<BancoDados::Espera*>(dados);
+    const Relogio::time_point agora = Relogio::now();
+    if (tentativa == 0)
+        espera->desde = agora;
+    if (agora - espera->desde >= std::chrono::milliseconds(espera->limite_ms))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
+}
+
 int tamanho_sqlite(std::size_t tamanho) {
     if (tamanho > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw ErroRegistro("um dado é grande demais para o registro", SQLITE_TOOBIG);
@@ -78,7 +97,9 @@ BancoDados::BancoDados(const std::filesystem::path& caminho, int espera_ms)
         throw ErroRegistro(descrever_codigo(resultado, nome_), resultado & 0xff);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, espera_ms);
+    espera_ = std::make_unique<Espera>();
+    espera_->limite_ms = espera_ms;
+    sqlite3_busy_handler(db_, esperar_trava, espera_.get());
 }
 
 BancoDados::~BancoDados() {

@@ -5,8 +5,10 @@
 // the reason in Portuguese; the connection's ultimo_erro() keeps SQLite's own
 // text for whoever needs the detail.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,8 +57,15 @@ class BancoDados {
     // Throws ErroRegistro for a result code that is not a success.
     void verificar(int resultado) const;
 
+    // How long a lock held by another connection is waited for, and since when.
+    struct Espera {
+        int limite_ms = 0;
+        std::chrono::steady_clock::time_point desde;
+    };
+
   private:
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Espera> espera_;
     std::string nome_; // the file's name, as messages show it
 };
 

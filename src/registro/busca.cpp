@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace np::registro {
 
 namespace {
@@ -63,11 +65,27 @@ std::string padrao(std::string_view palavra) {
 
 std::vector<Termo> termos_de_busca(std::string_view digitado) {
     std::vector<Termo> termos;
-    const std::string dobrado = dobrar(digitado);
+    // Only what the longest search could hold is looked at (folding may
+    // lengthen a character, hence the room): past it, the text is not folded.
+    std::size_t fim =
+        std::min(digitado.size(), (PALAVRAS_MAXIMAS + 1) * (BYTES_POR_PALAVRA + 1) * 4);
+    while (fim < digitado.size() && fim > 0 &&
+           (static_cast<unsigned char>(digitado[fim]) & 0xC0) == 0x80)
+        --fim;
+    const std::string dobrado = dobrar(digitado.substr(0, fim));
     std::string palavra;
     const auto fechar = [&] {
-        if (palavra.empty())
+        if (palavra.empty() || termos.size() == PALAVRAS_MAXIMAS) {
+            palavra.clear();
             return;
+        }
+        if (palavra.size() > BYTES_POR_PALAVRA) {
+            // Cut before a character that would not fit whole.
+            std::size_t fim = BYTES_POR_PALAVRA;
+            while (fim > 0 && (static_cast<unsigned char>(palavra[fim]) & 0xC0) == 0x80)
+                --fim;
+            palavra.resize(fim);
+        }
         Termo termo{padrao(palavra)};
         // Shaped like a taxpayer number: digits (and a CNPJ's letters) with
         // its dots, slash and hyphen, and nothing else.

@@ -3,6 +3,7 @@
 // How the register finds notes by what a person types: accents and case don't
 // count ("joão" finds "JOAO"), and a CPF or CNPJ is found shaped or bare.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,15 @@ std::string texto_de_busca(const Nota& nota);
 // "111.444" finds a number stored as "11144477735".
 using Termo = std::vector<std::string>;
 
-// The words of what the user typed; a note must match every one. No words,
-// no terms.
+// A search looks at no more than these: the first PALAVRAS_MAXIMAS words,
+// each cut to BYTES_POR_PALAVRA (UTF-8, whole characters). No name or number
+// is longer, and a longer text (a page pasted by mistake) still finds at least
+// the notes it names, never an error of the database.
+inline constexpr std::size_t PALAVRAS_MAXIMAS = 20;
+inline constexpr std::size_t BYTES_POR_PALAVRA = 120;
+
+// The words of what the user typed, within the bounds above; a note must match
+// every one. No words, no terms.
 std::vector<Termo> termos_de_busca(std::string_view digitado);
 
 } // namespace np::registro

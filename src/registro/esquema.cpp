@@ -109,6 +109,20 @@ int versao_conhecida(BancoDados& banco) {
 
 } // namespace
 
+bool eh_registro(BancoDados& banco) {
+    const int versao = versao_conhecida(banco);
+    Comando objetos(banco, "SELECT type, name FROM sqlite_master WHERE "
+                           "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    bool algum = false;
+    bool notas = false;
+    while (objetos.passo()) {
+        algum = true;
+        notas = notas || (objetos.texto(0) == "table" && objetos.texto(1) == "notas");
+    }
+    // Version 0 is a database no step has run on: empty, or another program's.
+    return versao == 0 ? !algum : notas;
+}
+
 void migrar(BancoDados& banco, int ate) {
     // Most opens find the file current and take no write lock at all.
     if (versao_conhecida(banco) >= ate)

@@ -13,6 +13,13 @@ inline constexpr int VERSAO_ESQUEMA = 2;
 
 int versao_do_esquema(BancoDados& banco);
 
+// Whether a database is this program's register, read without writing
+// anything. Throws ErroRegistro for a file that is no database (its reason
+// from SQLite) and for a register of a newer version than this program knows.
+// False for a database that holds tables of another program; true for this
+// program's register and for an empty database, which becomes one.
+bool eh_registro(BancoDados& banco);
+
 // Brings the database up to `ate` (the current version by default). Throws
 // ErroRegistro for a file of a newer version than this program knows, which is
 // then left as it was.

@@ -7,11 +7,20 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 namespace np::registro {
 
 namespace {
+
+// Between two transactions of a large set: long enough for a program waiting
+// for the write lock (which looks again every few milliseconds) to take it.
+constexpr auto PAUSA_ENTRE_TRANSACOES = std::chrono::milliseconds(10);
+// How many transactions of a large set go between two flushes to the disk.
+constexpr std::size_t TRANSACOES_POR_ASSENTO = 4;
 
 const char* const LISTA =
     "SELECT id, numero, devedor, cpf_devedor, valor, valor_centavos, vencimento, "
@@ -137,11 +146,46 @@ std::optional<Centavos> restante(const Linha& linha) {
     return *linha.valor_centavos - linha.pago;
 }
 
+// A note's row as far as it can be worked out before the write lock is taken:
+// everything but the ids.
+struct RegistroNotas::Preparada {
+    Preparada(const Nota& n, const std::optional<std::string>& logo_,
+              const std::optional<std::string>& marca_)
+        : nota(&n), logo(logo_), marca(marca_), chave(chave_de(n, logo_, marca_)),
+          valor_centavos(centavos_ou_nulo(n.valor)), vencimento(iso_ou_nulo(n.vencimento)),
+          emissao(iso_ou_nulo(n.emissao)), devedor_ordem(dobrar(n.devedor)),
+          busca(texto_de_busca(n)) {}
+    const Nota* nota;
+    std::optional<std::string> logo;
+    std::optional<std::string> marca;
+    std::string chave;
+    std::optional<std::int64_t> valor_centavos;
+    std::optional<std::string> vencimento;
+    std::optional<std::string> emissao;
+    std::string devedor_ordem;
+    std::string busca;
+};
+
+namespace {
+
+// The pictures' SHA-256 names, or nullopt where there is none.
+std::pair<std::optional<std::string>, std::optional<std::string>>
+nomes_das_imagens(const Imagens& imagens) {
+    std::optional<std::string> logo, marca;
+    if (imagens.logo)
+        logo = sha256_hex(*imagens.logo);
+    if (imagens.marca)
+        marca = sha256_hex(*imagens.marca);
+    return {logo, marca};
+}
+
+} // namespace
+
 // The statements every recording runs, prepared once per connection.
 struct RegistroNotas::Comandos {
     explicit Comandos(BancoDados& banco)
-        : achar_nota(banco, "SELECT id FROM notas WHERE chave = ? AND cancelada_em IS NULL "
-                            "ORDER BY id DESC"),
+        : achar_nota(banco, "SELECT id FROM notas WHERE chave = ? AND id > ? AND "
+                            "cancelada_em IS NULL ORDER BY id LIMIT 1"),
           tem_imagem(banco, "SELECT 1 FROM imagens WHERE sha256 = ?"),
           inserir_imagem(banco, "INSERT INTO imagens (sha256, bytes) VALUES (?, ?)"),
           inserir_nota(banco,
@@ -168,8 +212,12 @@ RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes&
     : opcoes_(opcoes), banco_(std::make_unique<BancoDados>(caminho, opcoes.espera_ms)) {
     const std::u8string nome = caminho.filename().u8string();
     nome_arquivo_.assign(nome.begin(), nome.end());
-    // The first statement reads the file's header: a file that is not a
-    // database stops here, before anything is written to it.
+    // The file is only read until it is known to be a register (or empty): a
+    // file that is no database, another program's database or a register of
+    // a newer version stops here, before anything is written to it.
+    if (!eh_registro(*banco_))
+        throw ErroRegistro("o arquivo " + nome_arquivo_ +
+                           " não é um registro de notas (é um banco de dados de outro programa)");
     {
         Comando modo(*banco_, "PRAGMA journal_mode = WAL");
         modo.executar();
@@ -202,58 +250,52 @@ std::string RegistroNotas::agora() const {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
 }
 
-std::string RegistroNotas::guardar_imagem(const std::shared_ptr<const std::string>& bytes) {
-    const std::string sha = sha256_hex(*bytes);
-    Comando& tem = comandos_->tem_imagem;
-    tem.reiniciar();
-    tem.ligar(1, sha);
-    const bool existe = tem.passo();
-    tem.reiniciar();
-    if (!existe) {
-        Comando& inserir = comandos_->inserir_imagem;
-        inserir.reiniciar();
-        inserir.ligar(1, sha).ligar_blob(2, *bytes).executar();
-        inserir.reiniciar();
+void RegistroNotas::guardar_imagens(const Imagens& imagens, const std::optional<std::string>& logo,
+                                    const std::optional<std::string>& marca) {
+    for (const auto& [bytes, sha] : {std::pair{imagens.logo, logo}, {imagens.marca, marca}}) {
+        if (!bytes || !sha)
+            continue;
+        Comando& tem = comandos_->tem_imagem;
+        tem.reiniciar();
+        tem.ligar(1, *sha);
+        const bool existe = tem.passo();
+        tem.reiniciar();
+        if (!existe) {
+            Comando& inserir = comandos_->inserir_imagem;
+            inserir.reiniciar();
+            inserir.ligar(1, *sha).ligar_blob(2, *bytes).executar();
+            inserir.reiniciar();
+        }
     }
-    return sha;
 }
 
-std::pair<std::optional<std::string>, std::optional<std::string>>
-RegistroNotas::guardar_imagens(const Imagens& imagens) {
-    std::optional<std::string> logo, marca;
-    if (imagens.logo)
-        logo = guardar_imagem(imagens.logo);
-    if (imagens.marca)
-        marca = guardar_imagem(imagens.marca);
-    return {logo, marca};
-}
-
-std::int64_t RegistroNotas::inserir(const Nota& nota, const std::optional<std::string>& logo,
-                                    const std::optional<std::string>& marca,
-                                    std::optional<std::int64_t> conjunto, int parcela, int parcelas,
-                                    const std::string& quando) {
-    const std::string chave = chave_de(nota, logo, marca);
+std::int64_t RegistroNotas::inserir(const Preparada& nota, std::optional<std::int64_t> conjunto,
+                                    int parcela, int parcelas, const std::string& quando,
+                                    Tomadas& tomadas) {
+    // The entry alike after the one this recording took last: a seek in the
+    // key's index, however many notes alike there are.
+    std::int64_t& tomada = tomadas[nota.chave];
     Comando& achar = comandos_->achar_nota;
     achar.reiniciar();
-    achar.ligar(1, chave);
+    achar.ligar(1, nota.chave).ligar(2, tomada);
     if (achar.passo()) {
-        const std::int64_t id = achar.inteiro(0);
+        tomada = achar.inteiro(0);
         achar.reiniciar();
-        return id;
+        return tomada;
     }
     achar.reiniciar();
 
     Comando& c = comandos_->inserir_nota;
     c.reiniciar();
     int i = 1;
-    c.ligar(i++, chave);
+    c.ligar(i++, nota.chave);
     for (const CampoNota& campo : CAMPOS_NOTA)
-        c.ligar(i++, std::string_view(nota.*campo.membro));
-    c.ligar(i++, centavos_ou_nulo(nota.valor));
-    c.ligar(i++, iso_ou_nulo(nota.vencimento));
-    c.ligar(i++, iso_ou_nulo(nota.emissao));
-    c.ligar(i++, logo);
-    c.ligar(i++, marca);
+        c.ligar(i++, std::string_view(nota.nota->*campo.membro));
+    c.ligar(i++, nota.valor_centavos);
+    c.ligar(i++, nota.vencimento);
+    c.ligar(i++, nota.emissao);
+    c.ligar(i++, nota.logo);
+    c.ligar(i++, nota.marca);
     c.ligar(i++, conjunto);
     if (conjunto) {
         c.ligar(i++, std::int64_t{parcela});
@@ -262,12 +304,13 @@ std::int64_t RegistroNotas::inserir(const Nota& nota, const std::optional<std::s
         c.ligar_nulo(i++);
         c.ligar_nulo(i++);
     }
-    c.ligar(i++, dobrar(nota.devedor));
-    c.ligar(i++, texto_de_busca(nota));
+    c.ligar(i++, nota.devedor_ordem);
+    c.ligar(i++, nota.busca);
     c.ligar(i++, quando);
     c.executar();
     c.reiniciar();
-    return banco_->ultimo_id();
+    tomada = banco_->ultimo_id();
+    return tomada;
 }
 
 void RegistroNotas::inserir_envio(std::int64_t id, std::optional<std::int64_t> conjunto,
@@ -287,43 +330,102 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
                                       const Envio& envio) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
+    const auto [logo, marca] = nomes_das_imagens(imagens);
+    const Preparada preparada(nota, logo, marca);
+    Tomadas tomadas;
     Transacao transacao(*banco_);
-    const auto [logo, marca] = guardar_imagens(imagens);
-    const std::int64_t id = inserir(nota, logo, marca, std::nullopt, 0, 0, quando);
+    guardar_imagens(imagens, logo, marca);
+    const std::int64_t id = inserir(preparada, std::nullopt, 0, 0, quando, tomadas);
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
     banco_->assentar();
     return id;
 }
 
-std::vector<std::int64_t>
-RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                  const Imagens& imagens, const Envio& envio,
-                                  const std::function<bool()>& confirmar) {
-    exigir_arquivo_no_lugar();
+std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
+                                                            const std::vector<Nota>& notas,
+                                                            const Imagens& imagens,
+                                                            const Envio& envio) {
     const std::string quando = agora();
-    Transacao transacao(*banco_);
-    const auto [logo, marca] = guardar_imagens(imagens);
-    Comando conjunto(*banco_,
-                     "INSERT INTO conjuntos (tipo, quantidade, criado_em) VALUES (?, ?, ?)");
-    conjunto.ligar(1, nome_conjunto(tipo))
-        .ligar(2, static_cast<std::int64_t>(notas.size()))
-        .ligar(3, quando)
-        .executar();
-    const std::int64_t conjunto_id = banco_->ultimo_id();
-
+    const auto [logo, marca] = nomes_das_imagens(imagens);
+    const int quantidade = static_cast<int>(notas.size());
+    // A transaction of the set but the last doesn't wait for the disk at its
+    // commit, with the write lock held: its notes reach the disk after it, when
+    // the journal is flushed and copied into the file (assentar) while no
+    // lock is held. The last one's commit waits for what is left, a few
+    // transactions' worth, so that the set is on the disk once it returns.
+    const struct Sincronia {
+        BancoDados& banco;
+        explicit Sincronia(BancoDados& b) : banco(b) {
+            banco.executar("PRAGMA synchronous = NORMAL");
+        }
+        ~Sincronia() {
+            try {
+                banco.executar("PRAGMA synchronous = FULL");
+            } catch (...) {
+            }
+        }
+    } sincronia(*banco_);
+    std::optional<std::int64_t> conjunto_id;
     std::vector<std::int64_t> ids;
     ids.reserve(notas.size());
-    const int quantidade = static_cast<int>(notas.size());
-    for (int k = 1; k <= quantidade; ++k) {
-        const std::int64_t id = inserir(notas[static_cast<std::size_t>(k - 1)], logo, marca,
-                                        conjunto_id, k, quantidade, quando);
-        inserir_envio(id, conjunto_id, envio, quando);
-        ids.push_back(id);
+    Tomadas tomadas;
+    while (ids.size() < notas.size() || !conjunto_id) {
+        const std::size_t inicio = ids.size();
+        const std::size_t fim = std::min(notas.size(), inicio + NOTAS_POR_TRANSACAO);
+        if (inicio > 0) {
+            // Every few transactions, what they wrote goes to the disk while
+            // no lock is held, so the last commit has little left to flush.
+            if ((inicio / NOTAS_POR_TRANSACAO) % TRANSACOES_POR_ASSENTO == 0)
+                banco_->assentar();
+            // Room for another program that waits for the lock to take it.
+            std::this_thread::sleep_for(PAUSA_ENTRE_TRANSACOES);
+        }
+        std::vector<Preparada> preparadas;
+        preparadas.reserve(fim - inicio);
+        for (std::size_t i = inicio; i < fim; ++i)
+            preparadas.emplace_back(notas[i], logo, marca);
+        try {
+            exigir_arquivo_no_lugar();
+            if (fim == notas.size())
+                banco_->executar("PRAGMA synchronous = FULL");
+            Transacao transacao(*banco_);
+            if (!conjunto_id) {
+                guardar_imagens(imagens, logo, marca);
+                Comando conjunto(
+                    *banco_,
+                    "INSERT INTO conjuntos (tipo, quantidade, criado_em) VALUES (?, ?, ?)");
+                conjunto.ligar(1, nome_conjunto(tipo))
+                    .ligar(2, static_cast<std::int64_t>(quantidade))
+                    .ligar(3, quando)
+                    .executar();
+            }
+            const std::int64_t este_conjunto = conjunto_id.value_or(banco_->ultimo_id());
+            const Tomadas antes = tomadas;
+            std::vector<std::int64_t> novos;
+            novos.reserve(preparadas.size());
+            try {
+                for (std::size_t i = 0; i < preparadas.size(); ++i) {
+                    const int k = static_cast<int>(inicio + i) + 1;
+                    const std::int64_t id =
+                        inserir(preparadas[i], este_conjunto, k, quantidade, quando, tomadas);
+                    inserir_envio(id, este_conjunto, envio, quando);
+                    novos.push_back(id);
+                }
+                transacao.confirmar();
+            } catch (...) {
+                tomadas = antes;
+                throw;
+            }
+            conjunto_id = este_conjunto;
+            ids.insert(ids.end(), novos.begin(), novos.end());
+        } catch (const ErroRegistro& erro) {
+            if (ids.empty())
+                throw;
+            banco_->assentar();
+            throw ConjuntoIncompleto(erro, std::move(ids));
+        }
     }
-    if (confirmar && !confirmar())
-        return {}; // the transaction is rolled back on the way out
-    transacao.confirmar();
     banco_->assentar();
     return ids;
 }
@@ -443,6 +545,29 @@ Resultado RegistroNotas::filtrar(const Filtro& filtro) {
     return r;
 }
 
+void RegistroNotas::exigir_data_depois_da_emissao(std::int64_t id, const Data& data) {
+    Comando c(*banco_, "SELECT emissao_data, emitida_em FROM notas WHERE id = ?");
+    c.ligar(1, id);
+    if (!c.passo())
+        return;
+    if (const auto emissao = ler_data_iso(c.texto_opcional(0).value_or(""))) {
+        if (data < *emissao)
+            throw ErroRegistro("a data do pagamento (" + formatar_data(data) +
+                               ") é anterior à emissão da nota (" + formatar_data(*emissao) + ")");
+        return;
+    }
+    // A note without an issue date was not paid before it was first issued
+    // here, on that day where the program runs.
+    const QDate registrada =
+        QDateTime::fromString(QString::fromStdString(c.texto(1)), Qt::ISODate).toLocalTime().date();
+    if (!registrada.isValid())
+        return;
+    const Data dia{registrada.year(), registrada.month(), registrada.day()};
+    if (data < dia)
+        throw ErroRegistro("a data do pagamento (" + formatar_data(data) +
+                           ") é anterior ao registro da nota (" + formatar_data(dia) + ")");
+}
+
 ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centavos valor) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
@@ -452,6 +577,7 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centa
         throw ErroRegistro("a nota está cancelada");
     if (l.quitada_em)
         throw ErroRegistro("a nota já está paga");
+    exigir_data_depois_da_emissao(id, data);
     if (valor <= 0)
         throw ErroRegistro("o valor pago deve ser maior que zero");
     const std::optional<Centavos> falta = restante(l);

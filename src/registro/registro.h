@@ -4,6 +4,7 @@
 // as composed, its pictures, its set, its payments and its cancellation, in a
 // SQLite file in the working directory.
 
+#include "registro/banco.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/nota.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,18 @@ struct ResultadoPagamento {
     std::optional<Centavos> restante;
 };
 
+// A set whose recording failed part-way: its first notes are in the register
+// (`ids`, in the set's order), the rest are not.
+struct ConjuntoIncompleto : ErroRegistro {
+    ConjuntoIncompleto(const ErroRegistro& causa, std::vector<std::int64_t> ids_)
+        : ErroRegistro(causa), ids(std::move(ids_)) {}
+    std::vector<std::int64_t> ids;
+};
+
+// The most notes of a set one transaction records: another program waits for
+// no more than these, never for a whole large set.
+inline constexpr std::size_t NOTAS_POR_TRANSACAO = 500;
+
 struct Opcoes {
     // How long a change waits for another program's change to finish.
     int espera_ms = 3000;
@@ -134,17 +148,18 @@ class RegistroNotas {
 
     // Records a note as it was composed and what became of it. The same note
     // with the same pictures, issued again and not cancelled, is the same entry
-    // with one more record of where it went. Returns its id.
+    // (the oldest, when there are several) with one more record of where it
+    // went. Returns its id.
     std::int64_t registrar(const Nota& nota, const Imagens& imagens, const Envio& envio);
     // A set of notes issued together (an installment book, a batch): note i is
-    // installment i+1 of notas.size(). One transaction for the whole set.
-    // `confirmar`, when given, is asked last, inside that transaction, and may
-    // wait: false keeps nothing and returns no ids. So the set can be made
-    // ready while its document is still being written, and kept only once the
-    // document stands.
+    // installment i+1 of notas.size(). Two alike in one set are two notes, two
+    // papers to be paid; a set issued again finds each of its entries again.
+    // Recorded NOTAS_POR_TRANSACAO notes to a transaction, everything worked
+    // out before each takes the write lock: a set that fits one is kept whole
+    // or not at all; when a later one fails, ConjuntoIncompleto tells which
+    // notes were kept.
     std::vector<std::int64_t> registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                                 const Imagens& imagens, const Envio& envio,
-                                                 const std::function<bool()>& confirmar = {});
+                                                 const Imagens& imagens, const Envio& envio);
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
     // Notes already in the register issued again together (a set that was
@@ -157,7 +172,10 @@ class RegistroNotas {
     std::vector<Linha> linhas(std::span<const std::int64_t> ids);
 
     // A payment on `data`. Refused (ErroRegistro, the reason in Portuguese) for
-    // a cancelled or paid note, an amount of zero or above what is left. The
+    // a cancelled or paid note, a date before the note's issue date (or, for a
+    // note without one, before the day it was first recorded), an amount of
+    // zero or above what is left. A date after today is the caller's to ask
+    // about. The
     // note is paid when nothing is left, or at once when its amount is not an
     // amount.
     ResultadoPagamento pagar(std::int64_t id, const Data& data, Centavos valor);
@@ -168,19 +186,21 @@ class RegistroNotas {
 
   private:
     struct Comandos;
+    struct Preparada;
+    // The id of the last entry of each note's values that this recording
+    // took: the next one alike takes a later entry, or a new one.
+    using Tomadas = std::unordered_map<std::string, std::int64_t>;
     // Refuses a change once the file was moved away or deleted: it would go
     // where nobody looks for it, and a new file at the path would meet this
     // one's journal.
     void exigir_arquivo_no_lugar() const;
     std::string agora() const;
-    std::string guardar_imagem(const std::shared_ptr<const std::string>& bytes);
-    // Both pictures stored, each once: their SHA-256 names, or nullopt.
-    std::pair<std::optional<std::string>, std::optional<std::string>>
-    guardar_imagens(const Imagens& imagens);
-    std::int64_t inserir(const Nota& nota, const std::optional<std::string>& logo,
-                         const std::optional<std::string>& marca,
-                         std::optional<std::int64_t> conjunto, int parcela, int parcelas,
-                         const std::string& quando);
+    void exigir_data_depois_da_emissao(std::int64_t id, const Data& data);
+    // Both pictures stored, each once under its SHA-256 name.
+    void guardar_imagens(const Imagens& imagens, const std::optional<std::string>& logo,
+                         const std::optional<std::string>& marca);
+    std::int64_t inserir(const Preparada& nota, std::optional<std::int64_t> conjunto, int parcela,
+                         int parcelas, const std::string& quando, Tomadas& tomadas);
     void inserir_envio(std::int64_t id, std::optional<std::int64_t> conjunto, const Envio& envio,
                        const std::string& quando);
 
