@@ -725,13 +725,11 @@ TEST_F(ArquivoRegistro, firstSchemaVersion_migratedWithItsNotes) {
 
 // ---- Two programs at once --------------------------------------------------------
 
-TEST(DoisProgramas, recordingIntoTheSameFile_loseNothing) {
-    np::teste::PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "notas.db";
-    constexpr int NOTAS = 40;
+// Programs A and B, each recording `notas` notes into `arquivo`, at once.
+void gravar_ao_mesmo_tempo(const fs::path& arquivo, int notas) {
     std::vector<pid_t> filhos;
     for (const char* prefixo : {"A", "B"}) {
-        std::string caminho = arquivo.string(), nome = prefixo, quantidade = std::to_string(NOTAS);
+        std::string caminho = arquivo.string(), nome = prefixo, quantidade = std::to_string(notas);
         char* argv[] = {const_cast<char*>(GRAVAR_NOTAS), caminho.data(), nome.data(),
                         quantidade.data(), nullptr};
         pid_t pid = 0;
@@ -743,6 +741,13 @@ TEST(DoisProgramas, recordingIntoTheSameFile_loseNothing) {
         ASSERT_EQ(waitpid(pid, &estado, 0), pid);
         EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "filho " << pid;
     }
+}
+
+TEST(DoisProgramas, recordingIntoTheSameFile_loseNothing) {
+    np::teste::PastaTemporaria pasta;
+    const fs::path arquivo = pasta / "notas.db";
+    constexpr int NOTAS = 40;
+    gravar_ao_mesmo_tempo(arquivo, NOTAS);
 
     RegistroNotas r(arquivo);
     std::vector<std::string> vistos;
@@ -759,6 +764,19 @@ TEST(DoisProgramas, recordingIntoTheSameFile_loseNothing) {
     np::registro::Comando integridade(r.banco(), "PRAGMA integrity_check");
     integridade.passo();
     EXPECT_EQ(integridade.texto(0), "ok");
+}
+
+// Two programs that find no register yet both make it: one switches the new
+// file to WAL and creates the tables, and the other waits for that instead
+// of failing at once or taking the half-made file for another program's.
+TEST(DoisProgramas, newRegisterMadeByTwoAtOnce_bothRecord) {
+    np::teste::PastaTemporaria pasta;
+    for (int vez = 0; vez < 40; ++vez) {
+        const fs::path arquivo = pasta / ("notas" + std::to_string(vez) + ".db");
+        gravar_ao_mesmo_tempo(arquivo, 1);
+        RegistroNotas r(arquivo);
+        EXPECT_EQ(r.filtrar({}).ids.size(), 2u) << arquivo;
+    }
 }
 
 } // namespace

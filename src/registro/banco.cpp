@@ -117,6 +117,21 @@ void BancoDados::executar(std::string_view sql) {
     verificar(sqlite3_exec(db_, texto.c_str(), nullptr, nullptr, nullptr));
 }
 
+void BancoDados::executar_esperando(std::string_view sql) {
+    const auto limite =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(espera_->limite_ms);
+    for (;;) {
+        try {
+            executar(sql);
+            return;
+        } catch (const ErroRegistro& erro) {
+            if (erro.codigo != SQLITE_BUSY || std::chrono::steady_clock::now() >= limite)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 std::int64_t BancoDados::ultimo_id() const {
     return sqlite3_last_insert_rowid(db_);
 }

@@ -42,6 +42,11 @@ class BancoDados {
 
     // Runs statements that take no parameters (schema, pragmas).
     void executar(std::string_view sql);
+    // The same for a statement that takes the file for itself from within
+    // its own read (the switch to WAL): SQLite reports another connection's
+    // lock on it at once, without waiting, lest two such readers wait for
+    // each other. It is tried again here, for as long as any lock is waited for.
+    void executar_esperando(std::string_view sql);
     std::int64_t ultimo_id() const;
     // Copies what the journal holds into the file itself, as far as no reader
     // holds it back, and waits for the disk. A failure here loses nothing: the

@@ -2,6 +2,8 @@
 
 #include "registro/banco.h"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <string>
 
@@ -110,6 +112,14 @@ int versao_conhecida(BancoDados& banco) {
 } // namespace
 
 bool eh_registro(BancoDados& banco) {
+    // The version and the schema are read in one transaction: another
+    // program creating the register meanwhile is seen before or after, never
+    // halfway (its tables without their version).
+    banco.executar("BEGIN");
+    const struct Leitura {
+        BancoDados& banco;
+        ~Leitura() { sqlite3_exec(banco.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    } leitura{banco};
     const int versao = versao_conhecida(banco);
     Comando objetos(banco, "SELECT type, name FROM sqlite_master WHERE "
                            "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");

@@ -218,10 +218,7 @@ RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes&
     if (!eh_registro(*banco_))
         throw ErroRegistro("o arquivo " + nome_arquivo_ +
                            " não é um registro de notas (é um banco de dados de outro programa)");
-    {
-        Comando modo(*banco_, "PRAGMA journal_mode = WAL");
-        modo.executar();
-    }
+    banco_->executar_esperando("PRAGMA journal_mode = WAL");
     banco_->executar("PRAGMA foreign_keys = ON");
     // Room for the list's index of a large register, so that searches after
     // the first one find its pages in memory.
