@@ -717,9 +717,11 @@ TEST(ConsoleUso, DestinoQueEArquivoDoPrograma_sai64SemMudarNada) {
 TEST(ConsoleErros, NoMaximoCemLinhasDeErroEAContaDasOutras) {
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
-    std::string texto = "Número;Vencimento\n";
-    for (int i = 0; i < 150; ++i)
-        texto += std::to_string(i) + ";32/01/2025\n";
+    std::string texto = planilha_grande(150, "Loja");
+    for (int i = 1; i <= 150; ++i) {
+        const std::string certo = std::to_string(i) + ";15/08/2025;";
+        texto.replace(texto.find(certo), certo.size(), std::to_string(i) + ";32/01/2025;");
+    }
     escrever_arquivo(pasta / "notas.csv", texto);
     Console console;
     EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 2);

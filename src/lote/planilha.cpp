@@ -317,6 +317,8 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
             planilha.notas.push_back(std::move(nota));
         guardar_so_os_primeiros(planilha);
     }
+    // A blank row skips the loop's own trimming after its bound error.
+    guardar_so_os_primeiros(planilha);
     if (planilha.erros.empty() && planilha.notas.empty())
         planilha.erros.push_back(
             {linha_do_cabecalho, "cabeçalho", "a planilha não tem nenhuma nota"});
