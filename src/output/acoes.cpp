@@ -4,9 +4,7 @@
 
 #include "output/emissao.h"
 #include "output/falhas.h"
-#include "platform/arquivo.h"
 #include "platform/dialogos.h"
-#include "platform/erros.h"
 #include "platform/impressoras.h"
 #include "regras/conferencia.h"
 
@@ -66,16 +64,6 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dia
     return confirmar_perguntas(perguntas_antes_de_emitir(nota, emissao), dialogos, focar);
 }
 
-std::filesystem::path caminho_print_job() {
-    // The working directory may have been removed under the program.
-    std::error_code erro;
-    auto caminho = std::filesystem::absolute("print_job.pdf", erro);
-    if (erro)
-        throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
-                                      plataforma::descrever_erro_do_sistema(erro));
-    return caminho;
-}
-
 Emissor emissor_de_uma_nota() {
     return {
         .erro_ao_salvar = "Erro ao salvar a nota: ",
@@ -86,7 +74,7 @@ Emissor emissor_de_uma_nota() {
         .sem_registro = ", mas não pôde ser registrada: ",
         .salva = QStringLiteral("Nota Promissória salva!"),
         .enviada_para = QStringLiteral("Documento enviado para: "),
-        .caminho_do_trabalho = caminho_print_job,
+        .caminho_do_trabalho = [] { return caminho_na_pasta_de_trabalho("print_job.pdf"); },
     };
 }
 

@@ -56,9 +56,6 @@ bool cabe_na_folha(const Nota& nota, plataforma::Dialogos& dialogos,
 bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dialogos,
                     const std::function<void(std::string_view campo)>& focar = {});
 
-// Absolute path of "print_job.pdf" in the working directory of this moment.
-std::filesystem::path caminho_print_job();
-
 // A single note's words in its save and print boxes, and where its print is
 // composed; the steps are the caller's (the form's note, or one stored in the
 // register).

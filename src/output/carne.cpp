@@ -4,14 +4,11 @@
 #include "output/acoes.h"
 #include "output/emissao.h"
 #include "output/falhas.h"
-#include "platform/arquivo.h"
 #include "platform/dialogos.h"
-#include "platform/erros.h"
 #include "platform/impressoras.h"
 
 #include <QString>
 #include <iostream>
-#include <system_error>
 
 namespace np::saida {
 
@@ -39,7 +36,7 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
                 contexto.registrar(emissao, destino, composto.notas, composto.imagens);
             },
         .salvar_dados = [&contexto] { contexto.salvar_dados(); },
-        .caminho_do_trabalho = caminho_carne_job,
+        .caminho_do_trabalho = [] { return caminho_na_pasta_de_trabalho("carne_job.pdf"); },
     };
 }
 
@@ -53,16 +50,6 @@ void ContextoCarne::registrar(Emissao, const std::string&, const std::vector<Not
 void ContextoCarne::focar(std::string_view) {}
 
 void ContextoCarne::focar_parcela(int) {}
-
-std::filesystem::path caminho_carne_job() {
-    // The working directory may have been removed under the program.
-    std::error_code erro;
-    auto caminho = std::filesystem::absolute("carne_job.pdf", erro);
-    if (erro)
-        throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
-                                      plataforma::descrever_erro_do_sistema(erro));
-    return caminho;
-}
 
 CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
                               std::ostream& saida_logo) {

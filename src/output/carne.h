@@ -57,9 +57,6 @@ struct CarneComposto {
     documento::ImagensDaNota imagens;
 };
 
-// Absolute path of "carne_job.pdf" in the working directory of this moment.
-std::filesystem::path caminho_carne_job();
-
 // The whole set composed into one PDF, written whole to `caminho`. Throws
 // (and leaves `caminho` as it was) when it can't be.
 CarneComposto construir_carne(const std::string& caminho, const Carne& carne,

@@ -1,11 +1,14 @@
 #include "output/emissao.h"
 
 #include "output/falhas.h"
+#include "platform/arquivo.h"
 #include "platform/dialogos.h"
+#include "platform/erros.h"
 #include "platform/impressoras.h"
 
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace np::saida {
 
@@ -25,6 +28,15 @@ bool registrar(const Emissor& emissor, plataforma::Dialogos& dialogos, Emissao e
 }
 
 } // namespace
+
+std::filesystem::path caminho_na_pasta_de_trabalho(std::string_view nome) {
+    std::error_code erro;
+    auto caminho = std::filesystem::absolute(nome, erro);
+    if (erro)
+        throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
+                                      plataforma::descrever_erro_do_sistema(erro));
+    return caminho;
+}
 
 void salvar_em(const Emissor& emissor, const std::string& caminho, plataforma::Dialogos& dialogos) {
     if (auto falha = falha_ao([&] { emissor.compor(caminho); })) {

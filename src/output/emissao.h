@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace np::plataforma {
 class Dialogos;
@@ -38,6 +39,11 @@ struct Emissor {
     // Where a print is composed before it is sent.
     std::function<std::filesystem::path()> caminho_do_trabalho;
 };
+
+// Absolute path of `nome` in the working directory of this moment, where a
+// print is composed before it is sent. Throws plataforma::ErroArquivo when the
+// working directory was removed under the program.
+std::filesystem::path caminho_na_pasta_de_trabalho(std::string_view nome);
 
 // After the save dialog gave `caminho`: the document written whole there,
 // then recorded, then the form's data, which is written only once the document

@@ -25,6 +25,18 @@ void escrever_linha(const std::string& texto) {
     std::cerr << linha << std::endl;
 }
 
+void relatar_falha_final(std::string_view prefixo, const std::string& falha,
+                         plataforma::Dialogos* dialogos) noexcept {
+    try {
+        const std::string texto = std::string(prefixo) + falha;
+        escrever_linha(texto);
+        if (dialogos != nullptr)
+            mostrar_erro(*dialogos, texto);
+    } catch (...) {
+        // Nothing is left to tell it with.
+    }
+}
+
 void relatar_falha(plataforma::Dialogos& dialogos, const std::string& prefixo,
                    const std::string& descricao) {
     escrever_linha(prefixo + descricao);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace np::plataforma {
 class Dialogos;
@@ -29,6 +30,28 @@ template <class Passos> std::optional<std::string> falha_ao(Passos&& passos) {
     } catch (...) {
         return std::string("falha desconhecida");
     }
+}
+
+// How a click's failure that nothing else handled is told, the same rule
+// everywhere: one line `prefixo` + what went wrong on standard error and, when
+// `dialogos` is given (a person waits for what the click did), the same text
+// in an "Erro" box. Never throws.
+void relatar_falha_final(std::string_view prefixo, const std::string& falha,
+                         plataforma::Dialogos* dialogos = nullptr) noexcept;
+
+// Runs `acao` as the last thing of an event handler: whatever escapes it is
+// told by relatar_falha_final instead of reaching Qt's event loop.
+template <class Acao>
+void rodar_protegido(std::string_view prefixo, Acao&& acao,
+                     plataforma::Dialogos* dialogos = nullptr) noexcept {
+    std::optional<std::string> falha;
+    try {
+        falha = falha_ao(acao);
+    } catch (...) {
+        falha = std::string("falha desconhecida");
+    }
+    if (falha)
+        relatar_falha_final(prefixo, *falha, dialogos);
 }
 
 // The "Erro" box with `texto`.
