@@ -7,6 +7,7 @@
 // measured, which a tmpfs folder would hide. NP_BENCH_PASTA names another
 // parent folder; the context printed at start says where the file went and on
 // which kind of file system.
+#include "app/painel_preview.h"
 #include "document/nota_pdf.h"
 #include "imagens_de_teste.h"
 #include "preview/preview.h"
@@ -173,15 +174,16 @@ void cada_imagem(benchmark::internal::Benchmark* b) {
 }
 
 // Compose, write, render, shrink and convert to the Qt picture that the pane
-// shows, as mostrar_no_painel does it.
+// shows, as the preview pane does it.
 void BM_RefreshCompleto(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
+    Motor motor;
     ContadorDeFaltas faltas(state);
     for (auto _ : state) {
         compor(state);
-        QImage imagem =
-            reduzir_para_qimage(renderizar_primeira_pagina(arquivo_preview()), 800, 1000);
+        QImage imagem = motor.reduzir_para_qimage(
+            motor.renderizar_primeira_pagina(arquivo_preview()), 800, 1000);
         QPixmap figura = QPixmap::fromImage(std::move(imagem));
         benchmark::DoNotOptimize(figura.cacheKey());
     }
@@ -192,13 +194,13 @@ BENCHMARK(BM_RefreshCompleto)->Apply(com_e_sem_imagens);
 void BM_RefreshNoPainel(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
-    QWidget painel;
+    np::PainelPreview painel;
     painel.resize(900, 1100);
     painel.show();
     ContadorDeFaltas faltas(state);
     for (auto _ : state) {
         compor(state);
-        if (!mostrar_no_painel(&painel, arquivo_preview())) {
+        if (!painel.mostrar(arquivo_preview())) {
             state.SkipWithError("refresh failed");
             return;
         }
@@ -218,7 +220,8 @@ void BM_ComporEGravar(benchmark::State& state) {
 BENCHMARK(BM_ComporEGravar)->Apply(cada_imagem);
 
 // The same page written as a saved note is: pictures up to 600 per inch (these
-// ones whole), flushed to the disk before the rename. The difference to the one above is what the preview saves.
+// ones whole), flushed to the disk before the rename. The difference to the one above is what the
+// preview saves.
 void BM_ComporNotaSalva(benchmark::State& state) {
     if (!preparar_pdf(state))
         return;
@@ -232,9 +235,10 @@ BENCHMARK(BM_ComporNotaSalva)->Apply(cada_imagem);
 void renderizar(benchmark::State& state, const np::documento::OpcoesPdf& opcoes) {
     if (!preparar_pdf(state, opcoes))
         return;
+    Motor motor;
     ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        Raster r = renderizar_primeira_pagina(arquivo_preview());
+        Raster r = motor.renderizar_primeira_pagina(arquivo_preview());
         benchmark::DoNotOptimize(r.amostras.data());
     }
 }
@@ -262,9 +266,10 @@ void BM_Reduzir(benchmark::State& state) {
     const Raster pagina = pagina_renderizada(state);
     if (pagina.largura == 0)
         return;
+    Motor motor;
     ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        QImage imagem = reduzir_para_qimage(pagina, 800, 1000);
+        QImage imagem = motor.reduzir_para_qimage(pagina, 800, 1000);
         benchmark::DoNotOptimize(imagem.constBits());
     }
 }
@@ -276,9 +281,10 @@ void BM_ReduzirRasterEParaQImage(benchmark::State& state) {
     const Raster pagina = pagina_renderizada(state);
     if (pagina.largura == 0)
         return;
+    Motor motor;
     ContadorDeFaltas faltas(state);
     for (auto _ : state) {
-        QImage imagem = para_qimage(reduzir_para_caber(pagina, 800, 1000));
+        QImage imagem = para_qimage(motor.reduzir_para_caber(pagina, 800, 1000));
         benchmark::DoNotOptimize(imagem.constBits());
     }
 }

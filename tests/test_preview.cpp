@@ -1,3 +1,4 @@
+#include "app/painel_preview.h"
 #include "preview/impressao.h"
 #include "preview/preview.h"
 #include "support/pdf_minimo.h"
@@ -21,7 +22,6 @@
 #include <vector>
 
 using np::preview::ErroPreview;
-using np::preview::mostrar_no_painel;
 using np::preview::para_qimage;
 using np::preview::Raster;
 using np::preview::reduzir_para_caber;
@@ -533,8 +533,8 @@ class PainelPreview : public testing::Test {
     PastaTemporaria pasta;
     QWidget janela;
     QHBoxLayout* layout_janela = new QHBoxLayout(&janela);
-    QWidget* painel = [this] {
-        auto* p = new QWidget;
+    np::PainelPreview* painel = [this] {
+        auto* p = new np::PainelPreview;
         layout_janela->setContentsMargins(0, 0, 0, 0);
         layout_janela->addWidget(p);
         return p;
@@ -544,8 +544,8 @@ class PainelPreview : public testing::Test {
 } // namespace
 
 TEST_F(PainelPreview, twoRefreshes_leaveExactlyOneCentredLabelOnDarkGrey) {
-    ASSERT_TRUE(mostrar_no_painel(painel, pdf()));
-    ASSERT_TRUE(mostrar_no_painel(painel, pdf()));
+    ASSERT_TRUE(painel->mostrar(pdf()));
+    ASSERT_TRUE(painel->mostrar(pdf()));
     QApplication::processEvents();
 
     ASSERT_EQ(filhos().size(), 1);
@@ -564,7 +564,7 @@ TEST_F(PainelPreview, twoRefreshes_leaveExactlyOneCentredLabelOnDarkGrey) {
 }
 
 TEST_F(PainelPreview, labelGrowsWithThePane) {
-    ASSERT_TRUE(mostrar_no_painel(painel, pdf()));
+    ASSERT_TRUE(painel->mostrar(pdf()));
     janela.resize(1400, 1500);
     QApplication::processEvents();
     auto* rotulo = painel->findChild<QLabel*>();
@@ -577,7 +577,7 @@ TEST_F(PainelPreview, labelGrowsWithThePane) {
 TEST_F(PainelPreview, smallerPane_showsPictureMiddleUnscaledAndDoesNotGrow) {
     janela.resize(300, 200);
     QApplication::processEvents();
-    ASSERT_TRUE(mostrar_no_painel(painel, pdf()));
+    ASSERT_TRUE(painel->mostrar(pdf()));
     QApplication::processEvents();
 
     EXPECT_EQ(janela.size(), QSize(300, 200));
@@ -595,7 +595,7 @@ TEST_F(PainelPreview, smallerPane_showsPictureMiddleUnscaledAndDoesNotGrow) {
 }
 
 TEST_F(PainelPreview, failedRefresh_leavesPaneAsItWasSilently) {
-    ASSERT_TRUE(mostrar_no_painel(painel, pdf()));
+    ASSERT_TRUE(painel->mostrar(pdf()));
     QLabel* anterior = painel->findChild<QLabel*>();
     ASSERT_NE(anterior, nullptr);
     const qint64 chave = anterior->pixmap().cacheKey();
@@ -605,7 +605,7 @@ TEST_F(PainelPreview, failedRefresh_leavesPaneAsItWasSilently) {
         SCOPED_TRACE(caminho);
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(mostrar_no_painel(painel, caminho));
+        EXPECT_FALSE(painel->mostrar(caminho));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         ASSERT_EQ(filhos().size(), 1);
@@ -615,12 +615,6 @@ TEST_F(PainelPreview, failedRefresh_leavesPaneAsItWasSilently) {
 }
 
 TEST_F(PainelPreview, failedFirstRefresh_leavesPaneEmpty) {
-    EXPECT_FALSE(mostrar_no_painel(painel, (pasta / "lixo.pdf").string()));
+    EXPECT_FALSE(painel->mostrar((pasta / "lixo.pdf").string()));
     EXPECT_TRUE(filhos().isEmpty());
-}
-
-TEST(MostrarNoPainel, noPane_returnsFalse) {
-    PastaTemporaria pasta;
-    escrever_arquivo(pasta / "p.pdf", pdf_com_paginas({""}));
-    EXPECT_FALSE(mostrar_no_painel(nullptr, (pasta / "p.pdf").string()));
 }

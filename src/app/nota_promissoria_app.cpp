@@ -1,6 +1,7 @@
 #include "app/nota_promissoria_app.h"
 
 #include "app/campos_mascarados.h"
+#include "app/painel_preview.h"
 #include "app/texto_qt.h"
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
@@ -193,7 +194,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
     centro_ = new QWidget(root);
     root->setCentralWidget(centro_);
     left_frame = new QWidget(centro_);
-    right_frame = new QWidget(centro_);
+    right_frame = new PainelPreview(centro_);
     right_frame->setAutoFillBackground(true);
     definir_cor_fundo(right_frame, QPalette::Window, "#404040");
     centro_->installEventFilter(filtro_eventos_.get());
@@ -545,7 +546,7 @@ void NotaPromissoriaApp::atualizar_preview() {
     compor_nota(*this, ARQUIVO_PREVIEW,
                 {.durabilidade = plataforma::Durabilidade::SemSincronizar,
                  .pixels_por_ponto = preview::ZOOM_PREVIEW});
-    preview::mostrar_no_painel(right_frame, ARQUIVO_PREVIEW);
+    static_cast<PainelPreview*>(right_frame)->mostrar(ARQUIVO_PREVIEW);
 }
 
 void NotaPromissoriaApp::salvar_pdf_dialogo() {

@@ -1,4 +1,4 @@
-#include "preview/preview.h"
+#include "preview/motor_interno.h"
 
 #include "platform/tarefas.h"
 
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,14 @@
 #endif
 
 namespace np::preview {
+
+// For each output index: the first input index and the fixed-point weights of
+// the inputs from there on, all rows padded to the same number of taps.
+struct PesosLanczos {
+    int taps = 0;
+    std::vector<int> inicio;
+    std::vector<std::int16_t> valores; // saida * taps
+};
 
 namespace {
 
@@ -45,13 +54,7 @@ double lanczos3(double x) {
     return LOBOS * (s * (3.0 - 4.0 * s * s)) * s / (px * px);
 }
 
-// For each output index: the first input index and the fixed-point weights of
-// the inputs from there on, all rows padded to the same number of taps.
-struct Pesos {
-    int taps = 0;
-    std::vector<int> inicio;
-    std::vector<std::int16_t> valores; // saida * taps
-};
+using Pesos = PesosLanczos;
 
 Pesos calcular_pesos(int entrada, int saida) {
     const double escala = double(entrada) / double(saida);
@@ -103,36 +106,6 @@ Pesos calcular_pesos(int entrada, int saida) {
         linha[maior] = std::int16_t(corrigido);
         pesos.inicio[std::size_t(x)] = primeiro;
     }
-    return pesos;
-}
-
-// The weights for one pair of sizes, computed once. Every refresh shrinks the
-// same page to the same size, so the few pairs in use stay; the cache is
-// bounded, the oldest pair making room for a new one.
-std::shared_ptr<const Pesos> pesos_para(int entrada, int saida) {
-    struct Entrada {
-        int entrada, saida;
-        std::shared_ptr<const Pesos> pesos;
-    };
-    constexpr std::size_t PARES_GUARDADOS = 8;
-    static std::mutex trava;
-    static std::vector<Entrada> guardados;
-    {
-        const std::lock_guard<std::mutex> travado(trava);
-        for (std::size_t i = 0; i < guardados.size(); ++i) {
-            if (guardados[i].entrada == entrada && guardados[i].saida == saida) {
-                // The most recently used goes last, the oldest stays first.
-                std::rotate(guardados.begin() + std::ptrdiff_t(i),
-                            guardados.begin() + std::ptrdiff_t(i) + 1, guardados.end());
-                return guardados.back().pesos;
-            }
-        }
-    }
-    auto pesos = std::make_shared<const Pesos>(calcular_pesos(entrada, saida));
-    const std::lock_guard<std::mutex> travado(trava);
-    if (guardados.size() == PARES_GUARDADOS)
-        guardados.erase(guardados.begin());
-    guardados.push_back({entrada, saida, pesos});
     return pesos;
 }
 
@@ -390,11 +363,12 @@ Tamanho tamanho_que_cabe(const Raster& origem, int largura_max, int altura_max) 
 // gravar(row, column, rgb) or, where it comes out white, to branca(row) for a
 // whole row or branca_na_banda(row, first column, end column) for part of one.
 template <typename Gravar, typename Branca, typename BrancaNaBanda>
-void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, const Branca& branca,
-                const BrancaNaBanda& branca_na_banda) {
+void reamostrar(Motor::Pesos& guardados, const Raster& origem, Tamanho destino,
+                const Gravar& gravar, const Branca& branca, const BrancaNaBanda& branca_na_banda) {
     const std::shared_ptr<const Pesos> pesos_horizontais =
-        pesos_para(origem.largura, destino.largura);
-    const std::shared_ptr<const Pesos> pesos_verticais = pesos_para(origem.altura, destino.altura);
+        guardados.para(origem.largura, destino.largura);
+    const std::shared_ptr<const Pesos> pesos_verticais =
+        guardados.para(origem.altura, destino.altura);
     const Pesos& horizontal = *pesos_horizontais;
     const Pesos& vertical = *pesos_verticais;
 
@@ -511,7 +485,59 @@ void reamostrar(const Raster& origem, Tamanho destino, const Gravar& gravar, con
 
 } // namespace
 
+// Every refresh shrinks the same page to the same size, so the few pairs in
+// use stay; the most recently used goes last, the oldest makes room for a new one.
+std::shared_ptr<const PesosLanczos> Motor::Pesos::para(int entrada, int saida) {
+    constexpr std::size_t PARES_GUARDADOS = 8;
+    {
+        const std::lock_guard<std::mutex> travado(trava_);
+        for (std::size_t i = 0; i < guardados_.size(); ++i) {
+            if (guardados_[i].entrada == entrada && guardados_[i].saida == saida) {
+                std::rotate(guardados_.begin() + std::ptrdiff_t(i),
+                            guardados_.begin() + std::ptrdiff_t(i) + 1, guardados_.end());
+                return guardados_.back().pesos;
+            }
+        }
+    }
+    auto pesos = std::make_shared<const PesosLanczos>(calcular_pesos(entrada, saida));
+    const std::lock_guard<std::mutex> travado(trava_);
+    if (guardados_.size() == PARES_GUARDADOS)
+        guardados_.erase(guardados_.begin());
+    guardados_.push_back({entrada, saida, pesos});
+    return pesos;
+}
+
+QImage para_qimage(const Raster& raster) {
+    if (raster.largura <= 0 || raster.altura <= 0 ||
+        raster.amostras.size() != std::size_t(raster.largura) * std::size_t(raster.altura) * 3)
+        throw ErroPreview("imagem inconsistente");
+    QImage imagem(raster.largura, raster.altura, QImage::Format_RGB888);
+    if (imagem.isNull())
+        throw ErroPreview("sem memória para a imagem");
+    // QImage pads every row to four bytes, so the rows go one by one.
+    const std::size_t bytes_linha = std::size_t(raster.largura) * 3;
+    for (int y = 0; y < raster.altura; ++y)
+        std::memcpy(imagem.scanLine(y), raster.amostras.data() + bytes_linha * std::size_t(y),
+                    bytes_linha);
+    return imagem;
+}
+
 Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max) {
+    Motor motor;
+    return motor.reduzir_para_caber(origem, largura_max, altura_max);
+}
+
+QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max) {
+    Motor motor;
+    return motor.reduzir_para_qimage(origem, largura_max, altura_max);
+}
+
+void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max, QImage& imagem) {
+    Motor motor;
+    motor.reduzir_para_qimage(origem, largura_max, altura_max, imagem);
+}
+
+Raster Motor::reduzir_para_caber(const Raster& origem, int largura_max, int altura_max) {
     const Tamanho tamanho = tamanho_que_cabe(origem, largura_max, altura_max);
     if (tamanho.largura == origem.largura && tamanho.altura == origem.altura)
         return origem;
@@ -522,7 +548,7 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
     std::uint8_t* const base = destino.amostras.data();
     const std::size_t passo = std::size_t(destino.largura) * 3;
     reamostrar(
-        origem, tamanho,
+        *pesos_, origem, tamanho,
         [base, passo](std::size_t y, std::size_t x, const std::uint8_t* rgb) {
             std::uint8_t* para = base + y * passo + x * 3;
             para[0] = rgb[0];
@@ -536,13 +562,14 @@ Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max)
     return destino;
 }
 
-QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max) {
+QImage Motor::reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max) {
     QImage imagem;
     reduzir_para_qimage(origem, largura_max, altura_max, imagem);
     return imagem;
 }
 
-void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max, QImage& imagem) {
+void Motor::reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max,
+                                QImage& imagem) {
     const Tamanho tamanho = tamanho_que_cabe(origem, largura_max, altura_max);
     // Pixels shared with a pixmap still on screen are left alone: writing them
     // would change that picture. Every pixel is written below, so memory used
@@ -566,7 +593,7 @@ void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max, 
         const QRgb branco = qRgb(255, 255, 255);
         const auto largura = std::size_t(tamanho.largura);
         reamostrar(
-            origem, tamanho, gravar,
+            *pesos_, origem, tamanho, gravar,
             [base, passo, largura, branco](std::size_t y) {
                 std::fill_n(reinterpret_cast<QRgb*>(base + y * passo), largura, branco);
             },

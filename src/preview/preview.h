@@ -2,12 +2,11 @@
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace np::preview {
 
@@ -25,6 +24,37 @@ struct Raster {
 // The scale the pane's picture is rendered at before it is shrunk to fit:
 // pixels per PDF point.
 constexpr float ZOOM_PREVIEW = 1.5f;
+
+// What rendering and shrinking keep from one call to the next: MuPDF's
+// context (made on first use) and the resampling weights of the sizes in use.
+// Whoever draws pages again and again holds one (the preview pane does), so
+// that nothing of it is program-wide state. Used by one thread at a time.
+class Motor {
+  public:
+    Motor();
+    ~Motor();
+    Motor(const Motor&) = delete;
+    Motor& operator=(const Motor&) = delete;
+
+    // As the free functions of the same names below.
+    Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = ZOOM_PREVIEW);
+    std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom);
+    bool renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom,
+                              Raster& raster);
+    Raster reduzir_para_caber(const Raster& origem, int largura_max, int altura_max);
+    QImage reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max);
+    void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max,
+                             QImage& destino);
+
+    class Mupdf;
+    class Pesos;
+
+  private:
+    std::unique_ptr<Mupdf> mupdf_;
+    std::unique_ptr<Pesos> pesos_;
+};
+
+// The free functions below each use a Motor of their own, for a single call.
 
 // Renders page 0 of the PDF at `zoom` in both directions. Throws ErroPreview.
 Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom = ZOOM_PREVIEW);
@@ -52,10 +82,5 @@ void reduzir_para_qimage(const Raster& origem, int largura_max, int altura_max, 
 
 // Deep copy into a QImage (Format_RGB888).
 QImage para_qimage(const Raster& raster);
-
-// Renders the PDF, shrinks it to 800 x 1000 and puts it in `painel` as its one
-// label, replacing the previous one only once the new picture is ready. Any
-// failure leaves the pane as it was and returns false; nothing is reported.
-bool mostrar_no_painel(QWidget* painel, const std::string& caminho_pdf);
 
 } // namespace np::preview

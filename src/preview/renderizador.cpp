@@ -1,4 +1,4 @@
-#include "preview/preview.h"
+#include "preview/motor_interno.h"
 
 #include "platform/leitura.h"
 
@@ -55,41 +55,6 @@ fz_font* fonte_padrao(fz_context* ctx, const char* nome, int negrito, int italic
     fonte->width_table = nullptr;
     fonte->width_count = 0;
     return fonte;
-}
-
-class Contexto {
-  public:
-    Contexto() {
-        ctx_ = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-        if (ctx_ == nullptr)
-            throw ErroPreview("MuPDF: não foi possível criar o contexto");
-        fz_set_error_callback(ctx_, ignorar_mensagem, nullptr);
-        fz_set_warning_callback(ctx_, ignorar_mensagem, nullptr);
-        try {
-            fz_context* ctx = ctx_;
-            chamar_protegido(ctx, "registrar os formatos", [ctx] {
-                fz_register_document_handlers(ctx);
-                fz_install_load_system_font_funcs(ctx, fonte_padrao, nullptr, nullptr);
-            });
-        } catch (...) {
-            fz_drop_context(ctx_);
-            throw;
-        }
-    }
-    ~Contexto() { fz_drop_context(ctx_); }
-    Contexto(const Contexto&) = delete;
-    Contexto& operator=(const Contexto&) = delete;
-    fz_context* get() const { return ctx_; }
-
-  private:
-    fz_context* ctx_ = nullptr;
-};
-
-// One context for the whole run, made on first use (the preview runs on the UI
-// thread only). A failed creation is tried again on the next call.
-fz_context* contexto() {
-    static Contexto unico;
-    return unico.get();
 }
 
 // Owns one MuPDF object; the drop functions accept null and never jump.
@@ -153,21 +118,67 @@ std::string ler_pdf(const std::string& caminho) {
 
 } // namespace
 
+Motor::Mupdf::~Mupdf() {
+    fz_drop_context(ctx_);
+}
+
+fz_context* Motor::Mupdf::contexto() {
+    if (ctx_ != nullptr)
+        return ctx_;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (ctx == nullptr)
+        throw ErroPreview("MuPDF: não foi possível criar o contexto");
+    fz_set_error_callback(ctx, ignorar_mensagem, nullptr);
+    fz_set_warning_callback(ctx, ignorar_mensagem, nullptr);
+    try {
+        chamar_protegido(ctx, "registrar os formatos", [ctx] {
+            fz_register_document_handlers(ctx);
+            fz_install_load_system_font_funcs(ctx, fonte_padrao, nullptr, nullptr);
+        });
+    } catch (...) {
+        fz_drop_context(ctx);
+        throw;
+    }
+    ctx_ = ctx;
+    return ctx_;
+}
+
+Motor::Motor() : mupdf_(std::make_unique<Mupdf>()), pesos_(std::make_unique<Pesos>()) {}
+
+Motor::~Motor() = default;
+
 Raster renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
+    Motor motor;
+    return motor.renderizar_primeira_pagina(caminho_pdf, zoom);
+}
+
+std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom) {
+    Motor motor;
+    return motor.renderizar_pagina(caminho_pdf, indice, zoom);
+}
+
+bool renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom, Raster& raster) {
+    Motor motor;
+    return motor.renderizar_pagina_em(caminho_pdf, indice, zoom, raster);
+}
+
+Raster Motor::renderizar_primeira_pagina(const std::string& caminho_pdf, float zoom) {
     std::optional<Raster> raster = renderizar_pagina(caminho_pdf, 0, zoom);
     if (!raster)
         throw ErroPreview("o PDF não tem páginas");
     return std::move(*raster);
 }
 
-std::optional<Raster> renderizar_pagina(const std::string& caminho_pdf, int indice, float zoom) {
+std::optional<Raster> Motor::renderizar_pagina(const std::string& caminho_pdf, int indice,
+                                               float zoom) {
     Raster raster;
     if (!renderizar_pagina_em(caminho_pdf, indice, zoom, raster))
         return std::nullopt;
     return raster;
 }
 
-bool renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom, Raster& raster) {
+bool Motor::renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom,
+                                 Raster& raster) {
     if (!(zoom > 0.0f) || !std::isfinite(zoom))
         throw ErroPreview("zoom inválido");
     if (indice < 0)
@@ -175,7 +186,7 @@ bool renderizar_pagina_em(const std::string& caminho_pdf, int indice, float zoom
     if (caminho_pdf.empty() || caminho_pdf.find('\0') != std::string::npos)
         throw ErroPreview("caminho inválido");
 
-    fz_context* ctx = contexto();
+    fz_context* ctx = mupdf_->contexto();
     // Runs last, once the document and everything drawn from it are dropped.
     EsvaziarArmazem esvaziar(ctx);
     // Declared in the order of creation, so that the device goes first, then
