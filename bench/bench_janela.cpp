@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -154,11 +155,13 @@ class Janela {
         gravar_dados(pasta_, com_imagens);
         anterior_ = fs::current_path();
         fs::current_path(pasta_);
-        app_ = std::make_unique<np::NotaPromissoriaApp>(&root_, impressoras_, dialogos_);
+        app_ = std::make_unique<np::NotaPromissoriaApp>(&root_, impressoras_, dialogos_, std::cout);
         root_.show();
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
-        campo_ = app_->entrada(np::CHAVE_VALOR);
+        // The window's fields are known by their labels.
+        campo_ = root_.findChild<QLineEdit*>(QString::fromUtf8(
+            np::CHAVE_VALOR.data(), static_cast<qsizetype>(np::CHAVE_VALOR.size())));
         campo_->setFocus();
         campo_->setCursorPosition(int(campo_->text().size()));
         QApplication::processEvents();
@@ -199,7 +202,8 @@ class Janela {
 
   private:
     QLabel* rotulo() const {
-        const auto rotulos = app_->right_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        const auto* painel = root_.findChild<QWidget*>(QStringLiteral("painel_preview"));
+        const auto rotulos = painel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         return rotulos.isEmpty() ? nullptr : rotulos.front();
     }
 

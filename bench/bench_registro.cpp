@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -156,8 +157,8 @@ struct Ambiente {
     }
 
     np::JanelaRegistro* abrir() {
-        auto* janela =
-            new np::JanelaRegistro(nullptr, registro, acoes, entradas, dialogos, impressoras);
+        auto* janela = new np::JanelaRegistro(nullptr, registro, acoes, entradas, dialogos,
+                                              impressoras, std::cout);
         janela->mostrar();
         // Painted now, so that the first rows are read from the register.
         janela->tabela->viewport()->repaint();

@@ -6,6 +6,7 @@
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QApplication>
@@ -35,23 +36,14 @@ bool pagina_contem(const fs::path& pdf, const std::string& texto) {
     return leitor.ler(pdf).achar(texto) != nullptr;
 }
 
-class Adicionais : public ::testing::Test {
+class Adicionais : public ::testing::Test, public np::teste::JanelaTeste {
   protected:
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    np::plataforma::ImpressorasFalsas impressoras;
-    DialogosFalsos dialogos;
-    QMainWindow root;
-    std::unique_ptr<NotaPromissoriaApp> app;
-
-    void iniciar() { app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos); }
-
     void escrever_adicionais(const std::string& conteudo) {
         np::teste::escrever_arquivo(pasta / "dados_adicionais.json", conteudo);
     }
 
     QLineEdit* campo(std::string_view chave) const {
-        QLineEdit* entrada = app->entrada_adicional(chave);
+        QLineEdit* entrada = PaginaJanela::entrada_adicional(chave);
         EXPECT_NE(entrada, nullptr) << chave;
         return entrada;
     }
@@ -68,9 +60,9 @@ class Adicionais : public ::testing::Test {
             {"CPF/CNPJ Devedor:", "529.982.247-25"},
         };
         for (const auto& [chave, texto] : obrigatorios)
-            app->entrada(chave)->setText(QString::fromUtf8(texto));
+            entrada(chave)->setText(QString::fromUtf8(texto));
         dialogos.respostas_salvar.push_back(qs((pasta / "nota.pdf").string()));
-        app->salvar_pdf_dialogo();
+        salvar();
         ASSERT_EQ(dialogos.caixas.size(), 1u);
         ASSERT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Sucesso"));
     }
@@ -80,19 +72,19 @@ TEST_F(Adicionais, withoutTheirFile_groupClosedFiveEmptyEntriesAndNoFileWritten)
     iniciar();
     root.show();
     QApplication::processEvents();
-    EXPECT_EQ(app->botao_adicionais->text(), QStringLiteral("Mais dados (opcional)"));
-    EXPECT_FALSE(app->grupo_adicionais->isVisible());
-    ASSERT_EQ(app->entries_adicionais.size(), 5u);
+    EXPECT_EQ(botao_adicionais()->text(), QStringLiteral("Mais dados (opcional)"));
+    EXPECT_FALSE(grupo_adicionais()->isVisible());
+    ASSERT_EQ(entradas_adicionais().size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(app->entries_adicionais[i].first, np::CHAVES_ADICIONAIS[i]);
-        EXPECT_TRUE(app->entries_adicionais[i].second->text().isEmpty());
+        EXPECT_EQ(entradas_adicionais()[i].first, np::CHAVES_ADICIONAIS[i]);
+        EXPECT_TRUE(entradas_adicionais()[i].second->text().isEmpty());
     }
 
     // The header opens the group and closes it again.
-    app->botao_adicionais->click();
-    EXPECT_TRUE(app->grupo_adicionais->isVisible());
-    app->botao_adicionais->click();
-    EXPECT_FALSE(app->grupo_adicionais->isVisible());
+    botao_adicionais()->click();
+    EXPECT_TRUE(grupo_adicionais()->isVisible());
+    botao_adicionais()->click();
+    EXPECT_FALSE(grupo_adicionais()->isVisible());
 
     salvar_nota();
     const auto dados = np::armazenamento::carregar_dados(pasta / "dados_salvos.json");
@@ -102,7 +94,7 @@ TEST_F(Adicionais, withoutTheirFile_groupClosedFiveEmptyEntriesAndNoFileWritten)
 
 TEST_F(Adicionais, typedValues_savedInTheirOwnFileAndOnThePage) {
     iniciar();
-    app->botao_adicionais->click();
+    botao_adicionais()->click();
     campo("Local de Pagamento:")->setText(QStringLiteral("São José"));
     campo("Endereço do Devedor:")->setText(QStringLiteral("Rua \"A\", 10"));
     campo("Avalista:")->setText(QStringLiteral("  Maria  "));
@@ -127,7 +119,7 @@ TEST_F(Adicionais, typedValues_savedInTheirOwnFileAndOnThePage) {
     iniciar();
     root.show();
     QApplication::processEvents();
-    EXPECT_TRUE(app->grupo_adicionais->isVisible());
+    EXPECT_TRUE(grupo_adicionais()->isVisible());
     EXPECT_EQ(campo("Endereço do Devedor:")->text(), QStringLiteral("Rua \"A\", 10"));
     EXPECT_EQ(campo("Avalista:")->text(), QStringLiteral("  Maria  "));
     EXPECT_TRUE(pagina_contem(pasta / "preview_cache.pdf", "Assinatura do Avalista"));
@@ -144,7 +136,7 @@ TEST_F(Adicionais, clearedValues_stayClearedOnceTheFileExists) {
 
 TEST_F(Adicionais, leavingAnOptionalEntry_refreshesThePreview) {
     iniciar();
-    app->botao_adicionais->click();
+    botao_adicionais()->click();
     campo("Endereço do Avalista:")->setText(QStringLiteral("Av. B"));
     fs::remove(pasta / "preview_cache.pdf");
     QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);

@@ -4,6 +4,7 @@
 #include "app/nota_promissoria_app.h"
 #include "platform/impressoras.h"
 #include "support/dialogos_falsos.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QApplication>
@@ -29,18 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using np::teste::DialogosFalsos;
 
-class Conferencia : public ::testing::Test {
+class Conferencia : public ::testing::Test, public np::teste::JanelaTeste {
   protected:
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    np::plataforma::ImpressorasFalsas impressoras;
-    DialogosFalsos dialogos;
-    QMainWindow root;
-    std::unique_ptr<np::NotaPromissoriaApp> app;
-
-    void SetUp() override {
-        app = std::make_unique<np::NotaPromissoriaApp>(&root, impressoras, dialogos);
-    }
+    void SetUp() override { iniciar(); }
 
     void sair(QLineEdit* campo) {
         QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
@@ -59,7 +51,7 @@ class Conferencia : public ::testing::Test {
             {"CPF/CNPJ Devedor:", "529.982.247-25"},
         };
         for (const auto& [chave, texto] : valores)
-            app->entrada(chave)->setText(QString::fromUtf8(texto));
+            entrada(chave)->setText(QString::fromUtf8(texto));
     }
 };
 
@@ -71,8 +63,8 @@ struct CasoForma {
 class FormaDoCadastro : public Conferencia, public ::testing::WithParamInterface<CasoForma> {};
 
 TEST_P(FormaDoCadastro, onLeavingEachCpfCnpjField) {
-    for (QLineEdit* campo : {app->entrada("CPF/CNPJ Credor:"), app->entrada("CPF/CNPJ Devedor:"),
-                             app->entrada_adicional("CPF/CNPJ Avalista:")}) {
+    for (QLineEdit* campo : {entrada("CPF/CNPJ Credor:"), entrada("CPF/CNPJ Devedor:"),
+                             entrada_adicional("CPF/CNPJ Avalista:")}) {
         ASSERT_NE(campo, nullptr);
         campo->setText(QString::fromUtf8(GetParam().digitado));
         sair(campo);
@@ -91,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormaDoCadastro,
                                            CasoForma{"X1234567", "X1234567"}));
 
 TEST_F(Conferencia, otherFields_neverShaped) {
-    QLineEdit* numero = app->entrada("Número:");
+    QLineEdit* numero = entrada("Número:");
     numero->setText(QStringLiteral("52998224725"));
     sair(numero);
     EXPECT_EQ(numero->text(), QStringLiteral("52998224725"));
@@ -100,9 +92,9 @@ TEST_F(Conferencia, otherFields_neverShaped) {
 TEST_F(Conferencia, saveOfADoubtfulNote_asksAndNaoLeavesTheDataFileUntouched) {
     np::teste::escrever_arquivo(pasta / "dados_salvos.json", "{}");
     preencher_completa();
-    app->entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-24"));
+    entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-24"));
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
-    app->salvar_pdf_dialogo();
+    salvar();
     ASSERT_EQ(dialogos.caixas.size(), 1u);
     EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::pergunta);
     EXPECT_FALSE(fs::exists(pasta / "n.pdf"));
@@ -110,7 +102,7 @@ TEST_F(Conferencia, saveOfADoubtfulNote_asksAndNaoLeavesTheDataFileUntouched) {
 
     dialogos.caixas.clear();
     dialogos.respostas_perguntas = {true};
-    app->salvar_pdf_dialogo();
+    salvar();
     EXPECT_TRUE(fs::exists(pasta / "n.pdf"));
     ASSERT_EQ(dialogos.caixas.size(), 2u);
     EXPECT_EQ(dialogos.caixas[1].titulo, QStringLiteral("Sucesso"));
@@ -119,7 +111,7 @@ TEST_F(Conferencia, saveOfADoubtfulNote_asksAndNaoLeavesTheDataFileUntouched) {
 TEST_F(Conferencia, validNote_savedWithoutAQuestion) {
     preencher_completa();
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
-    app->salvar_pdf_dialogo();
+    salvar();
     ASSERT_EQ(dialogos.caixas.size(), 1u);
     EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Sucesso"));
 }
@@ -128,13 +120,13 @@ TEST_F(Conferencia, validNote_savedWithoutAQuestion) {
 // nothing, neither the note nor the data, and the cursor goes to the first.
 TEST_F(Conferencia, emptyForm_oneBoxNamesEveryRequiredValue_naoWritesNothingAndFocusesTheFirst) {
     np::teste::escrever_arquivo(pasta / "dados_salvos.json", "{}");
-    for (const auto& [chave, campo] : app->entries)
+    for (const auto& [chave, campo] : entradas())
         campo->clear();
-    app->entrada("Número:")->setFocus();
-    app->combo_printers->setEditText(QStringLiteral("Fila PDF"));
+    entrada("Número:")->setFocus();
+    seletor_impressoras()->setEditText(QStringLiteral("Fila PDF"));
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "n.pdf").string()));
-    app->salvar_pdf_dialogo();
-    app->imprimir_direto();
+    salvar();
+    imprimir();
 
     const QString lista = QString::fromUtf8("Faltam dados obrigatórios da nota:\n"
                                             "• Valor (R$)\n"
@@ -156,7 +148,7 @@ TEST_F(Conferencia, emptyForm_oneBoxNamesEveryRequiredValue_naoWritesNothingAndF
     EXPECT_FALSE(fs::exists(pasta / "n.pdf"));
     EXPECT_FALSE(fs::exists(pasta / "print_job.pdf"));
     EXPECT_EQ(np::teste::ler_arquivo(pasta / "dados_salvos.json"), "{}");
-    EXPECT_EQ(root.focusWidget(), app->entrada("Valor (R$):"));
+    EXPECT_EQ(root.focusWidget(), entrada("Valor (R$):"));
 }
 
 // The cursor goes to the field the box was about: the first missing one, or
@@ -164,7 +156,7 @@ TEST_F(Conferencia, emptyForm_oneBoxNamesEveryRequiredValue_naoWritesNothingAndF
 TEST_F(Conferencia, afterNao_theCursorGoesToTheFieldConcerned) {
     struct Caso {
         const char* nome;
-        std::function<void(np::NotaPromissoriaApp&)> preparar;
+        std::function<void(const np::teste::PaginaJanela&)> preparar;
         std::string campo;
     };
     const std::vector<Caso> casos = {
@@ -181,25 +173,25 @@ TEST_F(Conferencia, afterNao_theCursorGoesToTheFieldConcerned) {
         {"guarantor's number, its group closed",
          [](auto& a) {
              a.entrada_adicional("CPF/CNPJ Avalista:")->setText(QStringLiteral("11144477730"));
-             a.botao_adicionais->setChecked(false);
+             a.botao_adicionais()->setChecked(false);
          },
          "CPF/CNPJ Avalista:"},
     };
-    app->combo_printers->setEditText(QStringLiteral("Fila PDF"));
+    seletor_impressoras()->setEditText(QStringLiteral("Fila PDF"));
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         preencher_completa();
-        caso.preparar(*app);
-        app->entrada("Número:")->setFocus();
+        caso.preparar(*this);
+        entrada("Número:")->setFocus();
         dialogos.caixas.clear();
-        app->imprimir_direto();
+        imprimir();
         ASSERT_EQ(dialogos.caixas.size(), 1u);
-        QLineEdit* esperado = app->entrada(caso.campo) ? app->entrada(caso.campo)
-                                                       : app->entrada_adicional(caso.campo);
+        QLineEdit* esperado =
+            entrada(caso.campo) ? entrada(caso.campo) : entrada_adicional(caso.campo);
         EXPECT_EQ(root.focusWidget(), esperado);
-        EXPECT_TRUE(app->botao_adicionais->isChecked() || app->entrada(caso.campo));
+        EXPECT_TRUE(botao_adicionais()->isChecked() || entrada(caso.campo));
         EXPECT_TRUE(impressoras.impressos.empty());
-        app->entrada_adicional("CPF/CNPJ Avalista:")->clear();
+        entrada_adicional("CPF/CNPJ Avalista:")->clear();
     }
 }
 

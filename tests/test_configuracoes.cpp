@@ -5,6 +5,7 @@
 #include "platform/impressoras.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -112,13 +114,16 @@ struct Preview {
     double marca() const { return cinza_medio(12.0, 7.9, 18.0, 8.9); }
 };
 
-class Configuracoes : public ::testing::Test {
+class Configuracoes : public ::testing::Test, public np::teste::JanelaTeste {
   protected:
-    void iniciar() { app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos); }
+    // The window answers to the observed dialogs below, which go before it.
+    ~Configuracoes() override { app.reset(); }
+
+    void iniciar() { JanelaTeste::iniciar(impressoras, dialogos); }
 
     Aberto abrir() {
         excluir_adiados();
-        app->abrir_configuracoes();
+        abrir_configuracoes();
         Aberto a;
         const auto dialogos_abertos = root.findChildren<QDialog*>(QStringLiteral("modal"));
         if (dialogos_abertos.size() != 1) {
@@ -137,26 +142,21 @@ class Configuracoes : public ::testing::Test {
 
     Preview preview() const {
         Preview p;
-        p.rotulo = app->right_frame->findChild<QLabel*>();
+        p.rotulo = painel_preview()->findChild<QLabel*>();
         if (p.rotulo)
             p.imagem = p.rotulo->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         return p;
     }
 
     std::string caminho_no_config(const char* chave) const {
-        return np::armazenamento::texto_de(app->dados_config, chave);
+        return np::armazenamento::texto_de(app->configuracoes(), chave);
     }
 
     Registro arquivo_salvo() const {
         return Registro::parse(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE));
     }
 
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    QMainWindow root;
-    np::plataforma::ImpressorasFalsas impressoras;
     DialogosObservados dialogos;
-    std::unique_ptr<NotaPromissoriaApp> app;
 };
 
 TEST_F(Configuracoes, open_showsAModalDialogOverRootAndReturnsAtOnce) {
@@ -194,8 +194,8 @@ TEST_F(Configuracoes, entries_startFromDadosConfig) {
         if (!caso.arquivo.empty())
             escrever_arquivo(outra / np::armazenamento::CONFIG_FILE, caso.arquivo);
         QMainWindow janela;
-        NotaPromissoriaApp local(&janela, impressoras, dialogos);
-        local.abrir_configuracoes();
+        NotaPromissoriaApp local(&janela, impressoras, dialogos, std::cout);
+        np::teste::PaginaJanela(janela).abrir_configuracoes();
         auto* modal = janela.findChild<QDialog*>(QStringLiteral("modal"));
         ASSERT_NE(modal, nullptr);
         EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"))->text(), caso.logo);
@@ -254,9 +254,10 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
                          R"({"logo_path": "velho.png", "watermark_path": "velha.jpg", "x": 1})");
         QMainWindow janela;
         DialogosFalsos caixas;
-        NotaPromissoriaApp local(&janela, impressoras, caixas);
-        local.entrada("Credor:")->setText(QStringLiteral(" Loja Exemplo "));
-        local.abrir_configuracoes();
+        NotaPromissoriaApp local(&janela, impressoras, caixas, std::cout);
+        const np::teste::PaginaJanela pagina(janela);
+        pagina.entrada("Credor:")->setText(QStringLiteral(" Loja Exemplo "));
+        pagina.abrir_configuracoes();
         QPointer<QDialog> modal = janela.findChild<QDialog*>(QStringLiteral("modal"));
         ASSERT_TRUE(modal);
         modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"))->setText(caso.logo);
@@ -270,7 +271,7 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         EXPECT_EQ(salvo.value("watermark_path", "?"), caso.marca.toStdString());
         EXPECT_EQ(salvo.value("Credor:", "?"), " Loja Exemplo ");
         EXPECT_FALSE(salvo.contains("x"));
-        EXPECT_EQ(local.dados_config, salvo);
+        EXPECT_EQ(local.configuracoes(), salvo);
         EXPECT_EQ(caixas.caixas,
                   (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
                                                        QStringLiteral("Configurações salva!")}}));
@@ -401,7 +402,7 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
                      R"({"logo_path": "velho.png", "watermark_path": ""})");
     const std::string arquivo_antes = ler_arquivo(pasta / np::armazenamento::CONFIG_FILE);
     iniciar();
-    const Registro config_antes = app->dados_config;
+    const Registro config_antes = app->configuracoes();
     const QImage preview_antes = preview().imagem;
 
     auto a = abrir();
@@ -413,7 +414,7 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
     excluir_adiados();
     EXPECT_FALSE(a.modal);
 
-    EXPECT_EQ(app->dados_config, config_antes);
+    EXPECT_EQ(app->configuracoes(), config_antes);
     EXPECT_EQ(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE), arquivo_antes);
     EXPECT_EQ(preview().imagem, preview_antes);
     EXPECT_TRUE(dialogos.caixas.empty());
@@ -439,7 +440,7 @@ TEST_F(Configuracoes, enterAndEscape_doNothing) {
     EXPECT_TRUE(a.modal->isVisible());
     EXPECT_EQ(a.ent_logo->text(), QStringLiteral("digitado.png"));
     EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
-    EXPECT_FALSE(app->dados_config.contains("logo_path"));
+    EXPECT_FALSE(app->configuracoes().contains("logo_path"));
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QAbstractItemView>
@@ -56,17 +57,10 @@ int rodape(const QWidget* w) {
     return w->geometry().y() + w->geometry().height();
 }
 
-class DialogoCarneTest : public ::testing::Test {
+class DialogoCarneTest : public ::testing::Test, public np::teste::JanelaTeste {
   protected:
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    np::plataforma::ImpressorasFalsas impressoras;
-    DialogosFalsos dialogos;
-    QMainWindow root;
-    std::unique_ptr<NotaPromissoriaApp> app;
-
     void iniciar() {
-        app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos);
+        JanelaTeste::iniciar();
         root.show();
         processar_eventos();
     }
@@ -85,16 +79,7 @@ class DialogoCarneTest : public ::testing::Test {
             {"CPF/CNPJ Devedor:", "529.982.247-25"},
         };
         for (const auto& [chave, texto] : valores)
-            app->entrada(chave)->setText(QString::fromUtf8(texto));
-    }
-
-    QPushButton* botao(const QString& texto) const {
-        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>()) {
-            if (b->text() == texto)
-                return b;
-        }
-        ADD_FAILURE() << "no button " << texto.toStdString();
-        return nullptr;
+            entrada(chave)->setText(QString::fromUtf8(texto));
     }
 
     DialogoCarne* abrir() {
@@ -137,7 +122,7 @@ class DialogoCarneTest : public ::testing::Test {
 
 TEST_F(DialogoCarneTest, button_fourthUnderSettings15pxBelowInItsStyle) {
     iniciar();
-    const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
+    const auto botoes = conteudo()->findChildren<QPushButton*>();
     // The register's button follows it.
     ASSERT_EQ(botoes.size(), 5);
     QPushButton* configuracoes = botoes[2];
@@ -213,8 +198,8 @@ TEST_F(DialogoCarneTest, click_opensTheModalDialogPrefilledFromTheForm) {
 
 TEST_F(DialogoCarneTest, prefill_aDueDateThatIsNoDateStaysOut_theAmountAsTheMaskShowsIt) {
     iniciar();
-    app->entrada("Vencimento (DD/MM/AAAA):")->setText(QStringLiteral("31/04/2026"));
-    app->entrada("Valor (R$):")->setText(QStringLiteral("1234"));
+    entrada("Vencimento (DD/MM/AAAA):")->setText(QStringLiteral("31/04/2026"));
+    entrada("Valor (R$):")->setText(QStringLiteral("1234"));
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->ent_primeiro->text(), QString());
@@ -344,7 +329,7 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     ASSERT_NE(d, nullptr);
     digitar_em(d->ent_quantidade, "3");
     d->combo_por_folha->setCurrentIndex(0);
-    app->entrada_adicional("Avalista:")->setText(QStringLiteral("Ana Avalista"));
+    entrada_adicional("Avalista:")->setText(QStringLiteral("Ana Avalista"));
     const fs::path destino = pasta / "carne.pdf";
     dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
 
@@ -391,7 +376,7 @@ TEST_F(DialogoCarneTest, print_onTheMainWindowsPrinter) {
 TEST_F(DialogoCarneTest, dueBeforeIssue_asksAndNaoWritesNothing) {
     iniciar();
     preencher_formulario();
-    app->entrada("Data Emissão (DD/MM/AAAA):")->setText(QStringLiteral("01/03/2026"));
+    entrada("Data Emissão (DD/MM/AAAA):")->setText(QStringLiteral("01/03/2026"));
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "c.pdf").string()));
@@ -413,8 +398,8 @@ TEST_F(DialogoCarneTest, dueBeforeIssue_asksAndNaoWritesNothing) {
 TEST_F(DialogoCarneTest, requiredValuesMissingOnTheForm_askedOnceForTheSet_naoWritesNothing) {
     iniciar();
     preencher_formulario();
-    app->entrada("Cidade:")->clear();
-    app->entrada("CPF/CNPJ Devedor:")->clear();
+    entrada("Cidade:")->clear();
+    entrada("CPF/CNPJ Devedor:")->clear();
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "c.pdf").string()));
@@ -432,14 +417,14 @@ TEST_F(DialogoCarneTest, requiredValuesMissingOnTheForm_askedOnceForTheSet_naoWr
     EXPECT_FALSE(fs::exists(pasta / "c.pdf"));
     EXPECT_TRUE(impressoras.impressos.empty());
     EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
-    EXPECT_EQ(root.focusWidget(), app->entrada("Cidade:"));
+    EXPECT_EQ(root.focusWidget(), entrada("Cidade:"));
     EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(DialogoCarneTest, badTaxpayerNumberOnTheForm_askedOnceForTheWholeSet) {
     iniciar();
     preencher_formulario();
-    app->entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-24"));
+    entrada("CPF/CNPJ Devedor:")->setText(QStringLiteral("529.982.247-24"));
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
     dialogos.respostas_perguntas = {true};

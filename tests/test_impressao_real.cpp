@@ -9,6 +9,7 @@
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QAbstractItemView>
@@ -178,25 +179,20 @@ class FilaTemporaria {
     bool criada_ = false;
 };
 
-class ImpressaoReal : public ::testing::Test {
+class ImpressaoReal : public ::testing::Test, public np::teste::JanelaTeste {
   protected:
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    std::unique_ptr<np::plataforma::Impressoras> impressoras =
+    std::unique_ptr<np::plataforma::Impressoras> do_sistema =
         np::plataforma::criar_impressoras_do_sistema();
-    DialogosFalsos dialogos;
-    QMainWindow root;
-    std::unique_ptr<NotaPromissoriaApp> app;
     const fs::path saida_pdf = variavel("NP_CUPS_PDF_OUT");
 
     void iniciar() {
-        app = std::make_unique<NotaPromissoriaApp>(&root, *impressoras, dialogos);
+        JanelaTeste::iniciar(*do_sistema);
         root.show();
         processar_eventos();
     }
 
     QLineEdit* campo(std::string_view chave) const {
-        QLineEdit* entrada = app->entrada(chave);
+        QLineEdit* entrada = PaginaJanela::entrada(chave);
         if (entrada == nullptr)
             throw std::logic_error("campo inexistente: " + std::string(chave));
         return entrada;
@@ -217,7 +213,7 @@ class ImpressaoReal : public ::testing::Test {
 
     // As a person does: a click opens the list, a click on the name picks it.
     void escolher_impressora(const QString& nome) {
-        QComboBox* combo = app->combo_printers;
+        QComboBox* combo = seletor_impressoras();
         const int indice = combo->findText(nome, Qt::MatchExactly);
         ASSERT_GE(indice, 0) << nome.toStdString() << " não está na lista";
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
@@ -238,7 +234,7 @@ class ImpressaoReal : public ::testing::Test {
 
     void clicar(const QString& texto) {
         QPushButton* alvo = nullptr;
-        for (auto* botao : app->scrollable_frame->findChildren<QPushButton*>()) {
+        for (auto* botao : conteudo()->findChildren<QPushButton*>()) {
             if (botao->text() == texto)
                 alvo = botao;
         }

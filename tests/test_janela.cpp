@@ -1,11 +1,13 @@
 // The main window as a person meets it: the form, the two panes, the printer
 // selector, typing into the fields and the buttons, on Qt's offscreen platform.
+#include "app/controlador_emissao.h"
 #include "app/nota_promissoria_app.h"
 #include "app/traducoes.h"
 #include "platform/impressoras.h"
 #include "regras/campos.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QAbstractItemView>
@@ -41,6 +43,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,34 +118,16 @@ int contar_linhas(const std::string& texto) {
     return static_cast<int>(std::count(texto.begin(), texto.end(), '\n'));
 }
 
-class Janela : public ::testing::Test {
+class Janela : public ::testing::Test, public np::teste::JanelaTeste {
   protected:
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    np::plataforma::ImpressorasFalsas impressoras;
-    DialogosFalsos dialogos;
-    QMainWindow root;
-    std::unique_ptr<NotaPromissoriaApp> app;
-
-    void iniciar() { app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos); }
-
     void salvar_arquivo_dados(const std::string& json) {
         np::teste::escrever_arquivo(pasta / "dados_salvos.json", json);
     }
 
     QLineEdit* campo(std::string_view chave) const {
-        QLineEdit* entrada = app->entrada(chave);
+        QLineEdit* entrada = PaginaJanela::entrada(chave);
         EXPECT_NE(entrada, nullptr) << chave;
         return entrada;
-    }
-
-    QPushButton* botao(const QString& texto) const {
-        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>()) {
-            if (b->text() == texto)
-                return b;
-        }
-        ADD_FAILURE() << "no button " << texto.toStdString();
-        return nullptr;
     }
 
     // Every value the law requires, so that a save or a print asks nothing.
@@ -161,7 +146,7 @@ class Janela : public ::testing::Test {
     }
 
     int rotulos_no_painel() const {
-        return static_cast<int>(app->right_frame->findChildren<QLabel*>().size());
+        return static_cast<int>(painel_preview()->findChildren<QLabel*>().size());
     }
 
     bool preview_existe() const { return fs::exists(pasta / "preview_cache.pdf"); }
@@ -180,21 +165,19 @@ TEST_F(Janela, startUp_opensMaximizedWithTitleAndTenEmptyFieldsInOrder) {
     EXPECT_EQ(root.windowTitle(), QStringLiteral("Nota Promiss\u00F3ria"));
     EXPECT_TRUE(root.windowState() & Qt::WindowMaximized);
 
-    ASSERT_EQ(app->entries.size(), 10u);
-    ASSERT_EQ(app->labels.size(), 10u);
+    ASSERT_EQ(entradas().size(), 10u);
     std::vector<QString> rotulos;
-    for (auto* rotulo : app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (auto* rotulo : conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         rotulos.push_back(rotulo->text());
     ASSERT_EQ(rotulos.size(), 11u);
     EXPECT_EQ(rotulos[10], QStringLiteral("Selecione a Impressora:"));
 
     for (std::size_t i = 0; i < 10; ++i) {
         const std::string_view chave = np::CHAVES_CAMPOS[i];
-        EXPECT_EQ(app->labels[i], chave);
-        EXPECT_EQ(app->entries[i].first, chave);
+        EXPECT_EQ(entradas()[i].first, chave);
         EXPECT_EQ(rotulos[i], qs(chave));
-        QLineEdit* entrada = app->entries[i].second;
-        EXPECT_EQ(entrada, app->entrada(chave));
+        QLineEdit* entrada = entradas()[i].second;
+        EXPECT_EQ(entrada, PaginaJanela::entrada(chave));
         EXPECT_TRUE(entrada->text().isEmpty()) << chave;
         EXPECT_EQ(entrada->font().family(), QStringLiteral("Arial"));
         EXPECT_EQ(entrada->font().pointSize(), 12);
@@ -202,9 +185,9 @@ TEST_F(Janela, startUp_opensMaximizedWithTitleAndTenEmptyFieldsInOrder) {
     }
     for (std::size_t i = 0; i < 10; ++i) {
         for (std::size_t j = i + 1; j < 10; ++j)
-            EXPECT_NE(app->entries[i].second, app->entries[j].second);
+            EXPECT_NE(entradas()[i].second, entradas()[j].second);
     }
-    EXPECT_EQ(app->entrada("logo_path"), nullptr);
+    EXPECT_EQ(entrada("logo_path"), nullptr);
 }
 
 TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
@@ -212,7 +195,7 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     root.show();
     processar_eventos();
 
-    auto rotulos = app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    auto rotulos = conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(rotulos.size(), 11);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(rotulos[i]->font().family(), QStringLiteral("Arial"));
@@ -222,12 +205,12 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     EXPECT_EQ(rotulos[10]->font().pointSize(), 10);
     EXPECT_TRUE(rotulos[10]->font().bold());
 
-    const int largura = app->scrollable_frame->width();
-    EXPECT_EQ(largura, app->canvas_form->viewport()->width());
+    const int largura = conteudo()->width();
+    EXPECT_EQ(largura, rolagem()->viewport()->width());
     EXPECT_EQ(rotulos[0]->y(), 12);
     for (int i = 0; i < 10; ++i) {
-        QLineEdit* entrada = app->entries[static_cast<std::size_t>(i)].second;
-        SCOPED_TRACE(app->entries[static_cast<std::size_t>(i)].first);
+        QLineEdit* entrada = entradas()[static_cast<std::size_t>(i)].second;
+        SCOPED_TRACE(entradas()[static_cast<std::size_t>(i)].first);
         EXPECT_EQ(rotulos[i]->x(), 25);
         EXPECT_EQ(rotulos[i]->width(), rotulos[i]->sizeHint().width());
         EXPECT_EQ(entrada->y() - rodape(rotulos[i]), 2);
@@ -239,12 +222,12 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     }
     // Under the ten rows, the closed header of the optional values, then the
     // printer's label 25 pixels below it.
-    ASSERT_NE(app->botao_adicionais, nullptr);
-    EXPECT_FALSE(app->grupo_adicionais->isVisible());
-    EXPECT_EQ(app->botao_adicionais->y() - rodape(app->entries[9].second), 14);
-    EXPECT_EQ(rotulos[10]->y() - rodape(app->botao_adicionais), 25);
+    ASSERT_NE(botao_adicionais(), nullptr);
+    EXPECT_FALSE(grupo_adicionais()->isVisible());
+    EXPECT_EQ(botao_adicionais()->y() - rodape(entradas()[9].second), 14);
+    EXPECT_EQ(rotulos[10]->y() - rodape(botao_adicionais()), 25);
 
-    QComboBox* combo = app->combo_printers;
+    QComboBox* combo = seletor_impressoras();
     QPushButton* imprimir = botao(TEXTO_IMPRIMIR);
     QPushButton* salvar = botao(TEXTO_SALVAR);
     QPushButton* configuracoes = botao(TEXTO_CONFIGURACOES);
@@ -261,7 +244,7 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     }
 
     // What the eye sees: the entries' light background and each button's colour.
-    const QImage entrada = app->entries[0].second->grab().toImage();
+    const QImage entrada = entradas()[0].second->grab().toImage();
     EXPECT_EQ(entrada.pixelColor(entrada.width() / 2, entrada.height() / 2), QColor("#f9f9f9"));
     const std::vector<std::pair<QPushButton*, const char*>> cores = {
         {imprimir, "#27ae60"}, {salvar, "#3498db"}, {configuracoes, "#e67e22"}};
@@ -288,7 +271,7 @@ TEST_F(Janela, buttons_haveExactTextsAndCursors) {
     iniciar();
     // The three of the note come first; the installment book's and the
     // register's follow them.
-    const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
+    const auto botoes = conteudo()->findChildren<QPushButton*>();
     ASSERT_EQ(botoes.size(), 5);
     EXPECT_EQ(botoes[0]->text().toUcs4(), TEXTO_IMPRIMIR.toUcs4());
     EXPECT_EQ(botoes[1]->text().toUcs4(), TEXTO_SALVAR.toUcs4());
@@ -317,21 +300,21 @@ TEST_F(Janela, savedFile_prefillsPresentKeysExactlyAndUnmasked) {
     EXPECT_EQ(campo("Cidade:")->text(), QStringLiteral("  S\u00E3o Paulo "));
     // Prefilling runs no mask, so no words were written either.
     EXPECT_TRUE(campo("Valor por Extenso:")->text().isEmpty());
-    for (const auto& [chave, entrada] : app->entries) {
+    for (const auto& [chave, entrada] : entradas()) {
         if (chave != "Número:" && chave != "Valor (R$):" && chave != "Vencimento (DD/MM/AAAA):" &&
             chave != "Cidade:")
             EXPECT_TRUE(entrada->text().isEmpty()) << chave;
         EXPECT_NE(entrada->text(), QStringLiteral("logo.png"));
         EXPECT_NE(entrada->text(), QStringLiteral("marca.png"));
     }
-    EXPECT_EQ(np::armazenamento::texto_de(app->dados_config, "logo_path"), "logo.png");
+    EXPECT_EQ(np::armazenamento::texto_de(app->configuracoes(), "logo_path"), "logo.png");
 }
 
 TEST_F(Janela, focusOutOfAnyField_refreshesThePreview) {
     iniciar();
     ASSERT_TRUE(preview_existe()) << "the first preview is composed at start-up";
     EXPECT_EQ(rotulos_no_painel(), 1);
-    for (const auto& [chave, entrada] : app->entries) {
+    for (const auto& [chave, entrada] : entradas()) {
         SCOPED_TRACE(chave);
         apagar_preview();
         QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
@@ -342,7 +325,7 @@ TEST_F(Janela, focusOutOfAnyField_refreshesThePreview) {
     // Nothing else refreshes on losing the focus.
     apagar_preview();
     QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(app->combo_printers, &saida);
+    QApplication::sendEvent(seletor_impressoras(), &saida);
     EXPECT_FALSE(preview_existe());
 }
 
@@ -360,8 +343,8 @@ TEST_F(Janela, panes_stayExactHalvesWhateverTheSize) {
         const int w = centro->width();
         const int h = centro->height();
         EXPECT_EQ(w, tamanho.width());
-        EXPECT_EQ(app->left_frame->geometry(), QRect(0, 0, w / 2, h));
-        EXPECT_EQ(app->right_frame->geometry(), QRect(w / 2, 0, w - w / 2, h));
+        EXPECT_EQ(painel_formulario()->geometry(), QRect(0, 0, w / 2, h));
+        EXPECT_EQ(painel_preview()->geometry(), QRect(w / 2, 0, w - w / 2, h));
     }
 }
 
@@ -371,27 +354,27 @@ TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
     root.setWindowState(Qt::WindowNoState);
     root.resize(900, 300);
     processar_eventos();
-    EXPECT_EQ(app->scrollbar, app->canvas_form->verticalScrollBar());
-    EXPECT_FALSE(app->canvas_form->horizontalScrollBar()->isVisible())
+    EXPECT_EQ(barra_vertical(), rolagem()->verticalScrollBar());
+    EXPECT_FALSE(rolagem()->horizontalScrollBar()->isVisible())
         << "a pane wide enough for the buttons' texts doesn't scroll sideways";
-    EXPECT_EQ(app->scrollable_frame->width(), app->canvas_form->viewport()->width());
-    ASSERT_GT(app->scrollbar->maximum(), 0) << "a form taller than the pane scrolls";
+    EXPECT_EQ(conteudo()->width(), rolagem()->viewport()->width());
+    ASSERT_GT(barra_vertical()->maximum(), 0) << "a form taller than the pane scrolls";
 
-    QWidget* viewport = app->canvas_form->viewport();
+    QWidget* viewport = rolagem()->viewport();
     const QPointF ponto(10, 10);
     QWheelEvent roda(ponto, viewport->mapToGlobal(ponto), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &roda);
-    EXPECT_EQ(app->scrollbar->value(), 0);
+    EXPECT_EQ(barra_vertical()->value(), 0);
 
-    app->scrollbar->setValue(app->scrollbar->maximum());
-    EXPECT_EQ(app->scrollable_frame->y(), -app->scrollbar->maximum());
+    barra_vertical()->setValue(barra_vertical()->maximum());
+    EXPECT_EQ(conteudo()->y(), -barra_vertical()->maximum());
 
     root.resize(900, 3000);
     processar_eventos();
-    EXPECT_EQ(app->scrollbar->maximum(), 0) << "a shorter form has nothing to scroll";
-    auto rotulos = app->scrollable_frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    EXPECT_EQ(rotulos.front()->mapTo(app->canvas_form, QPoint(0, 0)).y(), 12);
+    EXPECT_EQ(barra_vertical()->maximum(), 0) << "a shorter form has nothing to scroll";
+    auto rotulos = conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(rotulos.front()->mapTo(rolagem(), QPoint(0, 0)).y(), 12);
 }
 
 TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontFit) {
@@ -401,26 +384,26 @@ TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontF
     iniciar();
     root.show();
     root.setWindowState(Qt::WindowNoState);
-    QScrollBar* lateral = app->canvas_form->horizontalScrollBar();
-    QWidget* viewport = app->canvas_form->viewport();
+    QScrollBar* lateral = rolagem()->horizontalScrollBar();
+    QWidget* viewport = rolagem()->viewport();
     for (const int largura : {1400, 800, 600, 300}) {
         SCOPED_TRACE(largura);
         root.resize(largura, 700);
         processar_eventos();
-        const int quadro = app->scrollable_frame->width();
+        const int quadro = conteudo()->width();
         // The vertical bar stands beside the form, never over it.
-        EXPECT_EQ(viewport->width() + app->scrollbar->width(), app->left_frame->width());
+        EXPECT_EQ(viewport->width() + barra_vertical()->width(), painel_formulario()->width());
         if (lateral->isVisible()) {
-            EXPECT_EQ(quadro, app->scrollable_frame->minimumSizeHint().width());
+            EXPECT_EQ(quadro, conteudo()->minimumSizeHint().width());
             EXPECT_GT(quadro, viewport->width());
             EXPECT_EQ(lateral->maximum(), quadro - viewport->width()) << "all of it is reachable";
         } else {
             EXPECT_EQ(quadro, viewport->width());
         }
-        std::vector<QWidget*> linhas = {app->combo_printers};
-        for (const auto& [chave, entrada] : app->entries)
+        std::vector<QWidget*> linhas = {seletor_impressoras()};
+        for (const auto& [chave, entrada] : entradas())
             linhas.push_back(entrada);
-        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>()) {
+        for (auto* b : conteudo()->findChildren<QPushButton*>()) {
             linhas.push_back(b);
             EXPECT_GE(b->width(), b->sizeHint().width()) << "the button's text is whole";
         }
@@ -459,19 +442,19 @@ TEST_F(Janela, tabCycle_visitsTheFieldsTheSelectorAndTheButtonsOnly) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
     for (const bool abertos : {false, true}) {
         SCOPED_TRACE(abertos ? "optional values shown" : "optional values hidden");
-        app->botao_adicionais->setChecked(abertos);
+        botao_adicionais()->setChecked(abertos);
         // The ten fields, the optional values' header (and its fields when
         // shown), the selector, the buttons, and round again.
         std::vector<QWidget*> esperados;
-        for (const auto& [chave, entrada] : app->entries)
+        for (const auto& [chave, entrada] : entradas())
             esperados.push_back(entrada);
-        esperados.push_back(app->botao_adicionais);
+        esperados.push_back(botao_adicionais());
         if (abertos) {
-            for (const auto& [chave, entrada] : app->entries_adicionais)
+            for (const auto& [chave, entrada] : entradas_adicionais())
                 esperados.push_back(entrada);
         }
-        esperados.push_back(app->combo_printers);
-        for (auto* b : app->scrollable_frame->findChildren<QPushButton*>())
+        esperados.push_back(seletor_impressoras());
+        for (auto* b : conteudo()->findChildren<QPushButton*>())
             esperados.push_back(b);
         esperados.push_back(campo("Número:"));
 
@@ -482,8 +465,8 @@ TEST_F(Janela, tabCycle_visitsTheFieldsTheSelectorAndTheButtonsOnly) {
             QTest::keyClick(antes, Qt::Key_Tab);
             QWidget* foco = QApplication::focusWidget();
             // The editable selector takes the focus in its text box.
-            if (foco && foco->parentWidget() == app->combo_printers)
-                foco = app->combo_printers;
+            if (foco && foco->parentWidget() == seletor_impressoras())
+                foco = seletor_impressoras();
             EXPECT_EQ(foco, esperados[i]) << "after Tab " << i;
         }
     }
@@ -561,8 +544,8 @@ TEST_F(Janela, printerSelector_listsInstalledPrintersAndPreselectsTheDefault) {
         impressoras.falhar_listagem = caso.falhar_listagem;
         impressoras.falhar_padrao = caso.falhar_padrao;
         QMainWindow janela;
-        NotaPromissoriaApp nota(&janela, impressoras, dialogos);
-        QComboBox* combo = nota.combo_printers;
+        NotaPromissoriaApp nota(&janela, impressoras, dialogos, std::cout);
+        QComboBox* combo = np::teste::PaginaJanela(janela).seletor_impressoras();
         std::vector<std::string> lista;
         for (int i = 0; i < combo->count(); ++i)
             lista.push_back(combo->itemText(i).toStdString());
@@ -581,7 +564,7 @@ TEST_F(Janela, printerSelector_pickingFromTheListChangesTheName) {
     iniciar();
     root.show();
     processar_eventos();
-    QComboBox* combo = app->combo_printers;
+    QComboBox* combo = seletor_impressoras();
     // A click on the text opens the list, as on any drop-down list; the open
     // list holds the mouse, so the button's release goes to it, as under X.
     const QPoint no_nome(10, combo->lineEdit()->height() / 2);
@@ -614,7 +597,7 @@ TEST_F(Janela, startUpWithWatermarkThatIsNoImage_opensWithEmptyPaneAndOneErrorLi
 
     root.show();
     processar_eventos();
-    const QImage painel = app->right_frame->grab().toImage();
+    const QImage painel = painel_preview()->grab().toImage();
     EXPECT_EQ(painel.pixelColor(painel.width() / 2, painel.height() / 2), QColor("#404040"));
 
     // The form goes on working; each failing refresh writes its own line.
@@ -890,7 +873,7 @@ TEST_F(Janela, dateCheck_reportsTheFirstBadFieldInABox) {
         dialogos.caixas.clear();
         campo("Vencimento (DD/MM/AAAA):")->setText(QString::fromUtf8(caso.vencimento));
         campo("Data Emissão (DD/MM/AAAA):")->setText(QString::fromUtf8(caso.emissao));
-        EXPECT_EQ(app->validar_datas(), caso.valido);
+        EXPECT_EQ(app->emissao().validar_datas(), caso.valido);
         if (caso.campo_relatado == nullptr) {
             EXPECT_THAT(dialogos.caixas, IsEmpty());
         } else {
@@ -912,7 +895,7 @@ TEST_F(Janela, saveData_writesTheTwelveMembersAndReplacesTheRecord) {
         "017",    "12/03/2026", "1.234,56", "Mil reais",   "  Loja \"Boa\" ",
         "12\\34", "São Paulo",  "",         "Zé\tNinguém", "000.000.000-00"};
     for (std::size_t i = 0; i < 10; ++i)
-        app->entries[i].second->setText(qs(textos[i]));
+        entradas()[i].second->setText(qs(textos[i]));
 
     app->salvar_dados();
 
@@ -928,14 +911,15 @@ TEST_F(Janela, saveData_writesTheTwelveMembersAndReplacesTheRecord) {
         EXPECT_EQ(registro.at(esperadas[i]).get<std::string>(), textos[i]);
     EXPECT_EQ(registro.at("logo_path"), "logo.png");
     EXPECT_EQ(registro.at("watermark_path"), "");
-    EXPECT_EQ(app->dados_config, registro) << "the extra member is gone";
+    EXPECT_EQ(app->configuracoes(), registro) << "the extra member is gone";
 
     // The next start shows exactly what was saved.
     QMainWindow outra;
-    NotaPromissoriaApp seguinte(&outra, impressoras, dialogos);
+    NotaPromissoriaApp seguinte(&outra, impressoras, dialogos, std::cout);
+    const auto entradas_seguintes = np::teste::PaginaJanela(outra).entradas();
     for (std::size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(seguinte.entries[i].second->text().toStdString(), textos[i]);
-    EXPECT_EQ(np::armazenamento::texto_de(seguinte.dados_config, "logo_path"), "logo.png");
+        EXPECT_EQ(entradas_seguintes[i].second->text().toStdString(), textos[i]);
+    EXPECT_EQ(np::armazenamento::texto_de(seguinte.configuracoes(), "logo_path"), "logo.png");
 }
 
 TEST_F(Janela, saveDataThatCannotBeWritten_throwsWithTheRecordAlreadyReplaced) {
@@ -944,8 +928,8 @@ TEST_F(Janela, saveDataThatCannotBeWritten_throwsWithTheRecordAlreadyReplaced) {
     np::teste::escrever_arquivo(pasta / "dados_salvos.json" / "dentro", "x");
     campo("Credor:")->setText(QStringLiteral("Ana"));
     EXPECT_ANY_THROW(app->salvar_dados());
-    EXPECT_EQ(np::armazenamento::texto_de(app->dados_config, "Credor:"), "Ana");
-    EXPECT_EQ(app->dados_config.size(), 12u);
+    EXPECT_EQ(np::armazenamento::texto_de(app->configuracoes(), "Credor:"), "Ana");
+    EXPECT_EQ(app->configuracoes().size(), 12u);
 }
 
 TEST_F(Janela, valueLongerThanALineEditsDefaultLimit_comesBackWholeAfterASave) {

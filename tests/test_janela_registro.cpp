@@ -2,6 +2,7 @@
 // the window "Notas Emitidas" that finds, sorts, reprints, pays, cancels and
 // exports them, and a register file that can't be used, which never stops a
 // note and is never replaced.
+#include "app/controlador_registro.h"
 #include "app/dialogo_carne.h"
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
@@ -13,6 +14,7 @@
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
+#include "support/pagina_janela.h"
 #include "support/support.h"
 
 #include <QAbstractButton>
@@ -119,38 +121,29 @@ Nota com_opcionais(Nota n) {
     return n;
 }
 
-class JanelaRegistroTest : public testing::Test {
+class JanelaRegistroTest : public testing::Test, public np::teste::JanelaTeste {
   protected:
-    np::teste::PastaTemporaria pasta;
-    np::teste::DiretorioDeTrabalho trabalho{pasta.caminho()};
-    np::plataforma::ImpressorasFalsas impressoras;
-    DialogosFalsos dialogos;
-    QMainWindow root;
-    std::unique_ptr<NotaPromissoriaApp> app;
     EntradasFalsas* entradas = nullptr;
 
     JanelaRegistroTest() {
         impressoras.nomes = {"Fila PDF"};
         impressoras.nome_padrao = "Fila PDF";
-        app = std::make_unique<NotaPromissoriaApp>(&root, impressoras, dialogos);
+        iniciar();
         auto falsas = std::make_unique<EntradasFalsas>();
         entradas = falsas.get();
-        app->entradas_registro = std::move(falsas);
-        app->acesso_registro.hoje = [] { return HOJE; };
-        app->acesso_registro.opcoes.espera_ms = 100;
-    }
-    ~JanelaRegistroTest() override {
-        if (app && app->janela_registro)
-            delete app->janela_registro.data();
+        app->registro().usar_entradas(std::move(falsas));
+        app->registro().acesso().hoje = [] { return HOJE; };
+        app->registro().acesso().opcoes.espera_ms = 100;
     }
 
     void preencher(const Nota& nota) {
-        for (const auto& [chave, campo] : app->entries)
+        for (const auto& [chave, campo] : PaginaJanela::entradas())
             campo->clear();
         for (std::size_t i = 0; i < np::CAMPOS_NOTA.size(); ++i) {
             const auto& campo = np::CAMPOS_NOTA[i];
-            QLineEdit* entrada = i < np::CHAVES_CAMPOS.size() ? app->entrada(campo.chave)
-                                                              : app->entrada_adicional(campo.chave);
+            QLineEdit* entrada = i < np::CHAVES_CAMPOS.size()
+                                     ? PaginaJanela::entrada(campo.chave)
+                                     : PaginaJanela::entrada_adicional(campo.chave);
             entrada->setText(qs(nota.*campo.membro));
         }
     }
@@ -158,7 +151,7 @@ class JanelaRegistroTest : public testing::Test {
     fs::path salvar(const std::string& nome = "nota.pdf") {
         const fs::path destino = pasta / nome;
         dialogos.respostas_salvar.push_back(qs(destino.string()));
-        app->salvar_pdf_dialogo();
+        PaginaJanela::salvar();
         return destino;
     }
 
@@ -170,14 +163,14 @@ class JanelaRegistroTest : public testing::Test {
         QImage marca(90, 50, QImage::Format_RGB32);
         marca.fill(Qt::blue);
         ASSERT_TRUE(marca.save(QString::fromStdString((pasta / "marca.jpg").string())));
-        app->dados_config[np::armazenamento::CHAVE_LOGO] = (pasta / "logo.png").string();
-        app->dados_config[np::armazenamento::CHAVE_MARCA] = (pasta / "marca.jpg").string();
+        app->configuracoes()[np::armazenamento::CHAVE_LOGO] = (pasta / "logo.png").string();
+        app->configuracoes()[np::armazenamento::CHAVE_MARCA] = (pasta / "marca.jpg").string();
     }
 
     // The installment dialog over the form, as its button opens it, with
     // `quantidade` installments of the form's amount.
     np::DialogoCarne* abrir_carne(int quantidade) {
-        app->abrir_carne();
+        PaginaJanela::abrir_carne();
         QApplication::processEvents();
         auto* dialogo = root.findChild<np::DialogoCarne*>();
         EXPECT_NE(dialogo, nullptr);
@@ -189,8 +182,8 @@ class JanelaRegistroTest : public testing::Test {
     }
 
     np::JanelaRegistro* abrir_janela() {
-        app->abrir_registro();
-        np::JanelaRegistro* janela = app->janela_registro;
+        abrir_registro();
+        np::JanelaRegistro* janela = app->registro().janela();
         EXPECT_NE(janela, nullptr);
         QApplication::processEvents();
         return janela;
@@ -219,7 +212,7 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
     QApplication::processEvents();
     // The form's own buttons, then the installment book's, then this one, last
     // in the column.
-    const auto botoes = app->scrollable_frame->findChildren<QPushButton*>();
+    const auto botoes = conteudo()->findChildren<QPushButton*>();
     ASSERT_EQ(botoes.size(), 5);
     QPushButton* carne = botoes[3];
     QPushButton* notas = botoes[4];
@@ -227,7 +220,7 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
     EXPECT_EQ(notas->text(), QStringLiteral("\U0001F4CB Notas emitidas"));
     for (int i = 1; i < 4; ++i)
         EXPECT_LT(botoes[i - 1]->y(), botoes[i]->y());
-    EXPECT_LT(app->combo_printers->y(), botoes[0]->y());
+    EXPECT_LT(seletor_impressoras()->y(), botoes[0]->y());
     EXPECT_TRUE(notas->styleSheet().contains(QStringLiteral("background-color: #34495e")));
     EXPECT_TRUE(notas->styleSheet().contains(QStringLiteral("color: white")));
     EXPECT_EQ(notas->grab().toImage().pixelColor(2, 2), QColor("#34495e"));
@@ -240,7 +233,7 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
 
     notas->click();
     QApplication::processEvents();
-    np::JanelaRegistro* janela = app->janela_registro;
+    np::JanelaRegistro* janela = app->registro().janela();
     ASSERT_NE(janela, nullptr);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->windowTitle(), QStringLiteral("Notas Emitidas"));
@@ -262,7 +255,7 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
 
     // A second click brings the same window back.
     notas->click();
-    EXPECT_EQ(app->janela_registro, janela);
+    EXPECT_EQ(app->registro().janela(), janela);
 }
 
 // ---- Recording -----------------------------------------------------------------
@@ -277,7 +270,7 @@ TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShow
     np::JanelaRegistro* janela = abrir_janela();
     ASSERT_EQ(janela->modelo->rowCount(), 1);
 
-    app->imprimir_direto();
+    imprimir();
     ASSERT_EQ(dialogos.caixas.size(), 2u);
     EXPECT_EQ(dialogos.caixas[1].titulo, QStringLiteral("Impressão"));
 
@@ -390,7 +383,7 @@ TEST_F(JanelaRegistroTest, reprint_isTheOriginalPage_afterThePictureFilesAreGone
     fs::remove(pasta / "logo.png");
     fs::remove(pasta / "marca.jpg");
     preencher(nota_exemplo());
-    app->entrada(np::CHAVE_NUMERO)->setText("999");
+    entrada(np::CHAVE_NUMERO)->setText("999");
 
     np::JanelaRegistro* janela = abrir_janela();
     selecionar(janela, 0);
@@ -461,13 +454,13 @@ TEST_F(JanelaRegistroTest, openInForm_fillsEveryValueAndOpensTheOptionalGroup) {
     const Nota nota = com_opcionais(nota_exemplo());
     registrar(nota);
     preencher(Nota{});
-    app->botao_adicionais->setChecked(false);
+    botao_adicionais()->setChecked(false);
 
     np::JanelaRegistro* janela = abrir_janela();
     selecionar(janela, 0);
     janela->botao_abrir->click();
     EXPECT_EQ(app->nota(), nota);
-    EXPECT_TRUE(app->botao_adicionais->isChecked());
+    EXPECT_TRUE(botao_adicionais()->isChecked());
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 
@@ -514,8 +507,8 @@ TEST_F(ComVariasNotas, overdue_inRed_againstTheFixedToday) {
     EXPECT_FALSE(janela->modelo->index(2, 1).data(Qt::ForegroundRole).isValid());
 
     // A day later the note due today is overdue too.
-    app->acesso_registro.hoje = [] { return Data{2026, 5, 11}; };
-    delete app->janela_registro.data();
+    app->registro().acesso().hoje = [] { return Data{2026, 5, 11}; };
+    delete app->registro().janela();
     janela = abrir_janela();
     EXPECT_EQ(celula(janela, 1, 5), QStringLiteral("Vencida"));
 }
@@ -759,7 +752,7 @@ TEST_P(RegistroRuim, notesStillSaveAndPrint_theWindowSaysWhy_andTheFileIsKept) {
     const fs::path nota = salvar();
     EXPECT_TRUE(fs::exists(nota));
     EXPECT_TRUE(fs::exists(pasta / "dados_salvos.json"));
-    app->imprimir_direto();
+    imprimir();
     EXPECT_EQ(impressoras.impressos.size(), 1u);
     const QString motivo = qs(GetParam().motivo);
     EXPECT_EQ(
@@ -838,7 +831,7 @@ TEST_F(JanelaRegistroTest, registerMovedAwayWhileOpen_notesStandAndNothingGoesAs
     ASSERT_EQ(dialogos.caixas.size(), 1u);
     fs::rename(pasta / "notas.db", pasta / "notas-copia.db");
 
-    app->entrada(np::CHAVE_NUMERO)->setText("018");
+    entrada(np::CHAVE_NUMERO)->setText("018");
     const fs::path segunda = salvar("segunda.pdf");
     EXPECT_TRUE(fs::exists(segunda));
     EXPECT_EQ(dialogos.caixas.back(),

@@ -28,7 +28,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 namespace np {
@@ -69,13 +69,18 @@ std::shared_ptr<registro::RegistroNotas> AcessoRegistro::abrir() {
     return aberto_;
 }
 
+registro::Envio envio_de(Emissao emissao, const std::string& destino) {
+    return {emissao == Emissao::Salvar ? registro::TipoEnvio::Salva : registro::TipoEnvio::Impressa,
+            destino};
+}
+
 AcoesJanelaRegistro::~AcoesJanelaRegistro() = default;
 
 JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanelaRegistro& acoes,
                                EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
-                               plataforma::Impressoras& impressoras)
+                               plataforma::Impressoras& impressoras, std::ostream& diagnosticos)
     : QWidget(pai, Qt::Window), acesso_(acesso), acoes_(acoes), entradas_(entradas),
-      dialogos_(dialogos), impressoras_(impressoras) {
+      dialogos_(dialogos), impressoras_(impressoras), diagnosticos_(diagnosticos) {
     setWindowTitle(QStringLiteral("Notas Emitidas"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1040, 560);
@@ -143,11 +148,8 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     // Every handler ends here: Qt can't carry an exception through its loop.
     const auto ligar = [this](QPushButton* b, void (JanelaRegistro::*acao)()) {
         connect(b, &QPushButton::clicked, this, [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const std::exception& e) {
-                erro(e.what());
-            }
+            saida::rodar_protegido(
+                "", [this, acao] { (this->*acao)(); }, &dialogos_);
         });
     };
     ligar(botao_abrir, &JanelaRegistro::abrir_no_formulario);
@@ -232,8 +234,7 @@ std::optional<std::int64_t> JanelaRegistro::selecionada() const {
 }
 
 void JanelaRegistro::erro(const std::string& texto) {
-    saida::escrever_linha(texto);
-    saida::mostrar_erro(dialogos_, texto);
+    saida::relatar_falha_final("", texto, &dialogos_);
 }
 
 std::optional<registro::NotaRegistrada> JanelaRegistro::ler_selecionada() {
@@ -252,14 +253,12 @@ saida::Emissor JanelaRegistro::emissor_da_guardada(const registro::NotaRegistrad
     saida::Emissor emissor = saida::emissor_de_uma_nota();
     // The page of the stored values and pictures, whatever the form and the
     // picture files hold now.
-    emissor.compor = [&nota](const std::string& caminho) {
+    emissor.compor = [&nota, &diagnosticos = diagnosticos_](const std::string& caminho) {
         documento::compor_nota(caminho, nota.nota, fonte_de(nota.imagens.logo, "logo"),
-                               fonte_de(nota.imagens.marca, "marca d'água"), std::cout);
+                               fonte_de(nota.imagens.marca, "marca d'água"), diagnosticos);
     };
     emissor.registrar = [this, id = nota.linha.id](Emissao emissao, const std::string& destino) {
-        registro_->registrar_envio(id, {emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
-                                                                   : registro::TipoEnvio::Impressa,
-                                        destino});
+        registro_->registrar_envio(id, envio_de(emissao, destino));
     };
     // Issued again from the register: the form and its saved data are not
     // what went out.

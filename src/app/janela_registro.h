@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ class AcessoRegistro {
     std::shared_ptr<registro::RegistroNotas> aberto_;
 };
 
+// How a document that went out is recorded: saved to a path or printed.
+registro::Envio envio_de(Emissao emissao, const std::string& destino);
+
 // What the window needs from the main window.
 class AcoesJanelaRegistro {
   public:
@@ -72,7 +76,7 @@ class JanelaRegistro : public QWidget {
     // empty, and mostrar() says why.
     JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanelaRegistro& acoes,
                    EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
-                   plataforma::Impressoras& impressoras);
+                   plataforma::Impressoras& impressoras, std::ostream& diagnosticos);
     ~JanelaRegistro() override;
 
     // Shows the window in front, then the "Erro" box of a register that could
@@ -119,6 +123,7 @@ class JanelaRegistro : public QWidget {
     EntradasRegistro& entradas_;
     plataforma::Dialogos& dialogos_;
     plataforma::Impressoras& impressoras_;
+    std::ostream& diagnosticos_;
     std::shared_ptr<registro::RegistroNotas> registro_;
     std::optional<std::string> erro_abertura_;
     bool erro_pendente_ = false;

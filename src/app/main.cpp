@@ -28,7 +28,9 @@ int main(int argc, char* argv[]) {
     auto impressoras =
         np::plataforma::criar_impressoras_do_sistema(np::preview::rasterizar_para_impressora);
     auto dialogos = np::plataforma::criar_dialogos_qt(&root);
-    np::NotaPromissoriaApp app(&root, *impressoras, *dialogos);
+    // One stream for the program's diagnostic lines about the page (a logo
+    // that can't be drawn), as the command line has them.
+    np::NotaPromissoriaApp app(&root, *impressoras, *dialogos, std::cout);
     root.show();
     return aplicacao.exec();
 }

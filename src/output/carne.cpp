@@ -8,7 +8,7 @@
 #include "platform/impressoras.h"
 
 #include <QString>
-#include <iostream>
+#include <ostream>
 
 namespace np::saida {
 
@@ -29,7 +29,9 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
         .enviada_para = QStringLiteral("Carnê enviado para: "),
         .compor =
             [&carne, &composto](const std::string& caminho) {
-                composto = construir_carne(caminho, carne, std::cout);
+                std::ostream nenhum(nullptr);
+                composto = construir_carne(caminho, carne,
+                                           carne.diagnosticos ? *carne.diagnosticos : nenhum);
             },
         .registrar =
             [&contexto, &composto](Emissao emissao, const std::string& destino) {

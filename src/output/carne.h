@@ -28,6 +28,9 @@ struct Carne {
     int por_folha = 2;
     std::string logo_path;
     std::string watermark_path;
+    // Where a logo that can't be drawn is told (the program's one diagnostics
+    // stream); nowhere when null.
+    std::ostream* diagnosticos = nullptr;
 };
 
 // What the installment book's save and print need from the window.

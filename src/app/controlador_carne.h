@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storage/dados.h"
+
+#include <iosfwd>
+
+class QWidget;
+
+namespace np::plataforma {
+class Dialogos;
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np {
+
+class ControladorRegistro;
+class JanelaNota;
+
+// The installment book ("carnê"): its dialog over the window, and the save
+// and print of the set it describes, each note the form's with its row's
+// number, due date and amount.
+class ControladorCarne {
+  public:
+    ControladorCarne(QWidget* raiz, JanelaNota& janela,
+                     const armazenamento::Registro& configuracoes, std::ostream& diagnosticos,
+                     ControladorRegistro& registro, plataforma::Dialogos& dialogos,
+                     plataforma::Impressoras& impressoras);
+
+    // The dialog, modal over the window.
+    void abrir();
+
+  private:
+    QWidget* raiz_;
+    JanelaNota& janela_;
+    const armazenamento::Registro& configuracoes_;
+    std::ostream& diagnosticos_;
+    ControladorRegistro& registro_;
+    plataforma::Dialogos& dialogos_;
+    plataforma::Impressoras& impressoras_;
+};
+
+} // namespace np

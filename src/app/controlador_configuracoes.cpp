@@ -1,0 +1,79 @@
+#include "app/controlador_configuracoes.h"
+
+#include "app/dialogo_configuracoes.h"
+#include "app/janela_nota.h"
+#include "app/texto_qt.h"
+#include "output/falhas.h"
+#include "platform/dialogos.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace np {
+
+ControladorConfiguracoes::ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
+                                                   armazenamento::Registro& configuracoes,
+                                                   plataforma::Dialogos& dialogos)
+    : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), dialogos_(dialogos) {}
+
+void ControladorConfiguracoes::abrir() {
+    namespace arm = armazenamento;
+    const auto d = criar_dialogo_configuracoes(
+        raiz_, QString::fromStdString(arm::texto_de(configuracoes_, arm::CHAVE_LOGO)),
+        QString::fromStdString(arm::texto_de(configuracoes_, arm::CHAVE_MARCA)));
+
+    auto localizar_arquivo = [this](QLineEdit* alvo) {
+        const QString caminho =
+            dialogos_.abrir_arquivo(QStringLiteral("Selecionar Imagem"),
+                                    QStringLiteral("Arquivos de Imagem (*.png *.jpg *.jpeg "
+                                                   "*.bmp *.gif)"));
+        if (!caminho.isEmpty())
+            alvo->setText(caminho);
+    };
+
+    // The box, and the same text as one line on standard error.
+    const auto relatar = [this](void (plataforma::Dialogos::*caixa)(const QString&, const QString&),
+                                const QString& titulo, const std::string& texto) {
+        saida::escrever_linha(texto);
+        (dialogos_.*caixa)(titulo, qs(texto));
+    };
+
+    auto confirmar_salvamento = [this, relatar, ent_logo = d.ent_logo, ent_water = d.ent_water,
+                                 dialogo = d.modal] {
+        configuracoes_[arm::CHAVE_LOGO] = ent_logo->text().toStdString();
+        configuracoes_[arm::CHAVE_MARCA] = ent_water->text().toStdString();
+        // The file first: until it is written nothing is saved, and the dialog
+        // stays open with what the user typed so that "Salvar" can be pressed
+        // again once the cause is fixed. The paths are already in the record
+        // and take effect at the next refresh either way.
+        if (const auto falha = saida::falha_ao([this] { janela_.salvar_dados(); })) {
+            relatar(&plataforma::Dialogos::erro, QStringLiteral("Erro"),
+                    "Erro ao salvar as configurações: " + *falha);
+            return;
+        }
+        // Saved; only the picture failed (a watermark that can't be drawn, say).
+        // The dialog stays so that another picture can be chosen.
+        if (const auto falha = saida::falha_ao([this] { janela_.atualizar_preview(); })) {
+            relatar(&plataforma::Dialogos::aviso, QStringLiteral("Aviso"),
+                    "As configurações foram salvas, mas a pré-visualização não pôde ser "
+                    "atualizada: " +
+                        *falha);
+            return;
+        }
+        // close() only hides: the dialog deletes itself once this click's
+        // handler has returned, never under the button that is running it.
+        dialogo->close();
+        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Configurações salva!"));
+    };
+
+    QObject::connect(d.botao_logo, &QPushButton::clicked, d.modal,
+                     [localizar_arquivo, campo = d.ent_logo] { localizar_arquivo(campo); });
+    QObject::connect(d.botao_water, &QPushButton::clicked, d.modal,
+                     [localizar_arquivo, campo = d.ent_water] { localizar_arquivo(campo); });
+    QObject::connect(d.botao_salvar, &QPushButton::clicked, d.modal, confirmar_salvamento);
+
+    d.modal->show();
+}
+
+} // namespace np

@@ -1,0 +1,89 @@
+#include "app/controlador_emissao.h"
+
+#include "app/controlador_registro.h"
+#include "app/janela_nota.h"
+#include "app/texto_qt.h"
+#include "output/acoes.h"
+#include "platform/dialogos.h"
+#include "regras/mascaras.h"
+
+#include <stdexcept>
+
+namespace np {
+
+// What the save and print actions see of the window.
+class ControladorEmissao::Contexto : public saida::ContextoNota {
+  public:
+    explicit Contexto(ControladorEmissao& controlador) : c_(controlador) {}
+    bool validar_datas() override { return c_.validar_datas(); }
+    void construir_pdf(const std::string& caminho) override { c_.compor(caminho); }
+    void salvar_dados() override { c_.janela_.salvar_dados(); }
+    std::string impressora_escolhida() override { return c_.janela_.impressora_escolhida(); }
+    Nota nota() override { return c_.janela_.nota(); }
+    void registrar(Emissao emissao, const std::string& destino) override {
+        c_.registrar(emissao, destino);
+    }
+    void focar(std::string_view chave) override { c_.janela_.focar(chave); }
+
+  private:
+    ControladorEmissao& c_;
+};
+
+ControladorEmissao::ControladorEmissao(JanelaNota& janela,
+                                       const armazenamento::Registro& configuracoes,
+                                       std::ostream& diagnosticos, ControladorRegistro& registro,
+                                       plataforma::Dialogos& dialogos,
+                                       plataforma::Impressoras& impressoras)
+    : janela_(janela), configuracoes_(configuracoes), diagnosticos_(diagnosticos),
+      registro_(registro), dialogos_(dialogos), impressoras_(impressoras),
+      contexto_(std::make_unique<Contexto>(*this)) {}
+
+ControladorEmissao::~ControladorEmissao() = default;
+
+void ControladorEmissao::salvar() {
+    saida::salvar_pdf_dialogo(*contexto_, dialogos_);
+}
+
+void ControladorEmissao::imprimir() {
+    saida::imprimir_direto(*contexto_, dialogos_, impressoras_);
+}
+
+bool ControladorEmissao::validar_datas() {
+    const ValoresCampos valores = valores_de(janela_.nota());
+    for (std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
+        const auto it = valores.find(chave);
+        if (it == valores.end() || it->second.empty())
+            continue;
+        if (!data_valida(it->second)) {
+            dialogos_.erro(QStringLiteral("Erro"),
+                           QStringLiteral("Data inválida: ") + qs(chave) +
+                               QStringLiteral("\nUse o formato DD/MM/AAAA"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void ControladorEmissao::compor(const std::string& caminho) {
+    // The saved note and the print job are written durably. The register keeps
+    // the note with the very picture bytes its page holds.
+    nota_composta_.reset();
+    Nota composta = janela_.nota();
+    documento::ImagensDaNota imagens = documento::compor_nota(
+        caminho, composta,
+        documento::FonteImagem::arquivo(
+            armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_LOGO)),
+        documento::FonteImagem::arquivo(
+            armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_MARCA)),
+        diagnosticos_);
+    nota_composta_.emplace(std::move(composta), std::move(imagens));
+}
+
+void ControladorEmissao::registrar(Emissao emissao, const std::string& destino) {
+    if (!nota_composta_)
+        throw std::logic_error("nenhuma nota foi composta");
+    const auto& [nota, imagens] = *nota_composta_;
+    registro_.registrar_nota(nota, imagens, emissao, destino);
+}
+
+} // namespace np

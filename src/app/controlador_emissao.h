@@ -1,0 +1,63 @@
+#pragma once
+
+#include "document/nota_pdf.h"
+#include "regras/conferencia.h"
+#include "regras/nota.h"
+#include "storage/dados.h"
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace np::plataforma {
+class Dialogos;
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np {
+
+class ControladorRegistro;
+class JanelaNota;
+
+// The window's save and print of the note its form holds: the dates checked,
+// the questions asked, the page composed with the settings' pictures, written
+// or sent, kept in the register and the form's data saved.
+class ControladorEmissao {
+  public:
+    // `configuracoes` is the saved-data record whose picture paths the page
+    // uses; `diagnosticos` gets the line of a logo that can't be drawn.
+    ControladorEmissao(JanelaNota& janela, const armazenamento::Registro& configuracoes,
+                       std::ostream& diagnosticos, ControladorRegistro& registro,
+                       plataforma::Dialogos& dialogos, plataforma::Impressoras& impressoras);
+    ~ControladorEmissao();
+    ControladorEmissao(const ControladorEmissao&) = delete;
+    ControladorEmissao& operator=(const ControladorEmissao&) = delete;
+
+    void salvar();
+    void imprimir();
+
+    // True when both dates are empty or valid; otherwise false after the
+    // "Erro" box that names the first wrong one.
+    bool validar_datas();
+
+  private:
+    class Contexto;
+
+    void compor(const std::string& caminho);
+    void registrar(Emissao emissao, const std::string& destino);
+
+    JanelaNota& janela_;
+    const armazenamento::Registro& configuracoes_;
+    std::ostream& diagnosticos_;
+    ControladorRegistro& registro_;
+    plataforma::Dialogos& dialogos_;
+    plataforma::Impressoras& impressoras_;
+    std::unique_ptr<Contexto> contexto_;
+    // The note composed last for saving or printing, with its pictures'
+    // bytes: what the register keeps once it went out.
+    std::optional<std::pair<Nota, documento::ImagensDaNota>> nota_composta_;
+};
+
+} // namespace np

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/entradas_registro.h"
+#include "app/janela_registro.h"
+#include "document/nota_pdf.h"
+#include "output/emissao.h"
+#include "registro/registro.h"
+#include "regras/nota.h"
+
+#include <QPointer>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace np::plataforma {
+class Dialogos;
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np {
+
+class JanelaNota;
+
+// The register of issued notes as the window uses it: its window "Notas
+// Emitidas", and what the save and print keep in it.
+class ControladorRegistro : private AcoesJanelaRegistro {
+  public:
+    ControladorRegistro(QWidget* raiz, JanelaNota& janela, plataforma::Dialogos& dialogos,
+                        plataforma::Impressoras& impressoras, std::ostream& diagnosticos);
+    ~ControladorRegistro() override;
+    ControladorRegistro(const ControladorRegistro&) = delete;
+    ControladorRegistro& operator=(const ControladorRegistro&) = delete;
+
+    // Where the register is and what day it is (tests fix both).
+    AcessoRegistro& acesso() { return acesso_; }
+    // What the register's window asks the person for (tests answer it).
+    void usar_entradas(std::unique_ptr<EntradasRegistro> entradas);
+    // The window while it is open; null otherwise.
+    JanelaRegistro* janela() const { return janela_registro_; }
+
+    // The window "Notas Emitidas", opened (or brought to the front).
+    void abrir();
+    // Keeps a note that went out, with the picture bytes its page holds.
+    void registrar_nota(const Nota& nota, const documento::ImagensDaNota& imagens, Emissao emissao,
+                        const std::string& destino);
+    // Keeps an installment book that went out as one set.
+    void registrar_carne(const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens,
+                         Emissao emissao, const std::string& destino);
+
+  private:
+    void abrir_no_formulario(const Nota& nota) override;
+    std::string impressora_escolhida() override;
+
+    QWidget* raiz_;
+    JanelaNota& janela_;
+    plataforma::Dialogos& dialogos_;
+    plataforma::Impressoras& impressoras_;
+    std::ostream& diagnosticos_;
+    AcessoRegistro acesso_;
+    std::unique_ptr<EntradasRegistro> entradas_;
+    QPointer<JanelaRegistro> janela_registro_;
+};
+
+} // namespace np
