@@ -62,11 +62,11 @@ class DialogosObservados : public DialogosFalsos {
 
 // The parts of the open dialog, found by their names.
 struct Aberto {
-    QPointer<QDialog> modal;
-    QLineEdit* ent_logo = nullptr;
-    QLineEdit* ent_water = nullptr;
+    QPointer<QDialog> dialogo;
+    QLineEdit* campo_logo = nullptr;
+    QLineEdit* campo_marca = nullptr;
     QPushButton* botao_logo = nullptr;
-    QPushButton* botao_water = nullptr;
+    QPushButton* botao_marca = nullptr;
     QPushButton* botao_salvar = nullptr;
 };
 
@@ -125,18 +125,20 @@ class Configuracoes : public ::testing::Test, public np::teste::JanelaTeste {
         excluir_adiados();
         abrir_configuracoes();
         Aberto a;
-        const auto dialogos_abertos = root.findChildren<QDialog*>(QStringLiteral("modal"));
+        const auto dialogos_abertos =
+            root.findChildren<QDialog*>(QStringLiteral("dialogo_configuracoes"));
         if (dialogos_abertos.size() != 1) {
             ADD_FAILURE() << dialogos_abertos.size() << " settings dialogs under root";
             return a;
         }
-        a.modal = dialogos_abertos.front();
-        a.ent_logo = a.modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"));
-        a.ent_water = a.modal->findChild<QLineEdit*>(QStringLiteral("ent_water"));
-        a.botao_logo = a.modal->findChild<QPushButton*>(QStringLiteral("botao_logo"));
-        a.botao_water = a.modal->findChild<QPushButton*>(QStringLiteral("botao_water"));
-        a.botao_salvar = a.modal->findChild<QPushButton*>(QStringLiteral("botao_salvar"));
-        EXPECT_TRUE(a.ent_logo && a.ent_water && a.botao_logo && a.botao_water && a.botao_salvar);
+        a.dialogo = dialogos_abertos.front();
+        a.campo_logo = a.dialogo->findChild<QLineEdit*>(QStringLiteral("campo_logo"));
+        a.campo_marca = a.dialogo->findChild<QLineEdit*>(QStringLiteral("campo_marca"));
+        a.botao_logo = a.dialogo->findChild<QPushButton*>(QStringLiteral("botao_logo"));
+        a.botao_marca = a.dialogo->findChild<QPushButton*>(QStringLiteral("botao_marca"));
+        a.botao_salvar = a.dialogo->findChild<QPushButton*>(QStringLiteral("botao_salvar"));
+        EXPECT_TRUE(a.campo_logo && a.campo_marca && a.botao_logo && a.botao_marca &&
+                    a.botao_salvar);
         return a;
     }
 
@@ -162,13 +164,13 @@ class Configuracoes : public ::testing::Test, public np::teste::JanelaTeste {
 TEST_F(Configuracoes, open_showsAModalDialogOverRootAndReturnsAtOnce) {
     iniciar();
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
-    EXPECT_TRUE(a.modal->isVisible());
-    EXPECT_EQ(a.modal->parentWidget(), &root);
-    EXPECT_EQ(a.modal->windowTitle(), QStringLiteral("Configurações"));
-    EXPECT_EQ(a.modal->size(), QSize(700, 320));
-    EXPECT_EQ(a.modal->windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(QApplication::activeModalWidget(), a.modal.data());
+    ASSERT_TRUE(a.dialogo);
+    EXPECT_TRUE(a.dialogo->isVisible());
+    EXPECT_EQ(a.dialogo->parentWidget(), &root);
+    EXPECT_EQ(a.dialogo->windowTitle(), QStringLiteral("Configurações"));
+    EXPECT_EQ(a.dialogo->size(), QSize(700, 320));
+    EXPECT_EQ(a.dialogo->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), a.dialogo.data());
     EXPECT_TRUE(dialogos.caixas.empty());
     EXPECT_TRUE(dialogos.pedidos_abrir.empty());
 }
@@ -196,20 +198,20 @@ TEST_F(Configuracoes, entries_startFromDadosConfig) {
         QMainWindow janela;
         NotaPromissoriaApp local(&janela, impressoras, dialogos, std::cout);
         np::teste::PaginaJanela(janela).abrir_configuracoes();
-        auto* modal = janela.findChild<QDialog*>(QStringLiteral("modal"));
+        auto* modal = janela.findChild<QDialog*>(QStringLiteral("dialogo_configuracoes"));
         ASSERT_NE(modal, nullptr);
-        EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"))->text(), caso.logo);
-        EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("ent_water"))->text(), caso.marca);
+        EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("campo_logo"))->text(), caso.logo);
+        EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("campo_marca"))->text(), caso.marca);
     }
 }
 
 TEST_F(Configuracoes, browse_pickReplacesTheWholeTextAndCancelKeepsIt) {
     iniciar();
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
+    ASSERT_TRUE(a.dialogo);
     for (auto [botao, entrada, escolhido] :
-         {std::tuple{a.botao_logo, a.ent_logo, QStringLiteral("/imagens/logo.png")},
-          std::tuple{a.botao_water, a.ent_water, QStringLiteral("/imagens/marca d'água.jpg")}}) {
+         {std::tuple{a.botao_logo, a.campo_logo, QStringLiteral("/imagens/logo.png")},
+          std::tuple{a.botao_marca, a.campo_marca, QStringLiteral("/imagens/marca d'água.jpg")}}) {
         SCOPED_TRACE(entrada->objectName().toStdString());
         dialogos.pedidos_abrir.clear();
         entrada->setText(QStringLiteral("texto digitado antes"));
@@ -227,7 +229,7 @@ TEST_F(Configuracoes, browse_pickReplacesTheWholeTextAndCancelKeepsIt) {
                   (std::vector<DialogosFalsos::PedidoArquivo>{pedido, pedido}));
     }
     // Each button fills only its own row.
-    EXPECT_EQ(a.ent_logo->text(), QStringLiteral("/imagens/logo.png"));
+    EXPECT_EQ(a.campo_logo->text(), QStringLiteral("/imagens/logo.png"));
     // Browsing stores nothing.
     EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
     EXPECT_EQ(caminho_no_config("logo_path"), "");
@@ -258,10 +260,11 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         const np::teste::PaginaJanela pagina(janela);
         pagina.entrada("Credor:")->setText(QStringLiteral(" Loja Exemplo "));
         pagina.abrir_configuracoes();
-        QPointer<QDialog> modal = janela.findChild<QDialog*>(QStringLiteral("modal"));
+        QPointer<QDialog> modal =
+            janela.findChild<QDialog*>(QStringLiteral("dialogo_configuracoes"));
         ASSERT_TRUE(modal);
-        modal->findChild<QLineEdit*>(QStringLiteral("ent_logo"))->setText(caso.logo);
-        modal->findChild<QLineEdit*>(QStringLiteral("ent_water"))->setText(caso.marca);
+        modal->findChild<QLineEdit*>(QStringLiteral("campo_logo"))->setText(caso.logo);
+        modal->findChild<QLineEdit*>(QStringLiteral("campo_marca"))->setText(caso.marca);
 
         modal->findChild<QPushButton*>(QStringLiteral("botao_salvar"))->click();
 
@@ -292,16 +295,16 @@ TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTh
     const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);
     const auto marca = criar_imagem(pasta / "marca.jpg", 150, 90, Qt::black);
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
+    ASSERT_TRUE(a.dialogo);
     dialogos.respostas_abrir = {QString::fromStdString(logo.string()),
                                 QString::fromStdString(marca.string())};
     a.botao_logo->click();
-    a.botao_water->click();
+    a.botao_marca->click();
 
     bool dialogo_visivel_na_caixa = true;
     Preview na_caixa;
     dialogos.ao_informar = [&] {
-        dialogo_visivel_na_caixa = a.modal && a.modal->isVisible();
+        dialogo_visivel_na_caixa = a.dialogo && a.dialogo->isVisible();
         na_caixa = preview();
     };
     a.botao_salvar->click();
@@ -318,14 +321,14 @@ TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTh
     EXPECT_EQ(caminho_no_config("watermark_path"), marca.string());
     EXPECT_EQ(arquivo_salvo().value("logo_path", ""), logo.string());
     excluir_adiados();
-    EXPECT_FALSE(a.modal);
+    EXPECT_FALSE(a.dialogo);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // The next opening shows the confirmed paths.
     auto de_novo = abrir();
-    ASSERT_TRUE(de_novo.modal);
-    EXPECT_EQ(de_novo.ent_logo->text().toStdString(), logo.string());
-    EXPECT_EQ(de_novo.ent_water->text().toStdString(), marca.string());
+    ASSERT_TRUE(de_novo.dialogo);
+    EXPECT_EQ(de_novo.campo_logo->text().toStdString(), logo.string());
+    EXPECT_EQ(de_novo.campo_marca->text().toStdString(), marca.string());
 }
 
 TEST_F(Configuracoes, startUpWithStoredImages_firstPreviewDrawsThem) {
@@ -406,13 +409,13 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
     const QImage preview_antes = preview().imagem;
 
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
+    ASSERT_TRUE(a.dialogo);
     dialogos.respostas_abrir = {QStringLiteral("/novo/logo.png")};
     a.botao_logo->click();
-    a.ent_water->setText(QStringLiteral("digitada.jpg"));
-    EXPECT_TRUE(a.modal->close());
+    a.campo_marca->setText(QStringLiteral("digitada.jpg"));
+    EXPECT_TRUE(a.dialogo->close());
     excluir_adiados();
-    EXPECT_FALSE(a.modal);
+    EXPECT_FALSE(a.dialogo);
 
     EXPECT_EQ(app->configuracoes(), config_antes);
     EXPECT_EQ(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE), arquivo_antes);
@@ -420,25 +423,25 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
     EXPECT_TRUE(dialogos.caixas.empty());
 
     auto de_novo = abrir();
-    ASSERT_TRUE(de_novo.modal);
-    EXPECT_EQ(de_novo.ent_logo->text(), QStringLiteral("velho.png"));
-    EXPECT_EQ(de_novo.ent_water->text(), QString());
+    ASSERT_TRUE(de_novo.dialogo);
+    EXPECT_EQ(de_novo.campo_logo->text(), QStringLiteral("velho.png"));
+    EXPECT_EQ(de_novo.campo_marca->text(), QString());
 }
 
 TEST_F(Configuracoes, enterAndEscape_doNothing) {
     iniciar();
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
-    a.ent_logo->setText(QStringLiteral("digitado.png"));
+    ASSERT_TRUE(a.dialogo);
+    a.campo_logo->setText(QStringLiteral("digitado.png"));
     for (QWidget* alvo :
-         std::initializer_list<QWidget*>{a.ent_logo, a.ent_water, a.botao_salvar, a.modal}) {
+         std::initializer_list<QWidget*>{a.campo_logo, a.campo_marca, a.botao_salvar, a.dialogo}) {
         for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             teclar(alvo, tecla);
     }
     excluir_adiados();
-    ASSERT_TRUE(a.modal);
-    EXPECT_TRUE(a.modal->isVisible());
-    EXPECT_EQ(a.ent_logo->text(), QStringLiteral("digitado.png"));
+    ASSERT_TRUE(a.dialogo);
+    EXPECT_TRUE(a.dialogo->isVisible());
+    EXPECT_EQ(a.campo_logo->text(), QStringLiteral("digitado.png"));
     EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
     EXPECT_FALSE(app->configuracoes().contains("logo_path"));
     EXPECT_TRUE(dialogos.caixas.empty());
@@ -451,9 +454,9 @@ TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndSaysW
     escrever_arquivo(pasta / "marca.jpg", "isto não é uma imagem\n");
 
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
-    a.ent_logo->setText(QStringLiteral("sem_logo.png"));
-    a.ent_water->setText(QStringLiteral("marca.jpg"));
+    ASSERT_TRUE(a.dialogo);
+    a.campo_logo->setText(QStringLiteral("sem_logo.png"));
+    a.campo_marca->setText(QStringLiteral("marca.jpg"));
     testing::internal::CaptureStderr();
     a.botao_salvar->click();
     const std::string erro_padrao = testing::internal::GetCapturedStderr();
@@ -464,11 +467,11 @@ TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndSaysW
     EXPECT_EQ(salvo.value("watermark_path", ""), "marca.jpg");
     EXPECT_EQ(caminho_no_config("watermark_path"), "marca.jpg");
 
-    ASSERT_TRUE(a.modal);
-    EXPECT_TRUE(a.modal->isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), a.modal.data());
-    EXPECT_EQ(a.ent_logo->text(), QStringLiteral("sem_logo.png"));
-    EXPECT_EQ(a.ent_water->text(), QStringLiteral("marca.jpg"));
+    ASSERT_TRUE(a.dialogo);
+    EXPECT_TRUE(a.dialogo->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), a.dialogo.data());
+    EXPECT_EQ(a.campo_logo->text(), QStringLiteral("sem_logo.png"));
+    EXPECT_EQ(a.campo_marca->text(), QStringLiteral("marca.jpg"));
 
     // The settings were saved: the box must not say they were not.
     const QString salvas = QStringLiteral(
@@ -503,16 +506,16 @@ TEST_F(Configuracoes,
     const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);
 
     auto a = abrir();
-    ASSERT_TRUE(a.modal);
-    a.ent_logo->setText(QString::fromStdString(logo.string()));
+    ASSERT_TRUE(a.dialogo);
+    a.campo_logo->setText(QString::fromStdString(logo.string()));
     testing::internal::CaptureStderr();
     a.botao_salvar->click();
     const std::string erro_padrao = testing::internal::GetCapturedStderr();
     excluir_adiados();
 
-    ASSERT_TRUE(a.modal);
-    EXPECT_TRUE(a.modal->isVisible());
-    EXPECT_EQ(a.ent_logo->text().toStdString(), logo.string());
+    ASSERT_TRUE(a.dialogo);
+    EXPECT_TRUE(a.dialogo->isVisible());
+    EXPECT_EQ(a.campo_logo->text().toStdString(), logo.string());
     ASSERT_EQ(dialogos.caixas.size(), 1u);
     EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::erro);
     EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Erro"));

@@ -52,7 +52,7 @@ class DialogoConfiguracoesTeste : public ::testing::Test {
   protected:
     DialogoConfiguracoes abrir(const QString& logo = {}, const QString& marca = {}) {
         auto d = criar_dialogo_configuracoes(&root, logo, marca);
-        d.modal->show();
+        d.dialogo->show();
         QApplication::processEvents();
         return d;
     }
@@ -63,27 +63,27 @@ class DialogoConfiguracoesTeste : public ::testing::Test {
 TEST_F(DialogoConfiguracoesTeste, window_isFixedModalChildOfRootThatDeletesItselfOnClose) {
     root.show();
     auto d = criar_dialogo_configuracoes(&root, {}, {});
-    EXPECT_FALSE(d.modal->isVisible()) << "the caller decides when it shows";
-    d.modal->show();
+    EXPECT_FALSE(d.dialogo->isVisible()) << "the caller decides when it shows";
+    d.dialogo->show();
     QApplication::processEvents();
 
-    EXPECT_EQ(d.modal->parentWidget(), &root);
-    EXPECT_TRUE(d.modal->isWindow());
-    EXPECT_EQ(pontos_de_codigo(d.modal->windowTitle()),
+    EXPECT_EQ(d.dialogo->parentWidget(), &root);
+    EXPECT_TRUE(d.dialogo->isWindow());
+    EXPECT_EQ(pontos_de_codigo(d.dialogo->windowTitle()),
               pontos_de_codigo(U"Configura\u00e7\u00f5es"));
-    EXPECT_EQ(d.modal->size(), QSize(700, 320));
-    EXPECT_EQ(d.modal->minimumSize(), QSize(700, 320));
-    EXPECT_EQ(d.modal->maximumSize(), QSize(700, 320));
-    EXPECT_EQ(d.modal->windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(QApplication::activeModalWidget(), d.modal);
-    EXPECT_TRUE(d.modal->testAttribute(Qt::WA_DeleteOnClose));
-    EXPECT_FALSE(d.modal->isSizeGripEnabled());
+    EXPECT_EQ(d.dialogo->size(), QSize(700, 320));
+    EXPECT_EQ(d.dialogo->minimumSize(), QSize(700, 320));
+    EXPECT_EQ(d.dialogo->maximumSize(), QSize(700, 320));
+    EXPECT_EQ(d.dialogo->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), d.dialogo);
+    EXPECT_TRUE(d.dialogo->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(d.dialogo->isSizeGripEnabled());
 }
 
 TEST_F(DialogoConfiguracoesTeste, texts_matchCodePointForCodePoint) {
     auto d = abrir();
-    auto* rotulo_logo = rotulo_da_linha(d.frame_logo_main);
-    auto* rotulo_marca = rotulo_da_linha(d.frame_water_main);
+    auto* rotulo_logo = rotulo_da_linha(d.linha_logo);
+    auto* rotulo_marca = rotulo_da_linha(d.linha_marca);
     ASSERT_NE(rotulo_logo, nullptr);
     ASSERT_NE(rotulo_marca, nullptr);
 
@@ -93,7 +93,7 @@ TEST_F(DialogoConfiguracoesTeste, texts_matchCodePointForCodePoint) {
     // Magnifying glass, one blank, no variation selector.
     EXPECT_EQ(pontos_de_codigo(d.botao_logo->text()),
               pontos_de_codigo(U"\U0001F50D Localizar Logo"));
-    EXPECT_EQ(pontos_de_codigo(d.botao_water->text()),
+    EXPECT_EQ(pontos_de_codigo(d.botao_marca->text()),
               pontos_de_codigo(U"\U0001F50D Localizar Marca"));
     EXPECT_EQ(pontos_de_codigo(d.botao_salvar->text()), pontos_de_codigo(U"Salvar"));
 }
@@ -107,10 +107,10 @@ TEST_F(DialogoConfiguracoesTeste, fonts_areArialOfTheRowsAndTheButton) {
         bool negrito;
     };
     const Caso casos[] = {
-        {"logo label", rotulo_da_linha(d.frame_logo_main), 10, true},
-        {"watermark label", rotulo_da_linha(d.frame_water_main), 10, true},
-        {"ent_logo", d.ent_logo, 10, false},
-        {"ent_water", d.ent_water, 10, false},
+        {"logo label", rotulo_da_linha(d.linha_logo), 10, true},
+        {"watermark label", rotulo_da_linha(d.linha_marca), 10, true},
+        {"campo_logo", d.campo_logo, 10, false},
+        {"campo_marca", d.campo_marca, 10, false},
         {"Salvar", d.botao_salvar, 11, true},
     };
     for (const auto& caso : casos) {
@@ -122,7 +122,7 @@ TEST_F(DialogoConfiguracoesTeste, fonts_areArialOfTheRowsAndTheButton) {
     }
     // The browse buttons keep the toolkit's font.
     EXPECT_EQ(d.botao_logo->font(), QApplication::font(d.botao_logo));
-    EXPECT_EQ(d.botao_water->font(), QApplication::font(d.botao_water));
+    EXPECT_EQ(d.botao_marca->font(), QApplication::font(d.botao_marca));
 }
 
 TEST_F(DialogoConfiguracoesTeste, entries_startWithTheGivenTextsUnchanged) {
@@ -137,9 +137,9 @@ TEST_F(DialogoConfiguracoesTeste, entries_startWithTheGivenTextsUnchanged) {
     };
     for (const auto& caso : casos) {
         auto d = abrir(caso.logo, caso.marca);
-        EXPECT_EQ(d.ent_logo->text(), caso.logo);
-        EXPECT_EQ(d.ent_water->text(), caso.marca);
-        d.modal->close();
+        EXPECT_EQ(d.campo_logo->text(), caso.logo);
+        EXPECT_EQ(d.campo_marca->text(), caso.marca);
+        d.dialogo->close();
         excluir_adiados();
     }
 }
@@ -148,10 +148,10 @@ TEST_F(DialogoConfiguracoesTeste, rows_areStackedWithTheirMarginsAndTheSpaceBelo
     auto d = abrir(QStringLiteral("x"), QStringLiteral("y"));
 
     for (auto [main, busca, entrada, botao] :
-         {std::tuple{d.frame_logo_main, d.frame_logo_busca, d.ent_logo, d.botao_logo},
-          std::tuple{d.frame_water_main, d.frame_water_busca, d.ent_water, d.botao_water}}) {
+         {std::tuple{d.linha_logo, d.busca_logo, d.campo_logo, d.botao_logo},
+          std::tuple{d.linha_marca, d.busca_marca, d.campo_marca, d.botao_marca}}) {
         SCOPED_TRACE(main->objectName().toStdString());
-        EXPECT_EQ(main->parentWidget(), d.modal);
+        EXPECT_EQ(main->parentWidget(), d.dialogo);
         EXPECT_EQ(busca->parentWidget(), main);
         EXPECT_EQ(entrada->parentWidget(), busca);
         EXPECT_EQ(botao->parentWidget(), busca);
@@ -170,17 +170,17 @@ TEST_F(DialogoConfiguracoesTeste, rows_areStackedWithTheirMarginsAndTheSpaceBelo
         EXPECT_EQ(botao->geometry().right() + 1, busca->width());
         EXPECT_EQ(botao->size().width(), botao->sizeHint().width());
     }
-    EXPECT_EQ(d.frame_logo_main->y(), 0);
-    EXPECT_EQ(d.frame_water_main->y(), d.frame_logo_main->geometry().bottom() + 1);
+    EXPECT_EQ(d.linha_logo->y(), 0);
+    EXPECT_EQ(d.linha_marca->y(), d.linha_logo->geometry().bottom() + 1);
 
     const QRect salvar = d.botao_salvar->geometry();
     EXPECT_EQ(salvar.left(), 20);
     EXPECT_EQ(salvar.width(), 660);
-    EXPECT_EQ(salvar.top(), d.frame_water_main->geometry().bottom() + 1 + 20);
+    EXPECT_EQ(salvar.top(), d.linha_marca->geometry().bottom() + 1 + 20);
     EXPECT_GE(salvar.height(), d.botao_salvar->fontMetrics().height() + 16);
     EXPECT_LE(salvar.bottom() + 1 + 20, 320);
     // Nothing else lives in the dialog below the button.
-    for (auto* filho : d.modal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (auto* filho : d.dialogo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(filho->geometry().bottom(), salvar.bottom()) << filho->objectName().toStdString();
 }
 
@@ -203,15 +203,15 @@ TEST_F(DialogoConfiguracoesTeste, salvar_isWhiteOnGreenWithTheArrowCursor) {
 TEST_F(DialogoConfiguracoesTeste, enterAndEscape_neitherPressAButtonNorClose) {
     auto d = abrir();
     int cliques = 0;
-    for (auto* botao : {d.botao_logo, d.botao_water, d.botao_salvar}) {
+    for (auto* botao : {d.botao_logo, d.botao_marca, d.botao_salvar}) {
         EXPECT_FALSE(botao->isDefault());
         EXPECT_FALSE(botao->autoDefault());
         QObject::connect(botao, &QPushButton::clicked, [&cliques] { ++cliques; });
     }
-    QPointer<QDialog> modal = d.modal;
+    QPointer<QDialog> modal = d.dialogo;
 
-    for (QWidget* alvo : std::initializer_list<QWidget*>{d.ent_logo, d.ent_water, d.botao_salvar,
-                                                         d.botao_logo, d.modal}) {
+    for (QWidget* alvo : std::initializer_list<QWidget*>{d.campo_logo, d.campo_marca,
+                                                         d.botao_salvar, d.botao_logo, d.dialogo}) {
         SCOPED_TRACE(alvo->objectName().toStdString());
         alvo->setFocus();
         for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -227,7 +227,7 @@ TEST_F(DialogoConfiguracoesTeste, enterAndEscape_neitherPressAButtonNorClose) {
 
 TEST_F(DialogoConfiguracoesTeste, closeButton_hidesAndDestroysTheDialog) {
     auto d = abrir(QStringLiteral("a"), QStringLiteral("b"));
-    QPointer<QDialog> modal = d.modal;
+    QPointer<QDialog> modal = d.dialogo;
     EXPECT_TRUE(modal->close());
     EXPECT_FALSE(modal->isVisible());
     excluir_adiados();

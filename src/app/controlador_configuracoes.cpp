@@ -39,10 +39,10 @@ void ControladorConfiguracoes::abrir() {
         (dialogos_.*caixa)(titulo, qs(texto));
     };
 
-    auto confirmar_salvamento = [this, relatar, ent_logo = d.ent_logo, ent_water = d.ent_water,
-                                 dialogo = d.modal] {
-        configuracoes_[arm::CHAVE_LOGO] = ent_logo->text().toStdString();
-        configuracoes_[arm::CHAVE_MARCA] = ent_water->text().toStdString();
+    auto confirmar_salvamento = [this, relatar, campo_logo = d.campo_logo,
+                                 campo_marca = d.campo_marca, dialogo = d.dialogo] {
+        configuracoes_[arm::CHAVE_LOGO] = campo_logo->text().toStdString();
+        configuracoes_[arm::CHAVE_MARCA] = campo_marca->text().toStdString();
         // The file first: until it is written nothing is saved, and the dialog
         // stays open with what the user typed so that "Salvar" can be pressed
         // again once the cause is fixed. The paths are already in the record
@@ -67,13 +67,13 @@ void ControladorConfiguracoes::abrir() {
         dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Configurações salva!"));
     };
 
-    QObject::connect(d.botao_logo, &QPushButton::clicked, d.modal,
-                     [localizar_arquivo, campo = d.ent_logo] { localizar_arquivo(campo); });
-    QObject::connect(d.botao_water, &QPushButton::clicked, d.modal,
-                     [localizar_arquivo, campo = d.ent_water] { localizar_arquivo(campo); });
-    QObject::connect(d.botao_salvar, &QPushButton::clicked, d.modal, confirmar_salvamento);
+    QObject::connect(d.botao_logo, &QPushButton::clicked, d.dialogo,
+                     [localizar_arquivo, campo = d.campo_logo] { localizar_arquivo(campo); });
+    QObject::connect(d.botao_marca, &QPushButton::clicked, d.dialogo,
+                     [localizar_arquivo, campo = d.campo_marca] { localizar_arquivo(campo); });
+    QObject::connect(d.botao_salvar, &QPushButton::clicked, d.dialogo, confirmar_salvamento);
 
-    d.modal->show();
+    d.dialogo->show();
 }
 
 } // namespace np

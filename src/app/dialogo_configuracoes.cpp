@@ -28,7 +28,7 @@ QPushButton* botao_sem_enter(const QString& texto, QWidget* pai) {
 }
 
 struct Linha {
-    QWidget* main;
+    QWidget* quadro;
     QWidget* busca;
     QLineEdit* entrada;
     QPushButton* botao;
@@ -37,16 +37,16 @@ struct Linha {
 // One path row: a bold label, then the entry with its browse button beside it.
 Linha criar_linha(QWidget* modal, const QString& rotulo, const QString& texto_botao,
                   const QString& caminho) {
-    auto* main = new QWidget(modal);
-    auto* coluna = new QVBoxLayout(main);
+    auto* quadro = new QWidget(modal);
+    auto* coluna = new QVBoxLayout(quadro);
     coluna->setContentsMargins(20, 10, 20, 10);
     coluna->setSpacing(0);
 
-    auto* label = new QLabel(rotulo, main);
+    auto* label = new QLabel(rotulo, quadro);
     label->setFont(arial(10, true));
     coluna->addWidget(label, 0, Qt::AlignLeft);
 
-    auto* busca = new QWidget(main);
+    auto* busca = new QWidget(quadro);
     coluna->addSpacing(5);
     coluna->addWidget(busca);
     coluna->addSpacing(5);
@@ -61,16 +61,16 @@ Linha criar_linha(QWidget* modal, const QString& rotulo, const QString& texto_bo
     linha->addWidget(entrada, 1);
     linha->addSpacing(5);
     linha->addWidget(botao, 0);
-    return {main, busca, entrada, botao};
+    return {quadro, busca, entrada, botao};
 }
 
 } // namespace
 
-DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& logo_path,
-                                                 const QString& watermark_path) {
+DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& caminho_logo,
+                                                 const QString& caminho_marca) {
     DialogoConfiguracoes d;
     auto* modal = new DialogoSemTeclas(root);
-    d.modal = modal;
+    d.dialogo = modal;
     modal->setAttribute(Qt::WA_DeleteOnClose);
     modal->setWindowTitle(QStringLiteral("Configurações"));
     modal->setFixedSize(700, 320);
@@ -82,20 +82,20 @@ DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& l
     coluna->setSpacing(0);
 
     auto logo = criar_linha(modal, QStringLiteral("Arquivo de Logotipo:"),
-                            QStringLiteral("\U0001F50D Localizar Logo"), logo_path);
-    d.frame_logo_main = logo.main;
-    d.frame_logo_busca = logo.busca;
-    d.ent_logo = logo.entrada;
+                            QStringLiteral("\U0001F50D Localizar Logo"), caminho_logo);
+    d.linha_logo = logo.quadro;
+    d.busca_logo = logo.busca;
+    d.campo_logo = logo.entrada;
     d.botao_logo = logo.botao;
-    coluna->addWidget(logo.main);
+    coluna->addWidget(logo.quadro);
 
-    auto water = criar_linha(modal, QStringLiteral("Arquivo de Marca d'água:"),
-                             QStringLiteral("\U0001F50D Localizar Marca"), watermark_path);
-    d.frame_water_main = water.main;
-    d.frame_water_busca = water.busca;
-    d.ent_water = water.entrada;
-    d.botao_water = water.botao;
-    coluna->addWidget(water.main);
+    auto marca = criar_linha(modal, QStringLiteral("Arquivo de Marca d'água:"),
+                             QStringLiteral("\U0001F50D Localizar Marca"), caminho_marca);
+    d.linha_marca = marca.quadro;
+    d.busca_marca = marca.busca;
+    d.campo_marca = marca.entrada;
+    d.botao_marca = marca.botao;
+    coluna->addWidget(marca.quadro);
 
     auto* salvar = botao_sem_enter(QStringLiteral("Salvar"), modal);
     salvar->setFont(arial(11, true));
@@ -111,15 +111,15 @@ DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& l
     d.botao_salvar = salvar;
 
     // Code that holds only the dialog finds its parts by these names.
-    modal->setObjectName(QStringLiteral("modal"));
-    d.frame_logo_main->setObjectName(QStringLiteral("frame_logo_main"));
-    d.frame_logo_busca->setObjectName(QStringLiteral("frame_logo_busca"));
-    d.ent_logo->setObjectName(QStringLiteral("ent_logo"));
-    d.frame_water_main->setObjectName(QStringLiteral("frame_water_main"));
-    d.frame_water_busca->setObjectName(QStringLiteral("frame_water_busca"));
-    d.ent_water->setObjectName(QStringLiteral("ent_water"));
+    modal->setObjectName(QStringLiteral("dialogo_configuracoes"));
+    d.linha_logo->setObjectName(QStringLiteral("linha_logo"));
+    d.busca_logo->setObjectName(QStringLiteral("busca_logo"));
+    d.campo_logo->setObjectName(QStringLiteral("campo_logo"));
+    d.linha_marca->setObjectName(QStringLiteral("linha_marca"));
+    d.busca_marca->setObjectName(QStringLiteral("busca_marca"));
+    d.campo_marca->setObjectName(QStringLiteral("campo_marca"));
     d.botao_logo->setObjectName(QStringLiteral("botao_logo"));
-    d.botao_water->setObjectName(QStringLiteral("botao_water"));
+    d.botao_marca->setObjectName(QStringLiteral("botao_marca"));
     d.botao_salvar->setObjectName(QStringLiteral("botao_salvar"));
 
     // Whatever height is left stays empty below the button.

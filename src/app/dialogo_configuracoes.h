@@ -12,15 +12,15 @@ namespace np {
 // The widgets of one settings dialog. The dialog owns all of them and deletes
 // itself when closed, so these pointers are only good while it is open.
 struct DialogoConfiguracoes {
-    QDialog* modal = nullptr;
-    QWidget* frame_logo_main = nullptr;
-    QWidget* frame_logo_busca = nullptr;
-    QLineEdit* ent_logo = nullptr;
-    QWidget* frame_water_main = nullptr;
-    QWidget* frame_water_busca = nullptr;
-    QLineEdit* ent_water = nullptr;
+    QDialog* dialogo = nullptr;
+    QWidget* linha_logo = nullptr;
+    QWidget* busca_logo = nullptr;
+    QLineEdit* campo_logo = nullptr;
+    QWidget* linha_marca = nullptr;
+    QWidget* busca_marca = nullptr;
+    QLineEdit* campo_marca = nullptr;
     QPushButton* botao_logo = nullptr;
-    QPushButton* botao_water = nullptr;
+    QPushButton* botao_marca = nullptr;
     QPushButton* botao_salvar = nullptr;
 };
 
@@ -30,7 +30,7 @@ struct DialogoConfiguracoes {
 // the widgets are made here: the caller connects the buttons. No key is bound:
 // Enter does not press a button and Escape does not close the dialog; only the
 // window's close button closes it without a handler.
-DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& logo_path,
-                                                 const QString& watermark_path);
+DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& caminho_logo,
+                                                 const QString& caminho_marca);
 
 } // namespace np
