@@ -156,21 +156,21 @@ TEST_F(DialogoCarneTest, click_opensTheModalDialogPrefilledFromTheForm) {
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Carnê de Notas Promissórias"));
     EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
 
-    EXPECT_EQ(d->ent_quantidade->value(), 12);
-    EXPECT_EQ(d->ent_quantidade->minimum(), 1);
-    EXPECT_EQ(d->ent_quantidade->maximum(), 120);
-    EXPECT_EQ(d->ent_primeiro->text(), QStringLiteral("31/01/2026"));
-    EXPECT_EQ(d->combo_intervalo->currentText(), QStringLiteral("Mensal"));
+    EXPECT_EQ(d->campo_quantidade->value(), 12);
+    EXPECT_EQ(d->campo_quantidade->minimum(), 1);
+    EXPECT_EQ(d->campo_quantidade->maximum(), 120);
+    EXPECT_EQ(d->campo_primeiro_vencimento->text(), QStringLiteral("31/01/2026"));
+    EXPECT_EQ(d->seletor_intervalo->currentText(), QStringLiteral("Mensal"));
     std::vector<QString> intervalos;
-    for (int i = 0; i < d->combo_intervalo->count(); ++i)
-        intervalos.push_back(d->combo_intervalo->itemText(i));
+    for (int i = 0; i < d->seletor_intervalo->count(); ++i)
+        intervalos.push_back(d->seletor_intervalo->itemText(i));
     EXPECT_THAT(intervalos, ElementsAre("Mensal", "Quinzenal", "Semanal"));
-    EXPECT_EQ(d->ent_valor->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(d->campo_valor->text(), QStringLiteral("1.000,00"));
     EXPECT_EQ(d->opcao_total->text(), QStringLiteral("Valor total, dividido entre as parcelas"));
     EXPECT_EQ(d->opcao_cada->text(), QStringLiteral("Valor de cada parcela"));
     EXPECT_TRUE(d->opcao_total->isChecked());
-    EXPECT_EQ(d->combo_por_folha->currentText(), QStringLiteral("2"));
-    EXPECT_EQ(d->combo_por_folha->count(), 2);
+    EXPECT_EQ(d->seletor_por_folha->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(d->seletor_por_folha->count(), 2);
 
     QTableWidget* tabela = d->tabela_parcelas;
     std::vector<QString> cabecalhos;
@@ -202,8 +202,8 @@ TEST_F(DialogoCarneTest, prefill_aDueDateThatIsNoDateStaysOut_theAmountAsTheMask
     entrada("Valor (R$):")->setText(QStringLiteral("1234"));
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->ent_primeiro->text(), QString());
-    EXPECT_EQ(d->ent_valor->text(), QStringLiteral("12,34"));
+    EXPECT_EQ(d->campo_primeiro_vencimento->text(), QString());
+    EXPECT_EQ(d->campo_valor->text(), QStringLiteral("12,34"));
     // Without a number on the form the installments are "k/N" alone.
     EXPECT_EQ(celula(d, 0, DialogoCarne::ColNumero), QStringLiteral("01/12"));
     EXPECT_EQ(celula(d, 0, DialogoCarne::ColVencimento), QString());
@@ -214,7 +214,7 @@ TEST_F(DialogoCarneTest, tab_walksTheInputsInOrderThenTheTableThenTheButtons) {
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
     d->activateWindow();
-    d->ent_quantidade->setFocus();
+    d->campo_quantidade->setFocus();
     processar_eventos();
     std::vector<QWidget*> ordem{QApplication::focusWidget()};
     for (int i = 0; i < 8; ++i) {
@@ -230,9 +230,10 @@ TEST_F(DialogoCarneTest, tab_walksTheInputsInOrderThenTheTableThenTheButtons) {
     for (QWidget* w : ordem)
         vistos.push_back(dono(w));
     // Of the two choices of the amount, the checked one takes the Tab.
-    EXPECT_THAT(vistos, ElementsAre(d->ent_quantidade, d->ent_primeiro, d->combo_intervalo,
-                                    d->ent_valor, d->opcao_total, d->combo_por_folha,
-                                    d->tabela_parcelas, d->botao_salvar, d->botao_imprimir));
+    EXPECT_THAT(vistos,
+                ElementsAre(d->campo_quantidade, d->campo_primeiro_vencimento, d->seletor_intervalo,
+                            d->campo_valor, d->opcao_total, d->seletor_por_folha,
+                            d->tabela_parcelas, d->botao_salvar, d->botao_imprimir));
 }
 
 TEST_F(DialogoCarneTest, typingTheInputs_masksThemAndRecomputesTheTable) {
@@ -241,11 +242,11 @@ TEST_F(DialogoCarneTest, typingTheInputs_masksThemAndRecomputesTheTable) {
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
 
-    digitar_em(d->ent_quantidade, "4");
-    digitar_em(d->ent_primeiro, "30112027");
-    EXPECT_EQ(d->ent_primeiro->text(), QStringLiteral("30/11/2027"));
-    digitar_em(d->ent_valor, "10000");
-    EXPECT_EQ(d->ent_valor->text(), QStringLiteral("100,00"));
+    digitar_em(d->campo_quantidade, "4");
+    digitar_em(d->campo_primeiro_vencimento, "30112027");
+    EXPECT_EQ(d->campo_primeiro_vencimento->text(), QStringLiteral("30/11/2027"));
+    digitar_em(d->campo_valor, "10000");
+    EXPECT_EQ(d->campo_valor->text(), QStringLiteral("100,00"));
     ASSERT_EQ(d->tabela_parcelas->rowCount(), 4);
     const char* mensais[] = {"30/11/2027", "30/12/2027", "30/01/2028", "29/02/2028"};
     for (int k = 0; k < 4; ++k)
@@ -253,9 +254,9 @@ TEST_F(DialogoCarneTest, typingTheInputs_masksThemAndRecomputesTheTable) {
     EXPECT_EQ(celula(d, 3, DialogoCarne::ColNumero), QStringLiteral("017-04/04"));
     EXPECT_EQ(celula(d, 3, DialogoCarne::ColValor), QStringLiteral("25,00"));
 
-    d->combo_intervalo->setCurrentIndex(2);
+    d->seletor_intervalo->setCurrentIndex(2);
     EXPECT_EQ(celula(d, 1, DialogoCarne::ColVencimento), QStringLiteral("07/12/2027"));
-    d->combo_intervalo->setCurrentIndex(1);
+    d->seletor_intervalo->setCurrentIndex(1);
     EXPECT_EQ(celula(d, 1, DialogoCarne::ColVencimento), QStringLiteral("15/12/2027"));
 
     d->opcao_cada->click();
@@ -269,8 +270,8 @@ TEST_F(DialogoCarneTest, editingACell_masked_wordsAndTotalFollow_badDateShownInR
     preencher_formulario();
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
-    digitar_em(d->ent_quantidade, "3");
-    digitar_em(d->ent_valor, "10000");
+    digitar_em(d->campo_quantidade, "3");
+    digitar_em(d->campo_valor, "10000");
 
     ASSERT_NO_FATAL_FAILURE(editar(d, 1, DialogoCarne::ColValor, "5000"));
     EXPECT_EQ(celula(d, 1, DialogoCarne::ColValor), QStringLiteral("50,00"));
@@ -303,9 +304,9 @@ TEST_F(DialogoCarneTest, amountTooSmall_theLineSaysSoAndSavingShowsTheBox) {
     preencher_formulario();
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
-    digitar_em(d->ent_quantidade, "5");
-    digitar_em(d->ent_valor, "4");
-    EXPECT_EQ(d->ent_valor->text(), QStringLiteral("0,04"));
+    digitar_em(d->campo_quantidade, "5");
+    digitar_em(d->campo_valor, "4");
+    EXPECT_EQ(d->campo_valor->text(), QStringLiteral("0,04"));
     EXPECT_EQ(d->rotulo_total->text(),
               QString::fromUtf8("O valor é pequeno demais para 5 parcelas."));
     EXPECT_EQ(celula(d, 0, DialogoCarne::ColValor), QString());
@@ -327,8 +328,8 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     preencher_formulario();
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
-    digitar_em(d->ent_quantidade, "3");
-    d->combo_por_folha->setCurrentIndex(0);
+    digitar_em(d->campo_quantidade, "3");
+    d->seletor_por_folha->setCurrentIndex(0);
     entrada_adicional("Avalista:")->setText(QStringLiteral("Ana Avalista"));
     const fs::path destino = pasta / "carne.pdf";
     dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));

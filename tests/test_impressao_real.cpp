@@ -312,7 +312,7 @@ TEST_F(ImpressaoReal, carne_printsEveryNoteOfTheSetOnTheVirtualPrinter) {
     ASSERT_NO_FATAL_FAILURE(clicar(TEXTO_CARNE));
     auto* dialogo = root.findChild<np::DialogoCarne*>();
     ASSERT_NE(dialogo, nullptr) << "o diálogo do carnê não abriu";
-    dialogo->ent_quantidade->setValue(3);
+    dialogo->campo_quantidade->setValue(3);
     processar_eventos();
     const std::set<fs::path> antes = pdfs_em(saida_pdf);
 

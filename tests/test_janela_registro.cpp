@@ -175,7 +175,7 @@ class JanelaRegistroTest : public testing::Test, public np::teste::JanelaTeste {
         auto* dialogo = root.findChild<np::DialogoCarne*>();
         EXPECT_NE(dialogo, nullptr);
         if (dialogo) {
-            dialogo->ent_quantidade->setValue(quantidade);
+            dialogo->campo_quantidade->setValue(quantidade);
             QApplication::processEvents();
         }
         return dialogo;

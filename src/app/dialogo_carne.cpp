@@ -98,35 +98,35 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     coluna->addLayout(grade);
     const QFont fonte_entrada = arial(11, false);
 
-    ent_quantidade = new QSpinBox(this);
-    ent_quantidade->setRange(parcelas::QUANTIDADE_MINIMA, parcelas::QUANTIDADE_MAXIMA);
-    ent_quantidade->setValue(12);
-    ent_quantidade->setFont(fonte_entrada);
+    campo_quantidade = new QSpinBox(this);
+    campo_quantidade->setRange(parcelas::QUANTIDADE_MINIMA, parcelas::QUANTIDADE_MAXIMA);
+    campo_quantidade->setValue(12);
+    campo_quantidade->setFont(fonte_entrada);
     grade->addWidget(rotulo(QStringLiteral("Número de parcelas:"), this), 0, 0);
-    grade->addWidget(ent_quantidade, 0, 1, Qt::AlignLeft);
+    grade->addWidget(campo_quantidade, 0, 1, Qt::AlignLeft);
 
-    ent_primeiro = new QLineEdit(this);
-    ent_primeiro->setFont(fonte_entrada);
+    campo_primeiro_vencimento = new QLineEdit(this);
+    campo_primeiro_vencimento->setFont(fonte_entrada);
     if (const auto data = ler_data(vencimento))
-        ent_primeiro->setText(qs(formatar_data(*data)));
+        campo_primeiro_vencimento->setText(qs(formatar_data(*data)));
     grade->addWidget(rotulo(QStringLiteral("Primeiro vencimento (DD/MM/AAAA):"), this), 1, 0);
-    grade->addWidget(ent_primeiro, 1, 1);
+    grade->addWidget(campo_primeiro_vencimento, 1, 1);
 
-    combo_intervalo = new QComboBox(this);
-    combo_intervalo->setFont(fonte_entrada);
+    seletor_intervalo = new QComboBox(this);
+    seletor_intervalo->setFont(fonte_entrada);
     // In the order of parcelas::Intervalo.
-    combo_intervalo->addItems(
+    seletor_intervalo->addItems(
         {QStringLiteral("Mensal"), QStringLiteral("Quinzenal"), QStringLiteral("Semanal")});
     grade->addWidget(rotulo(QStringLiteral("Intervalo:"), this), 2, 0);
-    grade->addWidget(combo_intervalo, 2, 1, Qt::AlignLeft);
+    grade->addWidget(seletor_intervalo, 2, 1, Qt::AlignLeft);
 
-    ent_valor = new QLineEdit(this);
-    ent_valor->setFont(fonte_entrada);
+    campo_valor = new QLineEdit(this);
+    campo_valor->setFont(fonte_entrada);
     // As the form's own mask would show it at the next key.
     if (const auto texto = mascara_moeda(valor))
-        ent_valor->setText(qs(*texto));
+        campo_valor->setText(qs(*texto));
     grade->addWidget(rotulo(QStringLiteral("Valor (R$):"), this), 3, 0);
-    grade->addWidget(ent_valor, 3, 1);
+    grade->addWidget(campo_valor, 3, 1);
 
     opcao_total = new QRadioButton(QStringLiteral("Valor total, dividido entre as parcelas"), this);
     opcao_cada = new QRadioButton(QStringLiteral("Valor de cada parcela"), this);
@@ -137,12 +137,12 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     grade->addWidget(opcao_total, 4, 1);
     grade->addWidget(opcao_cada, 5, 1);
 
-    combo_por_folha = new QComboBox(this);
-    combo_por_folha->setFont(fonte_entrada);
-    combo_por_folha->addItems({QStringLiteral("1"), QStringLiteral("2")});
-    combo_por_folha->setCurrentIndex(1);
+    seletor_por_folha = new QComboBox(this);
+    seletor_por_folha->setFont(fonte_entrada);
+    seletor_por_folha->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    seletor_por_folha->setCurrentIndex(1);
     grade->addWidget(rotulo(QStringLiteral("Notas por folha:"), this), 6, 0);
-    grade->addWidget(combo_por_folha, 6, 1, Qt::AlignLeft);
+    grade->addWidget(seletor_por_folha, 6, 1, Qt::AlignLeft);
     grade->setColumnStretch(1, 1);
 
     tabela_parcelas = new QTableWidget(0, NumColunas, this);
@@ -171,37 +171,38 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     botoes->addWidget(botao_imprimir);
     coluna->addLayout(botoes);
 
-    setTabOrder(ent_quantidade, ent_primeiro);
-    setTabOrder(ent_primeiro, combo_intervalo);
-    setTabOrder(combo_intervalo, ent_valor);
-    setTabOrder(ent_valor, opcao_total);
+    setTabOrder(campo_quantidade, campo_primeiro_vencimento);
+    setTabOrder(campo_primeiro_vencimento, seletor_intervalo);
+    setTabOrder(seletor_intervalo, campo_valor);
+    setTabOrder(campo_valor, opcao_total);
     setTabOrder(opcao_total, opcao_cada);
-    setTabOrder(opcao_cada, combo_por_folha);
-    setTabOrder(combo_por_folha, tabela_parcelas);
+    setTabOrder(opcao_cada, seletor_por_folha);
+    setTabOrder(seletor_por_folha, tabela_parcelas);
     setTabOrder(tabela_parcelas, botao_salvar);
     setTabOrder(botao_salvar, botao_imprimir);
 
     // Names for code that holds only the dialog.
     setObjectName(QStringLiteral("dialogo_carne"));
-    ent_quantidade->setObjectName(QStringLiteral("ent_quantidade"));
-    ent_primeiro->setObjectName(QStringLiteral("ent_primeiro"));
-    combo_intervalo->setObjectName(QStringLiteral("combo_intervalo"));
-    ent_valor->setObjectName(QStringLiteral("ent_valor"));
+    campo_quantidade->setObjectName(QStringLiteral("campo_quantidade"));
+    campo_primeiro_vencimento->setObjectName(QStringLiteral("campo_primeiro_vencimento"));
+    seletor_intervalo->setObjectName(QStringLiteral("seletor_intervalo"));
+    campo_valor->setObjectName(QStringLiteral("campo_valor"));
     opcao_total->setObjectName(QStringLiteral("opcao_total"));
     opcao_cada->setObjectName(QStringLiteral("opcao_cada"));
-    combo_por_folha->setObjectName(QStringLiteral("combo_por_folha"));
+    seletor_por_folha->setObjectName(QStringLiteral("seletor_por_folha"));
     tabela_parcelas->setObjectName(QStringLiteral("tabela_parcelas"));
     rotulo_total->setObjectName(QStringLiteral("rotulo_total"));
     botao_salvar->setObjectName(QStringLiteral("botao_salvar"));
     botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
 
-    QObject::connect(ent_quantidade, &QSpinBox::valueChanged, this, [this] { recalcular(); });
-    acompanhar_edicoes(ent_primeiro, this, remascarar_data);
-    QObject::connect(ent_primeiro, &QLineEdit::textChanged, this, [this] { recalcular(); });
-    QObject::connect(combo_intervalo, &QComboBox::currentIndexChanged, this,
+    QObject::connect(campo_quantidade, &QSpinBox::valueChanged, this, [this] { recalcular(); });
+    acompanhar_edicoes(campo_primeiro_vencimento, this, remascarar_data);
+    QObject::connect(campo_primeiro_vencimento, &QLineEdit::textChanged, this,
                      [this] { recalcular(); });
-    acompanhar_edicoes(ent_valor, this, [](QLineEdit* c) { remascarar_moeda(c); });
-    QObject::connect(ent_valor, &QLineEdit::textChanged, this, [this] { recalcular(); });
+    QObject::connect(seletor_intervalo, &QComboBox::currentIndexChanged, this,
+                     [this] { recalcular(); });
+    acompanhar_edicoes(campo_valor, this, [](QLineEdit* c) { remascarar_moeda(c); });
+    QObject::connect(campo_valor, &QLineEdit::textChanged, this, [this] { recalcular(); });
     QObject::connect(opcao_total, &QRadioButton::toggled, this, [this] { recalcular(); });
     QObject::connect(tabela_parcelas, &QTableWidget::cellChanged, this,
                      [this](int linha, int col) { celula_editada(linha, col); });
@@ -213,10 +214,10 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
 parcelas::Plano DialogoCarne::plano() const {
     parcelas::Plano plano;
     plano.numero = numero_;
-    plano.primeiro_vencimento = utf8(ent_primeiro->text());
-    plano.intervalo = static_cast<parcelas::Intervalo>(combo_intervalo->currentIndex());
-    plano.quantidade = ent_quantidade->value();
-    plano.valor = utf8(ent_valor->text());
+    plano.primeiro_vencimento = utf8(campo_primeiro_vencimento->text());
+    plano.intervalo = static_cast<parcelas::Intervalo>(seletor_intervalo->currentIndex());
+    plano.quantidade = campo_quantidade->value();
+    plano.valor = utf8(campo_valor->text());
     plano.modo = opcao_cada->isChecked() ? parcelas::ModoValor::ValorDeCadaParcela
                                          : parcelas::ModoValor::TotalDividido;
     return plano;
@@ -242,7 +243,7 @@ parcelas::Tabela DialogoCarne::tabela() const {
 }
 
 int DialogoCarne::por_folha() const {
-    return combo_por_folha->currentIndex() + 1;
+    return seletor_por_folha->currentIndex() + 1;
 }
 
 void DialogoCarne::focar_vencimento(int k) {

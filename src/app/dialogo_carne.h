@@ -42,13 +42,13 @@ class DialogoCarne : public DialogoSemTeclas {
     // about it.
     void focar_vencimento(int k);
 
-    QSpinBox* ent_quantidade = nullptr;
-    QLineEdit* ent_primeiro = nullptr;
-    QComboBox* combo_intervalo = nullptr;
-    QLineEdit* ent_valor = nullptr;
+    QSpinBox* campo_quantidade = nullptr;
+    QLineEdit* campo_primeiro_vencimento = nullptr;
+    QComboBox* seletor_intervalo = nullptr;
+    QLineEdit* campo_valor = nullptr;
     QRadioButton* opcao_total = nullptr;
     QRadioButton* opcao_cada = nullptr;
-    QComboBox* combo_por_folha = nullptr;
+    QComboBox* seletor_por_folha = nullptr;
     QTableWidget* tabela_parcelas = nullptr;
     QLabel* rotulo_total = nullptr;
     QPushButton* botao_salvar = nullptr;
