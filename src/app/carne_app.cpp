@@ -3,7 +3,7 @@
 #include "app/dialogo_carne.h"
 #include "output/carne.h"
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ class ContextoCarneApp : public saida::ContextoCarne {
         return app_.combo_printers->currentText().toStdString();
     }
     void registrar(Emissao emissao, const std::string& destino, const std::vector<Nota>& notas,
-                   const documento::ImagensDaNota& imagens) override {
+                   const ImagensDaNota& imagens) override {
         app_.registrar_carne(emissao, destino, notas, imagens);
     }
     // The form's fields are behind the dialog: the cursor waits there for

@@ -2,7 +2,7 @@
 
 #include "app/dialogo_configuracoes.h"
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -17,18 +17,6 @@
 namespace np {
 
 namespace {
-
-// What went wrong in `passo`, or nothing; Qt can't carry an exception out of a click.
-template <class Passo> std::optional<QString> falha_ao(Passo&& passo) {
-    try {
-        passo();
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("falha desconhecida");
-    }
-}
 
 // The box, and the same text as one line on standard error.
 void relatar(plataforma::Dialogos& dialogos,
@@ -65,7 +53,8 @@ void NotaPromissoriaApp::abrir_configuracoes() {
         // and take effect at the next refresh either way.
         if (const auto falha = falha_ao([this] { salvar_dados(); })) {
             relatar(dialogos_, &plataforma::Dialogos::erro, QStringLiteral("Erro"),
-                    QStringLiteral("Erro ao salvar as configurações: ") + *falha);
+                    QStringLiteral("Erro ao salvar as configurações: ") +
+                        QString::fromStdString(*falha));
             return;
         }
         // Saved; only the picture failed (a watermark that can't be drawn, say).
@@ -74,7 +63,7 @@ void NotaPromissoriaApp::abrir_configuracoes() {
             relatar(dialogos_, &plataforma::Dialogos::aviso, QStringLiteral("Aviso"),
                     QStringLiteral("As configurações foram salvas, mas a pré-visualização não "
                                    "pôde ser atualizada: ") +
-                        *falha);
+                        QString::fromStdString(*falha));
             return;
         }
         // close() only hides: the dialog deletes itself once this click's

@@ -5,7 +5,7 @@
 #include "document/nota_pdf.h"
 #include "output/acoes.h"
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/impressoras.h"
 #include "preview/preview.h"
 #include "regras/cpf_cnpj.h"
@@ -46,7 +46,7 @@ namespace np {
 namespace {
 
 constexpr int MARGEM = 25;
-const char* const ARQUIVO_PREVIEW = "preview_cache.pdf";
+const char* const ARQUIVO_PREVIEW = armazenamento::ARQUIVO_PREVIEW;
 
 // A failure that nothing handles ends the handler here: Qt cannot carry an
 // exception through its event loop, and the program must go on. One line each.
@@ -223,8 +223,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
 
     entries.clear();
     labels.assign(CHAVES_CAMPOS.begin(), CHAVES_CAMPOS.end());
-    dados_anteriores = carregar_dados();
-    dados_adicionais = armazenamento::carregar_dados(armazenamento::ARQUIVO_ADICIONAIS);
+    nota_salva = armazenamento::nota_salva();
     criar_interface();
     // The person can type the note's number at once.
     entrada(CHAVE_NUMERO)->setFocus();
@@ -247,12 +246,12 @@ void NotaPromissoriaApp::posicionar_paineis() {
     right_frame->setGeometry(largura / 2, 0, largura - largura / 2, altura);
 }
 
-armazenamento::Registro NotaPromissoriaApp::carregar_dados() {
+armazenamento::Dados NotaPromissoriaApp::carregar_dados() {
     return armazenamento::carregar_dados(armazenamento::CONFIG_FILE);
 }
 
 void NotaPromissoriaApp::salvar_dados() {
-    armazenamento::Registro dados_atuais = armazenamento::Registro::object();
+    armazenamento::Dados dados_atuais = armazenamento::Dados::object();
     for (const auto& chave : labels)
         dados_atuais[chave] = utf8(entrada(chave)->text());
     dados_atuais[armazenamento::CHAVE_LOGO] =
@@ -264,7 +263,7 @@ void NotaPromissoriaApp::salvar_dados() {
 
     // The optional values follow. A user who never sets one gets no file of
     // them; once the file exists it is kept current, so clearing them sticks.
-    armazenamento::Registro adicionais = armazenamento::Registro::object();
+    armazenamento::Dados adicionais = armazenamento::Dados::object();
     bool algum = false;
     for (const auto& [chave, campo] : entries_adicionais) {
         adicionais[chave] = utf8(campo->text());
@@ -276,16 +275,10 @@ void NotaPromissoriaApp::salvar_dados() {
 }
 
 bool NotaPromissoriaApp::validar_datas() {
-    for (std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
-        const QString texto = entrada(chave)->text();
-        if (texto.isEmpty())
-            continue;
-        if (!data_valida(utf8(texto))) {
-            dialogos_.erro(QStringLiteral("Erro"),
-                           QStringLiteral("Data inválida: ") + qs(chave) +
-                               QStringLiteral("\nUse o formato DD/MM/AAAA"));
-            return false;
-        }
+    for (std::string_view chave : datas_ilegiveis(nota())) {
+        dialogos_.erro(QStringLiteral("Erro"), QStringLiteral("Data inválida: ") + qs(chave) +
+                                                   QStringLiteral("\nUse o formato DD/MM/AAAA"));
+        return false;
     }
     return true;
 }
@@ -327,8 +320,7 @@ void NotaPromissoriaApp::criar_interface() {
         QLineEdit* campo = criar_linha(disposicao, scrollable_frame, chave);
 
         // Prefilled before any handler listens, so the stored text shows as stored.
-        if (dados_anteriores.is_object() && dados_anteriores.contains(chave))
-            campo->setText(qs(armazenamento::texto_de(dados_anteriores, chave)));
+        campo->setText(qs(nota_salva.*campo_de_rotulo(chave)->membro));
 
         // Every change the person makes runs the mask of the field's kind,
         // typed or pasted.
@@ -452,7 +444,7 @@ void NotaPromissoriaApp::criar_grupo_adicionais(QVBoxLayout* disposicao) {
     for (std::string_view chave_vista : CHAVES_ADICIONAIS) {
         const std::string chave(chave_vista);
         QLineEdit* campo = criar_linha(linhas, grupo_adicionais, chave);
-        campo->setText(qs(armazenamento::texto_de(dados_adicionais, chave)));
+        campo->setText(qs(nota_salva.*campo_de_rotulo(chave)->membro));
         algum |= !campo->text().isEmpty();
         campo->installEventFilter(filtro_eventos_.get());
         entries_adicionais.emplace_back(chave, campo);
@@ -526,7 +518,7 @@ void NotaPromissoriaApp::construir_pdf(const std::string& caminho) {
     // the note with the very picture bytes its page holds.
     nota_composta_.reset();
     Nota composta = nota();
-    documento::ImagensDaNota imagens = documento::compor_nota(
+    ImagensDaNota imagens = documento::compor_nota(
         caminho, composta,
         documento::FonteImagem::arquivo(
             armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO)),

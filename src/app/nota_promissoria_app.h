@@ -51,7 +51,7 @@ class NotaPromissoriaApp {
     NotaPromissoriaApp(const NotaPromissoriaApp&) = delete;
     NotaPromissoriaApp& operator=(const NotaPromissoriaApp&) = delete;
 
-    armazenamento::Registro carregar_dados();
+    armazenamento::Dados carregar_dados();
     void salvar_dados();
     bool validar_datas();
     // The masks take the entry that the person has just edited.
@@ -89,10 +89,10 @@ class NotaPromissoriaApp {
     void registrar_nota(Emissao emissao, const std::string& destino);
     // Keeps an installment book that went out in the register as one set.
     void registrar_carne(Emissao emissao, const std::string& destino,
-                         const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens);
+                         const std::vector<Nota>& notas, const ImagensDaNota& imagens);
 
     QMainWindow* root = nullptr;
-    armazenamento::Registro dados_config;
+    armazenamento::Dados dados_config;
     QWidget* left_frame = nullptr;
     QWidget* right_frame = nullptr;
     QScrollArea* canvas_form = nullptr;
@@ -101,11 +101,11 @@ class NotaPromissoriaApp {
     // Field key -> entry, in the order of `labels`.
     std::vector<std::pair<std::string, QLineEdit*>> entries;
     std::vector<std::string> labels;
-    armazenamento::Registro dados_anteriores;
+    // The note of the saved files as read at start-up, which the fields start with.
+    Nota nota_salva;
     QComboBox* combo_printers = nullptr;
-    // The optional values: their file's record as read at start-up, the header
-    // that opens and closes their group, the group and its entries.
-    armazenamento::Registro dados_adicionais;
+    // The optional values: the header that opens and closes their group, the
+    // group and its entries.
     QToolButton* botao_adicionais = nullptr;
     QWidget* grupo_adicionais = nullptr;
     std::vector<std::pair<std::string, QLineEdit*>> entries_adicionais;
@@ -137,7 +137,7 @@ class NotaPromissoriaApp {
     std::unique_ptr<AcoesJanelaRegistro> acoes_registro_;
     // The note composed last for saving or printing, with its pictures'
     // bytes: what the register keeps once it went out.
-    std::optional<std::pair<Nota, documento::ImagensDaNota>> nota_composta_;
+    std::optional<std::pair<Nota, ImagensDaNota>> nota_composta_;
     // Declared last so that it goes first: no event reaches a half-destroyed app.
     std::unique_ptr<QObject> filtro_eventos_;
 };

@@ -3,7 +3,7 @@
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
 #include "app/texto_qt.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "registro/registro.h"
 
 #include <QComboBox>
@@ -74,19 +74,19 @@ void NotaPromissoriaApp::registrar_nota(Emissao emissao, const std::string& dest
     const registro::Envio envio{emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
                                                            : registro::TipoEnvio::Impressa,
                                 destino};
-    acesso_registro.abrir()->registrar(nota, {imagens.logo, imagens.marca}, envio);
+    acesso_registro.abrir()->registrar(nota, imagens, envio);
     if (janela_registro)
         janela_registro->atualizar();
 }
 
 void NotaPromissoriaApp::registrar_carne(Emissao emissao, const std::string& destino,
                                          const std::vector<Nota>& notas,
-                                         const documento::ImagensDaNota& imagens) {
+                                         const ImagensDaNota& imagens) {
     const registro::Envio envio{emissao == Emissao::Salvar ? registro::TipoEnvio::Salva
                                                            : registro::TipoEnvio::Impressa,
                                 destino};
-    acesso_registro.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas,
-                                                {imagens.logo, imagens.marca}, envio);
+    acesso_registro.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas, imagens,
+                                                envio);
     if (janela_registro)
         janela_registro->atualizar();
 }

@@ -5,10 +5,11 @@
 #include "output/emissao.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/erros.h"
 #include "platform/impressoras.h"
 #include "regras/conferencia.h"
+#include "storage/arquivos.h"
 
 #include <QString>
 
@@ -69,7 +70,7 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, plataforma::Dialogos& dia
 std::filesystem::path caminho_print_job() {
     // The working directory may have been removed under the program.
     std::error_code erro;
-    auto caminho = std::filesystem::absolute("print_job.pdf", erro);
+    auto caminho = std::filesystem::absolute(armazenamento::ARQUIVO_IMPRESSAO, erro);
     if (erro)
         throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
                                       plataforma::descrever_erro_do_sistema(erro));
@@ -86,6 +87,10 @@ Emissor emissor_de_uma_nota() {
         .sem_registro = ", mas não pôde ser registrada: ",
         .salva = QStringLiteral("Nota Promissória salva!"),
         .enviada_para = QStringLiteral("Documento enviado para: "),
+        // The steps are the form's; the caller sets them.
+        .compor = {},
+        .registrar = {},
+        .salvar_dados = {},
         .caminho_do_trabalho = caminho_print_job,
     };
 }

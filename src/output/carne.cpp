@@ -5,9 +5,10 @@
 #include "output/emissao.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/erros.h"
 #include "platform/impressoras.h"
+#include "storage/arquivos.h"
 
 #include <QString>
 #include <iostream>
@@ -48,7 +49,7 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
 ContextoCarne::~ContextoCarne() = default;
 
 void ContextoCarne::registrar(Emissao, const std::string&, const std::vector<Nota>&,
-                              const documento::ImagensDaNota&) {}
+                              const ImagensDaNota&) {}
 
 void ContextoCarne::focar(std::string_view) {}
 
@@ -57,7 +58,7 @@ void ContextoCarne::focar_parcela(int) {}
 std::filesystem::path caminho_carne_job() {
     // The working directory may have been removed under the program.
     std::error_code erro;
-    auto caminho = std::filesystem::absolute("carne_job.pdf", erro);
+    auto caminho = std::filesystem::absolute(armazenamento::ARQUIVO_IMPRESSAO_CARNE, erro);
     if (erro)
         throw plataforma::ErroArquivo("não foi possível localizar a pasta de trabalho: " +
                                       plataforma::descrever_erro_do_sistema(erro));

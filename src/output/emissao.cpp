@@ -1,8 +1,9 @@
 #include "output/emissao.h"
 
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/impressoras.h"
+#include "regras/texto.h"
 
 #include <optional>
 #include <stdexcept>
