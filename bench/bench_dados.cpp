@@ -38,7 +38,7 @@ void carregar(benchmark::State& estado, const std::string& bytes) {
 }
 
 void BM_carregar_arquivo_do_programa(benchmark::State& estado) {
-    np::armazenamento::Registro registro = np::armazenamento::Registro::object();
+    np::armazenamento::Dados registro = np::armazenamento::Dados::object();
     for (const char* chave :
          {"Número:", "Vencimento (DD/MM/AAAA):", "Valor (R$):", "Valor por Extenso:", "Credor:",
           "CPF/CNPJ Credor:", "Cidade:", "Data Emissão (DD/MM/AAAA):", "Devedor:",

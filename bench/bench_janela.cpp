@@ -10,8 +10,8 @@
 // of a common desktop.
 #include "app/nota_promissoria_app.h"
 #include "imagens_de_teste.h"
-#include "platform/dialogos.h"
-#include "platform/impressoras.h"
+#include "comum/dialogos.h"
+#include "support/impressoras_falsas.h"
 #include "regras/campos.h"
 #include "storage/dados.h"
 

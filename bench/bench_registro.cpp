@@ -9,8 +9,8 @@
 // its change to reach the disk, as the program's does.
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
-#include "platform/dialogos.h"
-#include "platform/impressoras.h"
+#include "comum/dialogos.h"
+#include "support/impressoras_falsas.h"
 #include "registro/banco.h"
 #include "registro/registro.h"
 
@@ -55,16 +55,16 @@ fs::path arquivo() {
 
 // A logo and a watermark of typical sizes; what they hold doesn't matter to
 // the register, only how many bytes it hashes.
-np::registro::Imagens imagens() {
-    static const np::registro::Imagens i = [] {
+np::ImagensDaNota imagens() {
+    static const np::ImagensDaNota i = [] {
         std::mt19937 gerador(7);
         std::string logo(24 * 1024, '\0'), marca(180 * 1024, '\0');
         for (char& c : logo)
             c = static_cast<char>(gerador());
         for (char& c : marca)
             c = static_cast<char>(gerador());
-        return np::registro::Imagens{std::make_shared<const std::string>(std::move(logo)),
-                                     std::make_shared<const std::string>(std::move(marca))};
+        return np::ImagensDaNota{std::make_shared<const std::string>(std::move(logo)),
+                                 std::make_shared<const std::string>(std::move(marca))};
     }();
     return i;
 }

@@ -8,8 +8,8 @@ set(NP_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/nota-promissoria)
 set(VERSAO ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/data/man/nota-promissoria.1
                ${CMAKE_BINARY_DIR}/pacote/nota-promissoria.1 @ONLY)
-file(READ ${PROJECT_SOURCE_DIR}/data/changelog NP_CHANGELOG)
-file(WRITE ${CMAKE_BINARY_DIR}/pacote/changelog "${NP_CHANGELOG}")
+# The newest entry takes the project's version.
+configure_file(${PROJECT_SOURCE_DIR}/data/changelog.in ${CMAKE_BINARY_DIR}/pacote/changelog @ONLY)
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 foreach(arquivo nota-promissoria.1 changelog)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pacote/${arquivo}.gz

@@ -1,6 +1,6 @@
 #include "output/acoes.h"
 #include "platform/arquivo.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/support.h"
 

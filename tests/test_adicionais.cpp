@@ -1,7 +1,7 @@
 // The note's optional values in the window: the group that opens under the ten
 // fields, their own file beside the saved-data file, and the page they reach.
 #include "app/nota_promissoria_app.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "regras/campos.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"

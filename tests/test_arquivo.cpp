@@ -1,21 +1,21 @@
 #include "platform/arquivo.h"
 #include "platform/erros.h"
 #include "support/especiais.h"
+#include "support/gravador_falho.h"
 #include "support/support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdarg>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -107,21 +107,7 @@ TEST(GravarArquivoInteiro, targetThatIsNoRegularFile_isRefusedAndLeftAsItWas) {
 }
 
 // ---------------------------------------------------------------------------
-// Durability. fsync is intercepted here (this executable's definition wins over
-// the C library's for the code linked into it) to count the flushes.
-
-namespace {
-
-int fsyncs = 0;
-
-} // namespace
-
-extern "C" int fsync(int fd) {
-    ++fsyncs;
-    using Fsync = int (*)(int);
-    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-    return real(fd);
-}
+// Durability, seen through the writer's seam: which targets were flushed.
 
 namespace {
 
@@ -130,17 +116,15 @@ using np::plataforma::Durabilidade;
 class GravarSemSincronizar : public ::testing::Test {
   protected:
     PastaTemporaria pasta;
-    void SetUp() override { fsyncs = 0; }
+    np::teste::GravadorFalho gravador;
 };
 
 } // namespace
 
 TEST_F(GravarSemSincronizar, durableByDefault_flushesBeforeTheRename) {
     gravar_arquivo_inteiro(pasta / "doc.pdf", "x");
-    EXPECT_GE(fsyncs, 1);
-    fsyncs = 0;
-    gravar_arquivo_inteiro(pasta / "doc.pdf", "y", Durabilidade::Duravel);
-    EXPECT_GE(fsyncs, 1);
+    gravar_arquivo_inteiro(pasta / "nota.pdf", "y", Durabilidade::Duravel);
+    EXPECT_THAT(gravador.sincronizados(), ::testing::ElementsAre("doc.pdf", "nota.pdf"));
 }
 
 TEST_F(GravarSemSincronizar, replacesWholeWithoutFlushAndLeavesNoTemporary) {
@@ -149,7 +133,7 @@ TEST_F(GravarSemSincronizar, replacesWholeWithoutFlushAndLeavesNoTemporary) {
     gravar_arquivo_inteiro(pasta / "preview.pdf", bytes, Durabilidade::SemSincronizar);
     EXPECT_EQ(ler_arquivo(pasta / "preview.pdf"), bytes);
     EXPECT_EQ(arquivos_em(pasta.caminho()), 1u);
-    EXPECT_EQ(fsyncs, 0);
+    EXPECT_THAT(gravador.sincronizados(), ::testing::IsEmpty());
 }
 
 TEST_F(GravarSemSincronizar, goesThroughATemporaryAndARename) {
@@ -178,44 +162,8 @@ TEST_F(GravarSemSincronizar, failures_keepTheTargetAndLeaveNoTemporary) {
 
 // ---------------------------------------------------------------------------
 // Where the file system has no nameless temporary files (O_TMPFILE), the writer
-// falls back to a named one. `open` is intercepted as fsync is, to refuse
-// O_TMPFILE while `sem_tmpfile` is set, so both roads run here.
-
-namespace {
-
-bool sem_tmpfile = false;
-
-int abrir_de_verdade(const char* simbolo, const char* caminho, int flags, mode_t modo) {
-    using Abrir = int (*)(const char*, int, ...);
-    const auto real = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, simbolo));
-    if (sem_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return real(caminho, flags, modo);
-}
-
-} // namespace
-
-extern "C" int open(const char* caminho, int flags, ...) {
-    va_list argumentos;
-    va_start(argumentos, flags);
-    const mode_t modo = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
-                            ? static_cast<mode_t>(va_arg(argumentos, int))
-                            : 0;
-    va_end(argumentos);
-    return abrir_de_verdade("open", caminho, flags, modo);
-}
-
-extern "C" int open64(const char* caminho, int flags, ...) {
-    va_list argumentos;
-    va_start(argumentos, flags);
-    const mode_t modo = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
-                            ? static_cast<mode_t>(va_arg(argumentos, int))
-                            : 0;
-    va_end(argumentos);
-    return abrir_de_verdade("open64", caminho, flags, modo);
-}
+// falls back to a named one. The writer's seam refuses them for the "comNome"
+// runs, so both roads run here.
 
 namespace {
 
@@ -231,9 +179,9 @@ void PrintTo(const Caminho& caminho, std::ostream* saida) {
 // Each test of this fixture runs once with O_TMPFILE and once without.
 class GravarPorCaminho : public ::testing::TestWithParam<Caminho> {
   protected:
-    void SetUp() override { sem_tmpfile = !GetParam().tmpfile; }
-    void TearDown() override { sem_tmpfile = false; }
+    void SetUp() override { gravador.sem_nome = GetParam().tmpfile; }
     PastaTemporaria pasta;
+    np::teste::GravadorFalho gravador;
 };
 
 std::string nomes_em(const fs::path& pasta) {
@@ -328,8 +276,9 @@ TEST_P(GravarPorCaminho, symbolicLink_isWrittenThroughAndStaysALink) {
         ASSERT_TRUE(fs::is_symlink(pasta / caso.link));
         EXPECT_EQ(fs::read_symlink(pasta / caso.link), caso.aponta_para);
         EXPECT_EQ(ler_arquivo(caso.arquivo), std::string("novo ") + caso.link);
-        if (caso.arquivo_existe)
+        if (caso.arquivo_existe) {
             EXPECT_EQ(modo_de(caso.arquivo), 0600u);
+        }
     }
     EXPECT_EQ(nomes_em(pasta.caminho()),
               "absoluto.pdf corrente.pdf notas pendente.pdf relativo.pdf");
@@ -378,6 +327,45 @@ TEST_P(GravarPorCaminho, writeThatFailsHalfway_keepsTheTargetAndLeavesNoTemporar
     EXPECT_NE(descricao.find("nota.pdf"), std::string::npos) << descricao;
     EXPECT_EQ(ler_arquivo(pasta / "nota.pdf"), "antigo");
     EXPECT_EQ(nomes_em(pasta.caminho()), "nota.pdf");
+}
+
+// A disk that fills part-way through the bytes, or fails the flush: the write
+// fails saying so, the old target stays whole and no temporary file is left.
+TEST_P(GravarPorCaminho, diskThatFillsOrFailsToFlush_keepsTheTargetAndLeavesNoTemporary) {
+    struct Caso {
+        const char* nome;
+        std::optional<std::size_t> falhar_apos;
+        std::optional<std::error_code> erro_sincronizacao;
+        const char* o_que; // before the path
+        const char* causa; // after it
+    };
+    const Caso casos[] = {
+        {"full before the first byte", 0, std::nullopt, "não foi possível gravar",
+         "não há espaço livre no disco"},
+        {"full part-way", 3000, std::nullopt, "não foi possível gravar",
+         "não há espaço livre no disco"},
+        {"flush fails", std::nullopt, std::error_code(EIO, std::generic_category()),
+         "não foi possível gravar no disco", "erro de leitura ou gravação no disco"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        np::teste::escrever_arquivo(pasta / "nota.pdf", "antigo");
+        np::teste::GravadorFalho falho;
+        falho.sem_nome = GetParam().tmpfile;
+        falho.falhar_apos = caso.falhar_apos;
+        falho.erro_sincronizacao = caso.erro_sincronizacao;
+        try {
+            gravar_arquivo_inteiro(pasta / "nota.pdf", std::string(10000, 'x'));
+            ADD_FAILURE() << "no error";
+        } catch (const ErroArquivo& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(caso.o_que) + " \"" +
+                                                 (pasta / "nota.pdf").string() + "\": " +
+                                                 caso.causa);
+        }
+        EXPECT_EQ(ler_arquivo(pasta / "nota.pdf"), "antigo");
+        EXPECT_EQ(nomes_em(pasta.caminho()), "nota.pdf");
+        EXPECT_THAT(falho.sincronizados(), ::testing::IsEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Arquivo, GravarPorCaminho,

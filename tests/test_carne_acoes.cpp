@@ -2,7 +2,7 @@
 // that stop it, the order of the writes, and what a failure leaves.
 #include "output/carne.h"
 #include "platform/arquivo.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"

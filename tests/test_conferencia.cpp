@@ -234,3 +234,29 @@ TEST(CadastroNaForma, bareValidNumbersTakeTheirShape_anythingElseStaysAsTyped) {
 }
 
 } // namespace
+
+// The date check the window makes before a note leaves and the command line
+// reports: each date that holds text but no real date, due date first; an
+// empty one is a note payable at sight, not a fault.
+TEST(DatasIlegiveis, namesEachUnreadableDateInFormOrder) {
+    struct Caso {
+        const char* vencimento;
+        const char* emissao;
+        std::vector<std::string_view> ilegiveis;
+    };
+    const Caso casos[] = {
+        {"30/06/2026", "15/04/2026", {}},
+        {"", "", {}},
+        {"31/02/2026", "15/04/2026", {np::CHAVE_VENCIMENTO}},
+        {"30/06/2026", "15/04", {np::CHAVE_EMISSAO}},
+        {"amanhã", "2026-04-15", {np::CHAVE_VENCIMENTO, np::CHAVE_EMISSAO}},
+        {" 30/06/2026", "", {np::CHAVE_VENCIMENTO}},
+    };
+    for (const Caso& caso : casos) {
+        Nota nota = completa();
+        nota.vencimento = caso.vencimento;
+        nota.emissao = caso.emissao;
+        EXPECT_EQ(np::datas_ilegiveis(nota), caso.ilegiveis)
+            << '"' << caso.vencimento << "\" \"" << caso.emissao << '"';
+    }
+}

@@ -2,7 +2,7 @@
 // focus leaves them, and a doubtful note asks before it is saved.
 #include "app/dialogos_qt.h"
 #include "app/nota_promissoria_app.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/pagina_janela.h"
 #include "support/support.h"

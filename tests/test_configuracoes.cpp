@@ -2,7 +2,7 @@
 // confirming and closing it do to dados_config, the saved-data file, the
 // preview and the boxes shown.
 #include "app/nota_promissoria_app.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/pagina_janela.h"
@@ -37,7 +37,7 @@
 namespace {
 
 using np::NotaPromissoriaApp;
-using np::armazenamento::Registro;
+using np::armazenamento::Dados;
 using np::teste::DialogosFalsos;
 using np::teste::escrever_arquivo;
 using np::teste::ler_arquivo;
@@ -154,8 +154,8 @@ class Configuracoes : public ::testing::Test, public np::teste::JanelaTeste {
         return np::armazenamento::texto_de(app->configuracoes(), chave);
     }
 
-    Registro arquivo_salvo() const {
-        return Registro::parse(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE));
+    Dados arquivo_salvo() const {
+        return Dados::parse(ler_arquivo(pasta / np::armazenamento::CONFIG_FILE));
     }
 
     DialogosObservados dialogos;
@@ -268,7 +268,7 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
 
         modal->findChild<QPushButton*>(QStringLiteral("botao_salvar"))->click();
 
-        const auto salvo = Registro::parse(ler_arquivo(outra / np::armazenamento::CONFIG_FILE));
+        const auto salvo = Dados::parse(ler_arquivo(outra / np::armazenamento::CONFIG_FILE));
         EXPECT_EQ(salvo.size(), 12u);
         EXPECT_EQ(salvo.value("logo_path", "?"), caso.logo.toStdString());
         EXPECT_EQ(salvo.value("watermark_path", "?"), caso.marca.toStdString());
@@ -405,7 +405,7 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
                      R"({"logo_path": "velho.png", "watermark_path": ""})");
     const std::string arquivo_antes = ler_arquivo(pasta / np::armazenamento::CONFIG_FILE);
     iniciar();
-    const Registro config_antes = app->configuracoes();
+    const Dados config_antes = app->configuracoes();
     const QImage preview_antes = preview().imagem;
 
     auto a = abrir();

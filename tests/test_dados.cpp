@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 using np::armazenamento::carregar_dados;
 using np::armazenamento::CONFIG_FILE;
-using np::armazenamento::Registro;
+using np::armazenamento::Dados;
 using np::armazenamento::salvar_dados;
 using np::armazenamento::serializar;
 using np::armazenamento::texto_de;
@@ -35,8 +35,8 @@ std::vector<std::string> nomes_em(const fs::path& pasta) {
 
 // What the form saves: the ten fields in form order, then the two image paths,
 // with the characters that a careless writer would mangle.
-Registro registro_completo() {
-    Registro r = Registro::object();
+Dados registro_completo() {
+    Dados r = Dados::object();
     r["Número:"] = "017";
     r["Vencimento (DD/MM/AAAA):"] = "30/06/2026";
     r["Valor (R$):"] = "1.500,00";
@@ -67,7 +67,7 @@ const char* const ARQUIVO_COMPLETO = "{\n"
                                      "    \"watermark_path\": \"\"\n"
                                      "}\n";
 
-std::vector<std::string> chaves_de(const Registro& r) {
+std::vector<std::string> chaves_de(const Dados& r) {
     std::vector<std::string> chaves;
     for (auto& [chave, valor] : r.items())
         chaves.push_back(chave);
@@ -111,7 +111,7 @@ TEST(DadosSalvos, saveThenLoad_exactBytesAndSameRecord) {
     EXPECT_EQ(bytes.find("\\u"), std::string::npos) << "non-ASCII must not be escaped";
     EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark";
 
-    const Registro lido = carregar_dados(arquivo);
+    const Dados lido = carregar_dados(arquivo);
     EXPECT_EQ(lido, registro_completo()); // ordered: member order counts
     EXPECT_EQ(texto_de(lido, "Devedor:"), "  João\tCliente  ");
     EXPECT_EQ(texto_de(lido, "Credor:"), "Loja \"Exemplo\" Ltda");
@@ -123,7 +123,7 @@ TEST(DadosSalvos, saveOverExistingFile_replacesItWhole) {
     PastaTemporaria pasta;
     const auto arquivo = pasta / CONFIG_FILE;
     escrever_arquivo(arquivo, "{\"extra\": \"" + std::string(5000, 'x') + "\"}");
-    Registro curto = Registro::object();
+    Dados curto = Dados::object();
     curto["Cidade:"] = "Curitiba";
     salvar_dados(arquivo, curto);
     EXPECT_EQ(ler_arquivo(arquivo), "{\n    \"Cidade:\": \"Curitiba\"\n}\n");
@@ -140,7 +140,7 @@ TEST(DadosSalvos, relativeName_followsWorkingDirectoryAtEachCall) {
     EXPECT_EQ(ler_arquivo(a / CONFIG_FILE), ARQUIVO_COMPLETO);
     {
         DiretorioDeTrabalho aqui(b.caminho());
-        EXPECT_EQ(carregar_dados(CONFIG_FILE), Registro::object());
+        EXPECT_EQ(carregar_dados(CONFIG_FILE), Dados::object());
     }
     {
         DiretorioDeTrabalho aqui(a.caminho());
@@ -149,7 +149,7 @@ TEST(DadosSalvos, relativeName_followsWorkingDirectoryAtEachCall) {
 }
 
 TEST(Serializar, escapesOnlyWhatJsonRequires) {
-    Registro r = Registro::object();
+    Dados r = Dados::object();
     r["çãéü€"] = std::string("a\x01"
                              "b\nc\x1f"
                              "d/e\x7f"
@@ -158,17 +158,17 @@ TEST(Serializar, escapesOnlyWhatJsonRequires) {
     const std::string texto = serializar(r);
     EXPECT_EQ(texto, "{\n    \"çãéü€\": \"a\\u0001b\\nc\\u001fd/e\x7f"
                      "f\\\"g\\\\h\"\n}\n");
-    EXPECT_EQ(Registro::parse(texto), r);
+    EXPECT_EQ(Dados::parse(texto), r);
 }
 
 TEST(Serializar, invalidUtf8InValue_replacedWithoutLosingTheOtherMembers) {
-    Registro r = Registro::object();
+    Dados r = Dados::object();
     r["Número:"] = "1";
     r["Credor:"] = "Jo\xE3o"; // Latin-1 "João"
     r["Cidade:"] = "Recife";
     std::string texto;
     ASSERT_NO_THROW(texto = serializar(r));
-    const Registro lido = Registro::parse(texto);
+    const Dados lido = Dados::parse(texto);
     EXPECT_EQ(chaves_de(lido), chaves_de(r));
     EXPECT_EQ(lido["Credor:"], "Jo\uFFFDo");
     EXPECT_EQ(lido["Cidade:"], "Recife");
@@ -176,13 +176,13 @@ TEST(Serializar, invalidUtf8InValue_replacedWithoutLosingTheOtherMembers) {
 
 TEST(Serializar, nonStringValuesAreWrittenAndReadBackEqual) {
     PastaTemporaria pasta;
-    Registro r = Registro::object();
+    Dados r = Dados::object();
     r["n"] = 1234;
     r["f"] = 1.5;
     r["b"] = false;
     r["z"] = nullptr;
-    r["a"] = Registro::array({"x", 2});
-    r["o"] = Registro::object();
+    r["a"] = Dados::array({"x", 2});
+    r["o"] = Dados::object();
     r["o"]["dentro"] = "sim";
     salvar_dados(pasta / CONFIG_FILE, r);
     EXPECT_EQ(carregar_dados(pasta / CONFIG_FILE), r);
@@ -190,9 +190,9 @@ TEST(Serializar, nonStringValuesAreWrittenAndReadBackEqual) {
 
 TEST(Serializar, emptyRecord_isAnEmptyObject) {
     PastaTemporaria pasta;
-    salvar_dados(pasta / CONFIG_FILE, Registro::object());
+    salvar_dados(pasta / CONFIG_FILE, Dados::object());
     EXPECT_EQ(ler_arquivo(pasta / CONFIG_FILE), "{}\n");
-    EXPECT_EQ(carregar_dados(pasta / CONFIG_FILE), Registro::object());
+    EXPECT_EQ(carregar_dados(pasta / CONFIG_FILE), Dados::object());
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +246,7 @@ TEST(CarregarDados, brokenOrForeignFiles_giveEmptyRecord) {
         PastaTemporaria pasta;
         const auto arquivo = pasta / CONFIG_FILE;
         caso.preparar(arquivo);
-        const Registro lido = carregar_dados(arquivo);
+        const Dados lido = carregar_dados(arquivo);
         EXPECT_TRUE(lido.is_object());
         EXPECT_TRUE(lido.empty()) << lido.dump();
     }
@@ -258,7 +258,7 @@ TEST(CarregarDados, removedWorkingDirectory_givesEmptyRecord) {
     DiretorioDeTrabalho aqui(pasta / "sumiu");
     escrever_arquivo(CONFIG_FILE, "{\"Cidade:\": \"Recife\"}");
     fs::remove_all(pasta / "sumiu");
-    EXPECT_EQ(carregar_dados(CONFIG_FILE), Registro::object());
+    EXPECT_EQ(carregar_dados(CONFIG_FILE), Dados::object());
 }
 
 TEST(CarregarDados, sizeLimit_largerFileIsIgnored) {
@@ -273,7 +273,7 @@ TEST(CarregarDados, sizeLimit_largerFileIsIgnored) {
     EXPECT_EQ(texto_de(carregar_dados(arquivo), "x").size(), limite - moldura.size());
 
     escrever_arquivo(arquivo, "{\"x\": \"" + std::string(limite - moldura.size() + 1, 'a') + "\"}");
-    EXPECT_EQ(carregar_dados(arquivo), Registro::object());
+    EXPECT_EQ(carregar_dados(arquivo), Dados::object());
 }
 
 TEST(CarregarDados, deeplyNestedValue_isABrokenFile) {
@@ -284,7 +284,7 @@ TEST(CarregarDados, deeplyNestedValue_isABrokenFile) {
     escrever_arquivo(pasta / CONFIG_FILE,
                      "{\"Cidade:\": \"Recife\", \"fundo\": " + std::string(niveis, '[') +
                          std::string(niveis, ']') + "}");
-    EXPECT_EQ(carregar_dados(pasta / CONFIG_FILE), Registro::object());
+    EXPECT_EQ(carregar_dados(pasta / CONFIG_FILE), Dados::object());
 }
 
 TEST(CarregarDados, valueNestedAsAPersonMightEditIt_stillLoads) {
@@ -292,7 +292,7 @@ TEST(CarregarDados, valueNestedAsAPersonMightEditIt_stillLoads) {
     escrever_arquivo(
         pasta / CONFIG_FILE,
         "{\"Cidade:\": \"Recife\", \"notas\": {\"2026\": [{\"parcelas\": [[1, 2], [3]]}]}}");
-    const Registro lido = carregar_dados(pasta / CONFIG_FILE);
+    const Dados lido = carregar_dados(pasta / CONFIG_FILE);
     EXPECT_EQ(texto_de(lido, "Cidade:"), "Recife");
     EXPECT_EQ(lido["notas"]["2026"][0]["parcelas"][1][0], 3);
 }
@@ -301,35 +301,35 @@ TEST(CarregarDados, acceptedFiles_giveTheirMembersInFileOrder) {
     struct Caso {
         const char* nome;
         std::string bytes;
-        Registro esperado;
+        Dados esperado;
     };
     const std::vector<Caso> casos = {
         {"byte-order mark before the object", "\xEF\xBB\xBF{\"Cidade:\": \"São Paulo\"}",
-         Registro{{"Cidade:", "São Paulo"}}},
+         Dados{{"Cidade:", "São Paulo"}}},
         // The later value wins; the member stays where the key first stood.
         {"key standing twice",
          "{\"Cidade:\": \"Recife\", \"Número:\": \"1\", \"Cidade:\": \"Natal\"}",
-         Registro{{"Cidade:", "Natal"}, {"Número:", "1"}}},
+         Dados{{"Cidade:", "Natal"}, {"Número:", "1"}}},
         {"only some keys", "{\"Valor (R$):\": \"10,00\", \"logo_path\": \"logo.png\"}",
-         Registro{{"Valor (R$):", "10,00"}, {"logo_path", "logo.png"}}},
+         Dados{{"Valor (R$):", "10,00"}, {"logo_path", "logo.png"}}},
         // Readers ignore members outside the twelve; the next save drops them.
         {"extra keys kept in file order", "{\"zeta\": \"1\", \"Número:\": \"2\", \"alfa\": \"3\"}",
-         Registro{{"zeta", "1"}, {"Número:", "2"}, {"alfa", "3"}}},
+         Dados{{"zeta", "1"}, {"Número:", "2"}, {"alfa", "3"}}},
         {"keys differing in case or accents are separate members",
          "{\"numero:\": \"1\", \"Numero:\": \"2\", \"Número:\": \"3\"}",
-         Registro{{"numero:", "1"}, {"Numero:", "2"}, {"Número:", "3"}}},
+         Dados{{"numero:", "1"}, {"Numero:", "2"}, {"Número:", "3"}}},
         {"any JSON whitespace, Windows line ends",
-         "\r\n\t{\r\n\t\"Cidade:\"\t:\r\n\"Recife\"\r\n}\r\n\r\n", Registro{{"Cidade:", "Recife"}}},
-        {"no whitespace at all", "{\"a\":\"1\",\"b\":\"2\"}", Registro{{"a", "1"}, {"b", "2"}}},
+         "\r\n\t{\r\n\t\"Cidade:\"\t:\r\n\"Recife\"\r\n}\r\n\r\n", Dados{{"Cidade:", "Recife"}}},
+        {"no whitespace at all", "{\"a\":\"1\",\"b\":\"2\"}", Dados{{"a", "1"}, {"b", "2"}}},
         {"escapes decoded", "{\"Cidade:\": \"S\\u00e3o \\\"P\\\"\\\\\\/\"}",
-         Registro{{"Cidade:", "São \"P\"\\/"}}},
-        {"empty object", "{}", Registro::object()},
+         Dados{{"Cidade:", "São \"P\"\\/"}}},
+        {"empty object", "{}", Dados::object()},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         PastaTemporaria pasta;
         escrever_arquivo(pasta / CONFIG_FILE, caso.bytes);
-        const Registro lido = carregar_dados(pasta / CONFIG_FILE);
+        const Dados lido = carregar_dados(pasta / CONFIG_FILE);
         EXPECT_EQ(lido, caso.esperado) << lido.dump();
         EXPECT_EQ(chaves_de(lido), chaves_de(caso.esperado));
     }
@@ -340,7 +340,7 @@ TEST(CarregarDados, nonStringValues_stayAsParsed) {
     escrever_arquivo(pasta / CONFIG_FILE,
                      "{\"Valor (R$):\": 1234, \"Número:\": true, \"logo_path\": null,"
                      " \"watermark_path\": [\"a.png\"], \"Credor:\": {\"nome\": \"X\"}}");
-    const Registro lido = carregar_dados(pasta / CONFIG_FILE);
+    const Dados lido = carregar_dados(pasta / CONFIG_FILE);
     EXPECT_EQ(chaves_de(lido), (std::vector<std::string>{"Valor (R$):", "Número:", "logo_path",
                                                          "watermark_path", "Credor:"}));
     EXPECT_EQ(lido["Valor (R$):"], 1234);
@@ -354,7 +354,7 @@ TEST(CarregarDados, nonStringValues_stayAsParsed) {
 // The text a reader gets
 
 TEST(TextoDe, eachKindOfValue) {
-    const Registro r = Registro::parse(R"({
+    const Dados r = Dados::parse(R"({
         "texto": "  com brancos  ", "vazio": "", "inteiro": 1234, "negativo": -7,
         "zero_inicial": "017", "decimal": 1.5, "expoente": 1e3, "grande": 18446744073709551615,
         "verdadeiro": true, "falso": false, "nulo": null, "lista": ["a"], "objeto": {"a": "b"}
@@ -383,9 +383,9 @@ TEST(TextoDe, eachKindOfValue) {
 }
 
 TEST(TextoDe, recordThatIsNotAnObject_givesEmptyText) {
-    EXPECT_EQ(texto_de(Registro(), "a"), "");
-    EXPECT_EQ(texto_de(Registro::array({"a"}), "a"), "");
-    EXPECT_EQ(texto_de(Registro("a"), "a"), "");
+    EXPECT_EQ(texto_de(Dados(), "a"), "");
+    EXPECT_EQ(texto_de(Dados::array({"a"}), "a"), "");
+    EXPECT_EQ(texto_de(Dados("a"), "a"), "");
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // printed from there.
 #include "app/dialogo_carne.h"
 #include "app/nota_promissoria_app.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
@@ -348,7 +348,7 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     EXPECT_NE(paginas[2].achar("Assinatura do Avalista"), nullptr) << "the optional values too";
     EXPECT_NE(paginas[2].achar("Nome: Ana Avalista"), nullptr);
     const auto dados =
-        np::armazenamento::Registro::parse(np::teste::ler_arquivo(pasta / "dados_salvos.json"));
+        np::armazenamento::Dados::parse(np::teste::ler_arquivo(pasta / "dados_salvos.json"));
     EXPECT_EQ(dados.size(), 12u);
     EXPECT_EQ(dados.at("Valor (R$):"), "1.000,00") << "the form's data, not the installments'";
     EXPECT_EQ(dados.at("Credor:"), "Loja Modelo");

@@ -244,8 +244,8 @@ class ImpressaoReal : public ::testing::Test, public np::teste::JanelaTeste {
     }
     void clicar_imprimir() { clicar(TEXTO_IMPRIMIR); }
 
-    np::armazenamento::Registro ler_dados() const {
-        return np::armazenamento::Registro::parse(
+    np::armazenamento::Dados ler_dados() const {
+        return np::armazenamento::Dados::parse(
             np::teste::ler_arquivo(pasta / "dados_salvos.json"));
     }
 };

@@ -3,11 +3,12 @@
 #include "app/controlador_emissao.h"
 #include "app/nota_promissoria_app.h"
 #include "app/traducoes.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "regras/campos.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/pagina_janela.h"
+#include "support/gravador_falho.h"
 #include "support/support.h"
 
 #include <QAbstractItemView>
@@ -35,9 +36,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,8 +151,8 @@ class Janela : public ::testing::Test, public np::teste::JanelaTeste {
     bool preview_existe() const { return fs::exists(pasta / "preview_cache.pdf"); }
     void apagar_preview() const { fs::remove(pasta / "preview_cache.pdf"); }
 
-    np::armazenamento::Registro ler_dados() const {
-        return np::armazenamento::Registro::parse(
+    np::armazenamento::Dados ler_dados() const {
+        return np::armazenamento::Dados::parse(
             np::teste::ler_arquivo(pasta / "dados_salvos.json"));
     }
 };
@@ -1123,30 +1122,7 @@ TEST_F(Janela, actionsWithABadDate_showOnlyTheDateBox) {
 } // namespace
 
 // ------------------------------------------------------------ durability
-// fsync is intercepted here (this executable's definition wins over the C
-// library's for the code linked into it): each flushed file is noted by its
-// inode, which the rename into place keeps (the temporary file may have no name).
-
-namespace {
-
-std::vector<std::pair<dev_t, ino_t>> sincronizados;
-
-std::pair<dev_t, ino_t> inode_de(const fs::path& caminho) {
-    struct stat estado {};
-    EXPECT_EQ(::stat(caminho.c_str(), &estado), 0) << caminho;
-    return {estado.st_dev, estado.st_ino};
-}
-
-} // namespace
-
-extern "C" int fsync(int fd) {
-    struct stat estado {};
-    if (::fstat(fd, &estado) == 0)
-        sincronizados.emplace_back(estado.st_dev, estado.st_ino);
-    using Fsync = int (*)(int);
-    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-    return real(fd);
-}
+// The writer's seam notes each file flushed to the disk.
 
 namespace {
 
@@ -1165,9 +1141,9 @@ TEST_F(Janela, previewRefresh_replacesItsFileWithoutFlush_saveAndPrintStillFlush
     preencher_obrigatorios();
     campo("Credor:")->setText(QStringLiteral("Ana"));
 
-    sincronizados.clear();
+    np::teste::GravadorFalho gravador;
     app->atualizar_preview();
-    EXPECT_THAT(sincronizados, IsEmpty());
+    EXPECT_THAT(gravador.sincronizados(), IsEmpty());
     EXPECT_EQ(np::teste::ler_arquivo(pasta / "preview_anterior"), anterior);
     const std::string novo = np::teste::ler_arquivo(pasta / "preview_cache.pdf");
     EXPECT_NE(novo, anterior);
@@ -1182,10 +1158,10 @@ TEST_F(Janela, previewRefresh_replacesItsFileWithoutFlush_saveAndPrintStillFlush
     dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "nota.pdf").string()));
     botao(TEXTO_SALVAR)->click();
     botao(TEXTO_IMPRIMIR)->click();
-    EXPECT_THAT(sincronizados, Contains(inode_de(pasta / "nota.pdf")));
-    EXPECT_THAT(sincronizados, Contains(inode_de(pasta / "print_job.pdf")));
-    EXPECT_THAT(sincronizados, Contains(inode_de(pasta / "dados_salvos.json")));
-    EXPECT_THAT(sincronizados, Not(Contains(inode_de(pasta / "preview_cache.pdf"))));
+    EXPECT_THAT(gravador.sincronizados(), Contains("nota.pdf"));
+    EXPECT_THAT(gravador.sincronizados(), Contains("print_job.pdf"));
+    EXPECT_THAT(gravador.sincronizados(), Contains("dados_salvos.json"));
+    EXPECT_THAT(gravador.sincronizados(), Not(Contains("preview_cache.pdf")));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "app/janela_registro.h"
 #include "app/nota_promissoria_app.h"
 #include "parcelas/parcelas.h"
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "registro/banco.h"
 #include "registro/registro.h"
 #include "storage/dados.h"

@@ -8,6 +8,7 @@
 #include "lote/registro_lote.h"
 #include "registro/registro.h"
 #include "support/especiais.h"
+#include "support/impressoras_falsas.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 
@@ -835,9 +836,9 @@ TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
 TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
     struct Parcial : np::lote::RegistroDoLote {
         void registrar_nota(const np::Nota&, const std::string&,
-                            const np::documento::ImagensDaNota&) override {}
+                            const np::ImagensDaNota&) override {}
         void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
-                                const np::documento::ImagensDaNota&) override {
+                                const np::ImagensDaNota&) override {
             throw np::lote::RegistroIncompleto("o disco está cheio", 1);
         }
         void registrar_impressao(const std::string&) override { ++impressoes; }

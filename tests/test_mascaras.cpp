@@ -13,7 +13,7 @@ using np::mascara_data;
 using np::mascara_moeda;
 using np::so_digitos;
 using np::TextoComCursor;
-using np::valor_em_centavos;
+using np::digitos_dos_centavos;
 
 namespace {
 
@@ -262,7 +262,7 @@ TEST(ValorEmCentavos, isTheDigitsWithoutLeadingZerosOrNothing) {
         {"000120", "120"},
     };
     for (const auto& [texto, valor] : casos) {
-        EXPECT_EQ(valor_em_centavos(texto), valor) << "text \"" << texto << "\"";
+        EXPECT_EQ(digitos_dos_centavos(texto), valor) << "text \"" << texto << "\"";
     }
 }
 

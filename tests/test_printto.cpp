@@ -1,4 +1,4 @@
-#include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

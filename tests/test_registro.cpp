@@ -28,13 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using np::Centavos;
 using np::Data;
+using np::ImagensDaNota;
 using np::Nota;
 using np::registro::Coluna;
 using np::registro::Envio;
 using np::registro::ErroRegistro;
 using np::registro::Filtro;
 using np::registro::FiltroSituacao;
-using np::registro::Imagens;
 using np::registro::Linha;
 using np::registro::RegistroNotas;
 using np::registro::Situacao;
@@ -127,8 +127,8 @@ TEST_F(Registro, recordedNote_readsBackAsComposed) {
     n.avalista = "Maria Garante";
     n.cpf_avalista = "111.444.777-35";
     n.endereco_avalista = "Av. Brasil, 200";
-    const Imagens imagens{bytes(std::string("logo\0png", 8)),
-                          bytes(std::string("marca\0jpeg", 10))};
+    const ImagensDaNota imagens{bytes(std::string("logo\0png", 8)),
+                                bytes(std::string("marca\0jpeg", 10))};
 
     const auto id = registro.registrar(n, imagens, SALVA);
     const auto lida = registro.ler(id);
@@ -186,7 +186,7 @@ TEST_F(Registro, pictures_storedOnceUnderTheirSha256) {
 }
 
 TEST_F(Registro, sameNoteIssuedAgain_isOneEntryWithEveryEnvio) {
-    const Imagens imagens{bytes("logo"), nullptr};
+    const ImagensDaNota imagens{bytes("logo"), nullptr};
     const auto primeira = registro.registrar(nota_exemplo(), imagens, SALVA);
     const auto segunda = registro.registrar(nota_exemplo(), {bytes("logo"), nullptr},
                                             {TipoEnvio::Impressa, "Fila PDF"});

@@ -96,8 +96,8 @@ EdicaoMoeda remascarar_moeda(QLineEdit* campo) {
         return {};
     EdicaoMoeda edicao;
     edicao.tem_digito = true;
-    edicao.valor_mudou = valor_em_centavos(utf8(texto_antes_da_edicao(campo))) !=
-                         valor_em_centavos(resultado->texto);
+    edicao.valor_mudou = digitos_dos_centavos(utf8(texto_antes_da_edicao(campo))) !=
+                         digitos_dos_centavos(resultado->texto);
     aplicar(campo, *resultado);
     return edicao;
 }

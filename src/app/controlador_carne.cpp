@@ -21,7 +21,7 @@ class ContextoCarneApp : public saida::ContextoCarne {
     void salvar_dados() override { janela_.salvar_dados(); }
     std::string impressora_escolhida() override { return janela_.impressora_escolhida(); }
     void registrar(Emissao emissao, const std::string& destino, const std::vector<Nota>& notas,
-                   const documento::ImagensDaNota& imagens) override {
+                   const ImagensDaNota& imagens) override {
         registro_.registrar_carne(notas, imagens, emissao, destino);
     }
     // The form's fields are behind the dialog: the cursor waits there for
@@ -38,7 +38,7 @@ class ContextoCarneApp : public saida::ContextoCarne {
 } // namespace
 
 ControladorCarne::ControladorCarne(QWidget* raiz, JanelaNota& janela,
-                                   const armazenamento::Registro& configuracoes,
+                                   const armazenamento::Dados& configuracoes,
                                    std::ostream& diagnosticos, ControladorRegistro& registro,
                                    plataforma::Dialogos& dialogos,
                                    plataforma::Impressoras& impressoras)

@@ -22,7 +22,7 @@ class JanelaNota;
 class ControladorCarne {
   public:
     ControladorCarne(QWidget* raiz, JanelaNota& janela,
-                     const armazenamento::Registro& configuracoes, std::ostream& diagnosticos,
+                     const armazenamento::Dados& configuracoes, std::ostream& diagnosticos,
                      ControladorRegistro& registro, plataforma::Dialogos& dialogos,
                      plataforma::Impressoras& impressoras);
 
@@ -32,7 +32,7 @@ class ControladorCarne {
   private:
     QWidget* raiz_;
     JanelaNota& janela_;
-    const armazenamento::Registro& configuracoes_;
+    const armazenamento::Dados& configuracoes_;
     std::ostream& diagnosticos_;
     ControladorRegistro& registro_;
     plataforma::Dialogos& dialogos_;

@@ -4,7 +4,7 @@
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -13,7 +13,7 @@
 namespace np {
 
 ControladorConfiguracoes::ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
-                                                   armazenamento::Registro& configuracoes,
+                                                   armazenamento::Dados& configuracoes,
                                                    plataforma::Dialogos& dialogos)
     : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), dialogos_(dialogos) {}
 

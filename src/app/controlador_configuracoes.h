@@ -19,7 +19,7 @@ class ControladorConfiguracoes {
     // `configuracoes` is the window's saved-data record; its picture paths
     // change here.
     ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
-                             armazenamento::Registro& configuracoes,
+                             armazenamento::Dados& configuracoes,
                              plataforma::Dialogos& dialogos);
 
     // The dialog, modal over the window.
@@ -28,7 +28,7 @@ class ControladorConfiguracoes {
   private:
     QWidget* raiz_;
     JanelaNota& janela_;
-    armazenamento::Registro& configuracoes_;
+    armazenamento::Dados& configuracoes_;
     plataforma::Dialogos& dialogos_;
 };
 

@@ -4,7 +4,8 @@
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
 #include "output/acoes.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
+#include "regras/conferencia.h"
 #include "regras/mascaras.h"
 
 #include <stdexcept>
@@ -30,7 +31,7 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
 };
 
 ControladorEmissao::ControladorEmissao(JanelaNota& janela,
-                                       const armazenamento::Registro& configuracoes,
+                                       const armazenamento::Dados& configuracoes,
                                        std::ostream& diagnosticos, ControladorRegistro& registro,
                                        plataforma::Dialogos& dialogos,
                                        plataforma::Impressoras& impressoras)
@@ -49,17 +50,10 @@ void ControladorEmissao::imprimir() {
 }
 
 bool ControladorEmissao::validar_datas() {
-    const ValoresCampos valores = valores_de(janela_.nota());
-    for (std::string_view chave : {CHAVE_VENCIMENTO, CHAVE_EMISSAO}) {
-        const auto it = valores.find(chave);
-        if (it == valores.end() || it->second.empty())
-            continue;
-        if (!data_valida(it->second)) {
-            dialogos_.erro(QStringLiteral("Erro"),
-                           QStringLiteral("Data inválida: ") + qs(chave) +
-                               QStringLiteral("\nUse o formato DD/MM/AAAA"));
-            return false;
-        }
+    for (std::string_view chave : datas_ilegiveis(janela_.nota())) {
+        dialogos_.erro(QStringLiteral("Erro"), QStringLiteral("Data inválida: ") + qs(chave) +
+                                                   QStringLiteral("\nUse o formato DD/MM/AAAA"));
+        return false;
     }
     return true;
 }
@@ -69,7 +63,7 @@ void ControladorEmissao::compor(const std::string& caminho) {
     // the note with the very picture bytes its page holds.
     nota_composta_.reset();
     Nota composta = janela_.nota();
-    documento::ImagensDaNota imagens = documento::compor_nota(
+    ImagensDaNota imagens = documento::compor_nota(
         caminho, composta,
         documento::FonteImagem::arquivo(
             armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_LOGO)),

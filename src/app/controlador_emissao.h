@@ -28,7 +28,7 @@ class ControladorEmissao {
   public:
     // `configuracoes` is the saved-data record whose picture paths the page
     // uses; `diagnosticos` gets the line of a logo that can't be drawn.
-    ControladorEmissao(JanelaNota& janela, const armazenamento::Registro& configuracoes,
+    ControladorEmissao(JanelaNota& janela, const armazenamento::Dados& configuracoes,
                        std::ostream& diagnosticos, ControladorRegistro& registro,
                        plataforma::Dialogos& dialogos, plataforma::Impressoras& impressoras);
     ~ControladorEmissao();
@@ -49,7 +49,7 @@ class ControladorEmissao {
     void registrar(Emissao emissao, const std::string& destino);
 
     JanelaNota& janela_;
-    const armazenamento::Registro& configuracoes_;
+    const armazenamento::Dados& configuracoes_;
     std::ostream& diagnosticos_;
     ControladorRegistro& registro_;
     plataforma::Dialogos& dialogos_;
@@ -57,7 +57,7 @@ class ControladorEmissao {
     std::unique_ptr<Contexto> contexto_;
     // The note composed last for saving or printing, with its pictures'
     // bytes: what the register keeps once it went out.
-    std::optional<std::pair<Nota, documento::ImagensDaNota>> nota_composta_;
+    std::optional<std::pair<Nota, ImagensDaNota>> nota_composta_;
 };
 
 } // namespace np

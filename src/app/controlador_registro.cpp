@@ -35,18 +35,18 @@ void ControladorRegistro::abrir() {
     janela_registro_->mostrar();
 }
 
-void ControladorRegistro::registrar_nota(const Nota& nota, const documento::ImagensDaNota& imagens,
+void ControladorRegistro::registrar_nota(const Nota& nota, const ImagensDaNota& imagens,
                                          Emissao emissao, const std::string& destino) {
-    acesso_.abrir()->registrar(nota, {imagens.logo, imagens.marca}, envio_de(emissao, destino));
+    acesso_.abrir()->registrar(nota, imagens, envio_de(emissao, destino));
     if (janela_registro_)
         janela_registro_->atualizar();
 }
 
 void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,
-                                          const documento::ImagensDaNota& imagens, Emissao emissao,
+                                          const ImagensDaNota& imagens, Emissao emissao,
                                           const std::string& destino) {
     acesso_.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas,
-                                        {imagens.logo, imagens.marca}, envio_de(emissao, destino));
+                                        imagens, envio_de(emissao, destino));
     if (janela_registro_)
         janela_registro_->atualizar();
 }

@@ -45,10 +45,10 @@ class ControladorRegistro : private AcoesJanelaRegistro {
     // The window "Notas Emitidas", opened (or brought to the front).
     void abrir();
     // Keeps a note that went out, with the picture bytes its page holds.
-    void registrar_nota(const Nota& nota, const documento::ImagensDaNota& imagens, Emissao emissao,
+    void registrar_nota(const Nota& nota, const ImagensDaNota& imagens, Emissao emissao,
                         const std::string& destino);
     // Keeps an installment book that went out as one set.
-    void registrar_carne(const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens,
+    void registrar_carne(const std::vector<Nota>& notas, const ImagensDaNota& imagens,
                          Emissao emissao, const std::string& destino);
 
   private:

@@ -79,8 +79,7 @@ QLineEdit* procurar(const std::vector<std::pair<std::string, QLineEdit*>>& entra
 
 } // namespace
 
-FormularioNota::FormularioNota(QWidget* pai, const armazenamento::Registro& salvos,
-                               const armazenamento::Registro& adicionais,
+FormularioNota::FormularioNota(QWidget* pai, const Nota& salva,
                                plataforma::Impressoras& impressoras, Acoes acoes)
     : QWidget(pai), acoes_(std::move(acoes)) {
     setObjectName(QStringLiteral("painel_formulario"));
@@ -111,8 +110,8 @@ FormularioNota::FormularioNota(QWidget* pai, const armazenamento::Registro& salv
     disposicao->setContentsMargins(MARGEM, 0, MARGEM, 0);
     // Every gap is explicit: the spaces of neighbouring rows add up.
     disposicao->setSpacing(0);
-    criar_campos(disposicao, salvos);
-    criar_grupo_adicionais(disposicao, adicionais);
+    criar_campos(disposicao, salva);
+    criar_grupo_adicionais(disposicao, salva);
     criar_seletor_e_botoes(disposicao, impressoras);
     // A form shorter than the pane stays at the top.
     disposicao->addStretch(1);
@@ -123,14 +122,13 @@ FormularioNota::FormularioNota(QWidget* pai, const armazenamento::Registro& salv
 
 FormularioNota::~FormularioNota() = default;
 
-void FormularioNota::criar_campos(QVBoxLayout* disposicao, const armazenamento::Registro& salvos) {
+void FormularioNota::criar_campos(QVBoxLayout* disposicao, const Nota& salva) {
     for (std::string_view chave_vista : CHAVES_CAMPOS) {
         const std::string chave(chave_vista);
         QLineEdit* campo = criar_linha(disposicao, conteudo_, chave);
 
         // Prefilled before any handler listens, so the stored text shows as stored.
-        if (salvos.is_object() && salvos.contains(chave))
-            campo->setText(qs(armazenamento::texto_de(salvos, chave)));
+        campo->setText(qs(salva.*campo_de_rotulo(chave)->membro));
 
         // Every change the person makes runs the mask of the field's kind,
         // typed or pasted.
@@ -169,8 +167,7 @@ QLineEdit* FormularioNota::criar_linha(QVBoxLayout* disposicao, QWidget* pai,
     return campo;
 }
 
-void FormularioNota::criar_grupo_adicionais(QVBoxLayout* disposicao,
-                                            const armazenamento::Registro& adicionais) {
+void FormularioNota::criar_grupo_adicionais(QVBoxLayout* disposicao, const Nota& salva) {
     botao_adicionais_ = new QToolButton(conteudo_);
     botao_adicionais_->setObjectName(QStringLiteral("botao_adicionais"));
     botao_adicionais_->setText(QStringLiteral("Mais dados (opcional)"));
@@ -191,7 +188,7 @@ void FormularioNota::criar_grupo_adicionais(QVBoxLayout* disposicao,
     for (std::string_view chave_vista : CHAVES_ADICIONAIS) {
         const std::string chave(chave_vista);
         QLineEdit* campo = criar_linha(linhas, grupo_adicionais_, chave);
-        campo->setText(qs(armazenamento::texto_de(adicionais, chave)));
+        campo->setText(qs(salva.*campo_de_rotulo(chave)->membro));
         algum |= !campo->text().isEmpty();
         campo->installEventFilter(this);
         entradas_adicionais_.emplace_back(chave, campo);

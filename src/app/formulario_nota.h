@@ -48,8 +48,7 @@ class FormularioNota : public QWidget {
     // The fields start with the texts of `salvos` (the saved-data file) and
     // `adicionais` (the optional values' file); the selector with the
     // printers of `impressoras`, its default chosen.
-    FormularioNota(QWidget* pai, const armazenamento::Registro& salvos,
-                   const armazenamento::Registro& adicionais, plataforma::Impressoras& impressoras,
+    FormularioNota(QWidget* pai, const Nota& salva, plataforma::Impressoras& impressoras,
                    Acoes acoes);
     ~FormularioNota() override;
 
@@ -73,8 +72,8 @@ class FormularioNota : public QWidget {
     // One row of the form: the label, then its entry, in the rows' style.
     QLineEdit* criar_linha(QVBoxLayout* disposicao, QWidget* pai, const std::string& chave);
     QPushButton* criar_botao(const QString& texto, const char* cor_fundo);
-    void criar_campos(QVBoxLayout* disposicao, const armazenamento::Registro& salvos);
-    void criar_grupo_adicionais(QVBoxLayout* disposicao, const armazenamento::Registro& adicionais);
+    void criar_campos(QVBoxLayout* disposicao, const Nota& salva);
+    void criar_grupo_adicionais(QVBoxLayout* disposicao, const Nota& salva);
     void criar_seletor_e_botoes(QVBoxLayout* disposicao, plataforma::Impressoras& impressoras);
     void preencher_impressoras(plataforma::Impressoras& impressoras);
     void mostrar_adicionais(bool aberto);

@@ -7,7 +7,7 @@
 #include "output/acoes.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/impressoras.h"
 #include "registro/banco.h"
 #include "registro/colunas.h"

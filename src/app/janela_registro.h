@@ -8,6 +8,7 @@
 #include "registro/registro.h"
 #include "regras/data.h"
 #include "regras/nota.h"
+#include "storage/arquivos.h"
 
 #include "app/modelo_notas.h"
 
@@ -43,7 +44,7 @@ class EntradasRegistro;
 // open, so that its pages stay in memory from one use to the next.
 class AcessoRegistro {
   public:
-    std::filesystem::path arquivo = registro::ARQUIVO_REGISTRO;
+    std::filesystem::path arquivo = armazenamento::ARQUIVO_REGISTRO;
     registro::Opcoes opcoes;
     // The system's date when unset.
     std::function<Data()> hoje;

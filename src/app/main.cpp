@@ -4,6 +4,7 @@
 #include "lote/console.h"
 #include "platform/impressoras.h"
 #include "preview/impressao.h"
+#include "versao.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
         return np::lote::executar_console(argc, argv, np::preview::rasterizar_para_impressora);
 
     QApplication aplicacao(argc, argv);
+    aplicacao.setApplicationVersion(QString::fromLatin1(np::VERSAO));
     if (!np::instalar_traducoes_qt(aplicacao))
         std::cerr << "Tradução do Qt (qtbase_pt_BR.qm) não encontrada em "
                   << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()

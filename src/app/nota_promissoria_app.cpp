@@ -10,6 +10,8 @@
 #include "document/nota_pdf.h"
 #include "output/falhas.h"
 #include "platform/arquivo.h"
+#include "comum/dialogos.h"
+#include "platform/impressoras.h"
 #include "preview/preview.h"
 
 #include <QEvent>
@@ -26,7 +28,7 @@ namespace np {
 
 namespace {
 
-const char* const ARQUIVO_PREVIEW = "preview_cache.pdf";
+const char* const ARQUIVO_PREVIEW = armazenamento::ARQUIVO_PREVIEW;
 
 } // namespace
 
@@ -80,8 +82,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
         .notas_emitidas = [this] { registro_->abrir(); },
     };
     formulario_ = new FormularioNota(
-        centro_, configuracoes_, armazenamento::carregar_dados(armazenamento::ARQUIVO_ADICIONAIS),
-        impressoras, std::move(acoes));
+        centro_, armazenamento::nota_salva(), impressoras, std::move(acoes));
     painel_ = new PainelPreview(centro_);
     filtro_ = std::make_unique<Filtro>(*this);
     centro_->installEventFilter(filtro_.get());
@@ -116,7 +117,7 @@ void NotaPromissoriaApp::focar(std::string_view chave) {
 }
 
 void NotaPromissoriaApp::salvar_dados() {
-    armazenamento::Registro dados_atuais = armazenamento::Registro::object();
+    armazenamento::Dados dados_atuais = armazenamento::Dados::object();
     const ValoresCampos campos = formulario_->valores_campos();
     for (std::string_view chave : CHAVES_CAMPOS)
         dados_atuais[std::string(chave)] = campos.find(chave)->second;
@@ -129,7 +130,7 @@ void NotaPromissoriaApp::salvar_dados() {
 
     // The optional values follow. A user who never sets one gets no file of
     // them; once the file exists it is kept current, so clearing them sticks.
-    armazenamento::Registro adicionais = armazenamento::Registro::object();
+    armazenamento::Dados adicionais = armazenamento::Dados::object();
     bool algum = false;
     for (const auto& [chave, texto] : formulario_->valores_adicionais()) {
         adicionais[chave] = utf8(texto);

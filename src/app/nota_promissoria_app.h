@@ -53,7 +53,7 @@ class NotaPromissoriaApp : public JanelaNota {
 
     // The saved-data record: the fields as last saved and the settings'
     // picture paths, which the next page uses.
-    armazenamento::Registro& configuracoes() { return configuracoes_; }
+    armazenamento::Dados& configuracoes() { return configuracoes_; }
     // The register of issued notes and its window.
     ControladorRegistro& registro() { return *registro_; }
     ControladorEmissao& emissao() { return *emissao_; }
@@ -66,7 +66,7 @@ class NotaPromissoriaApp : public JanelaNota {
 
     QMainWindow* raiz_;
     std::ostream& diagnosticos_;
-    armazenamento::Registro configuracoes_;
+    armazenamento::Dados configuracoes_;
     QPointer<QWidget> centro_;
     FormularioNota* formulario_ = nullptr;
     PainelPreview* painel_ = nullptr;

@@ -3,7 +3,8 @@
 #include "document/disposicao.h"
 #include "document/recibo.h"
 #include "document/texto.h"
-#include "platform/tarefas.h"
+#include "comum/tarefas.h"
+#include "regras/texto.h"
 
 #include <hpdf.h>
 #include <hpdf_doc.h>
@@ -25,10 +26,6 @@ constexpr double CM = 72.0 / 2.54;
 // libharu refuses strings longer than this; longer texts go in pieces.
 constexpr std::size_t PEDACO_TEXTO = 32 * 1024;
 
-std::string entre_aspas(const std::string& caminho) {
-    return "\"" + caminho + "\"";
-}
-
 // ---------------------------------------------------------------------------
 // libharu reports errors through a C callback. Throwing through its C frames
 // would leave it in an undefined state, so the callback only records the first
@@ -39,7 +36,7 @@ struct ErroHaru {
     HPDF_STATUS detalhe = 0;
 };
 
-void registrar_erro_haru(HPDF_STATUS codigo, HPDF_STATUS detalhe, void* dados) noexcept {
+void anotar_erro_haru(HPDF_STATUS codigo, HPDF_STATUS detalhe, void* dados) noexcept {
     auto* erro = static_cast<ErroHaru*>(dados);
     if (erro->codigo == HPDF_OK) {
         erro->codigo = codigo;
@@ -72,7 +69,7 @@ std::string descrever_erro_haru(const ErroHaru& erro) {
 
 class DocumentoHaru {
   public:
-    DocumentoHaru() : doc_(HPDF_New(registrar_erro_haru, &erro_)) {
+    DocumentoHaru() : doc_(HPDF_New(anotar_erro_haru, &erro_)) {
         if (!doc_)
             throw ErroComposicao("não foi possível iniciar o documento PDF: memória insuficiente");
     }
@@ -461,10 +458,6 @@ struct DocumentoNotas::Estado {
 };
 
 static_assert(PAGINAS_MAXIMAS == HPDF_LIMIT_MAX_ARRAY);
-
-std::filesystem::path caminho_utf8(const std::string& texto) {
-    return std::filesystem::path(std::u8string(texto.begin(), texto.end()));
-}
 
 DocumentoNotas::DocumentoNotas(const OpcoesPdf& opcoes) : estado_(std::make_unique<Estado>()) {
     estado_->opcoes = opcoes;

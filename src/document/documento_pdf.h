@@ -82,7 +82,4 @@ class DocumentoNotas {
     std::unique_ptr<Estado> estado_;
 };
 
-// The UTF-8 path as the file system's path.
-std::filesystem::path caminho_utf8(const std::string& texto);
-
 } // namespace np::documento

@@ -2,6 +2,7 @@
 
 #include "document/jpeg.h"
 #include "platform/leitura.h"
+#include "regras/texto.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,14 +24,6 @@
 namespace np::documento {
 
 namespace {
-
-std::filesystem::path caminho_utf8(const std::string& texto) {
-    return std::filesystem::path(std::u8string(texto.begin(), texto.end()));
-}
-
-std::string entre_aspas(const std::string& caminho) {
-    return "\"" + caminho + "\"";
-}
 
 // Far above any picture; the file is read whole into memory.
 constexpr std::uint64_t BYTES_MAXIMOS = 256ull * 1024 * 1024;

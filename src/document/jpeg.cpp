@@ -1,6 +1,7 @@
 #include "document/jpeg.h"
 
 #include "document/imagens.h"
+#include "regras/texto.h"
 
 #include <QtEndian>
 
@@ -50,10 +51,6 @@ unsigned orientacao_exif(const unsigned char* p, std::size_t n) {
         }
     }
     return 1;
-}
-
-std::string entre_aspas(const std::string& nome) {
-    return "\"" + nome + "\"";
 }
 
 // More than a photo of the largest size accepted needs, even progressive (whose

@@ -26,13 +26,6 @@ void construir_pdf(const std::string& caminho, const Nota& nota, const std::stri
 void construir_pdf(const std::string& caminho, const Nota& nota, const std::string& logo_path,
                    const std::string& watermark_path, std::ostream& saida_logo,
                    const OpcoesPdf& opcoes = {});
-// The pictures a note was composed with, byte for byte as they went into the
-// page; null where there was none (or a logo that could not be drawn).
-struct ImagensDaNota {
-    std::shared_ptr<const std::string> logo;
-    std::shared_ptr<const std::string> marca;
-};
-
 // The same from picture sources (a path, or bytes kept elsewhere, as the
 // register reprints a note), telling which picture bytes the page holds.
 ImagensDaNota compor_nota(const std::string& caminho, const Nota& nota, const FonteImagem& logo,

@@ -41,11 +41,11 @@ class RegistroDoLote {
     virtual ~RegistroDoLote() = default;
     // `imagens` are the picture bytes the written page holds.
     virtual void registrar_nota(const Nota& nota, const std::string& pdf,
-                                const documento::ImagensDaNota& imagens) = 0;
+                                const ImagensDaNota& imagens) = 0;
     // Called once the PDF stands whole: `imagens` are the picture bytes its
     // pages hold. Throws RegistroIncompleto when only some notes were kept.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const documento::ImagensDaNota& imagens) = 0;
+                                    const ImagensDaNota& imagens) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;
 };

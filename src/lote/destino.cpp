@@ -2,6 +2,7 @@
 
 #include "document/documento_pdf.h"
 #include "registro/registro.h"
+#include "regras/texto.h"
 #include "storage/dados.h"
 
 #include <system_error>
@@ -53,11 +54,11 @@ bool mesmo_arquivo(const fs::path& a, const fs::path& b) {
 // The picture paths a data file names, as the note is composed with them.
 void imagens_de(const fs::path& dados, std::vector<ArquivoProtegido>& protegidos,
                 const std::string& o_que) {
-    const armazenamento::Registro registro = armazenamento::carregar_dados(dados);
+    const armazenamento::Dados salvos = armazenamento::carregar_dados(dados);
     for (const char* chave : {armazenamento::CHAVE_LOGO, armazenamento::CHAVE_MARCA}) {
-        const std::string caminho = armazenamento::texto_de(registro, chave);
+        const std::string caminho = armazenamento::texto_de(salvos, chave);
         if (!caminho.empty())
-            protegidos.push_back({documento::caminho_utf8(caminho), o_que});
+            protegidos.push_back({caminho_utf8(caminho), o_que});
     }
 }
 
@@ -65,19 +66,20 @@ void imagens_de(const fs::path& dados, std::vector<ArquivoProtegido>& protegidos
 
 std::vector<ArquivoProtegido> arquivos_do_programa() {
     std::vector<ArquivoProtegido> protegidos;
-    const fs::path registro = registro::ARQUIVO_REGISTRO;
+    const fs::path registro = armazenamento::ARQUIVO_REGISTRO;
     protegidos.push_back({registro, O_REGISTRO});
     // SQLite keeps its journals beside the file the name finally leads to.
     for (const fs::path& base : {registro, resolvido(registro)})
         for (const char* sufixo : {"-wal", "-shm", "-journal"})
             protegidos.push_back({fs::path(base).concat(sufixo), PARTE_DO_REGISTRO});
     // The Pix settings are read beside the saved data as well.
-    for (const char* dados :
-         {armazenamento::CONFIG_FILE, armazenamento::ARQUIVO_ADICIONAIS, "pix.json"})
+    for (const char* dados : {armazenamento::CONFIG_FILE, armazenamento::ARQUIVO_ADICIONAIS,
+                              armazenamento::ARQUIVO_PIX})
         protegidos.push_back({dados, DADOS_DO_PROGRAMA});
     // The window's preview and the files it hands to the printer, rewritten
     // at any time: a document there would soon be lost.
-    for (const char* trabalho : {"preview_cache.pdf", "print_job.pdf", "carne_job.pdf"})
+    for (const char* trabalho : {armazenamento::ARQUIVO_PREVIEW, armazenamento::ARQUIVO_IMPRESSAO,
+                                 armazenamento::ARQUIVO_IMPRESSAO_CARNE})
         protegidos.push_back({trabalho, TRABALHO_DO_PROGRAMA});
     imagens_de(armazenamento::CONFIG_FILE, protegidos, IMAGEM);
     return protegidos;
@@ -92,7 +94,7 @@ std::vector<ArquivoProtegido> entradas_dos_dados(const fs::path& dados) {
 
 std::optional<std::string> destino_protegido(const std::string& pdf,
                                              const std::vector<ArquivoProtegido>& protegidos) {
-    const fs::path destino = documento::caminho_utf8(pdf);
+    const fs::path destino = caminho_utf8(pdf);
     for (const ArquivoProtegido& protegido : protegidos)
         if (mesmo_arquivo(destino, protegido.caminho))
             return "--pdf \"" + pdf + "\" é " + protegido.o_que;
@@ -101,7 +103,7 @@ std::optional<std::string> destino_protegido(const std::string& pdf,
 
 std::optional<std::string> destino_nao_substituivel(const std::string& pdf) {
     std::error_code erro;
-    const fs::file_status estado = fs::status(documento::caminho_utf8(pdf), erro);
+    const fs::file_status estado = fs::status(caminho_utf8(pdf), erro);
     if (estado.type() == fs::file_type::not_found || fs::is_regular_file(estado))
         return std::nullopt;
     // Anything else that can't even be looked at is left to the write, which

@@ -7,6 +7,7 @@
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
+#include "regras/texto.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -85,10 +86,6 @@ std::string valor_da_celula(std::string_view celula) {
     if (inicio == std::string::npos)
         return {};
     return valor.substr(inicio, valor.find_last_not_of(" \t") - inicio + 1);
-}
-
-std::string entre_aspas(std::string_view texto) {
-    return "\"" + std::string(texto) + "\"";
 }
 
 struct Coluna {

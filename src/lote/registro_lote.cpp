@@ -1,6 +1,7 @@
 #include "lote/registro_lote.h"
 
 #include "registro/registro.h"
+#include "regras/texto.h"
 
 #include <system_error>
 
@@ -8,32 +9,29 @@ namespace np::lote {
 
 std::string caminho_completo(const std::string& pdf) {
     std::error_code erro;
-    const std::filesystem::path caminho =
-        std::filesystem::absolute(documento::caminho_utf8(pdf), erro);
+    const std::filesystem::path caminho = std::filesystem::absolute(caminho_utf8(pdf), erro);
     if (erro)
         return pdf;
-    const std::u8string bytes = caminho.u8string();
-    return std::string(bytes.begin(), bytes.end());
+    return em_utf8(caminho);
 }
 
 RegistroEmArquivo::RegistroEmArquivo(std::filesystem::path arquivo)
     : arquivo_(std::move(arquivo)) {}
 
 void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
-                                       const documento::ImagensDaNota& imagens) {
+                                       const ImagensDaNota& imagens) {
     ids_.clear();
     registro::RegistroNotas registro(arquivo_);
-    ids_.push_back(registro.registrar(nota, {imagens.logo, imagens.marca},
-                                      {registro::TipoEnvio::Salva, caminho_completo(pdf)}));
+    ids_.push_back(
+        registro.registrar(nota, imagens, {registro::TipoEnvio::Salva, caminho_completo(pdf)}));
 }
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const documento::ImagensDaNota& imagens) {
+                                           const ImagensDaNota& imagens) {
     ids_.clear();
     registro::RegistroNotas registro(arquivo_);
     try {
-        ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas,
-                                           {imagens.logo, imagens.marca},
+        ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas, imagens,
                                            {registro::TipoEnvio::Salva, caminho_completo(pdf)});
     } catch (const registro::ConjuntoIncompleto& erro) {
         // A print that follows is recorded on the notes that were kept.

@@ -23,9 +23,9 @@ class RegistroEmArquivo : public RegistroDoLote {
     explicit RegistroEmArquivo(std::filesystem::path arquivo);
 
     void registrar_nota(const Nota& nota, const std::string& pdf,
-                        const documento::ImagensDaNota& imagens) override;
+                        const ImagensDaNota& imagens) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                            const documento::ImagensDaNota& imagens) override;
+                            const ImagensDaNota& imagens) override;
     void registrar_impressao(const std::string& impressora) override;
 
   private:

@@ -4,9 +4,10 @@
 
 #include "output/emissao.h"
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/impressoras.h"
 #include "regras/conferencia.h"
+#include "storage/arquivos.h"
 
 #include <QString>
 
@@ -74,7 +75,8 @@ Emissor emissor_de_uma_nota() {
         .sem_registro = ", mas não pôde ser registrada: ",
         .salva = QStringLiteral("Nota Promissória salva!"),
         .enviada_para = QStringLiteral("Documento enviado para: "),
-        .caminho_do_trabalho = [] { return caminho_na_pasta_de_trabalho("print_job.pdf"); },
+        .caminho_do_trabalho =
+            [] { return caminho_na_pasta_de_trabalho(armazenamento::ARQUIVO_IMPRESSAO); },
     };
 }
 

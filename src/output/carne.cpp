@@ -4,8 +4,9 @@
 #include "output/acoes.h"
 #include "output/emissao.h"
 #include "output/falhas.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/impressoras.h"
+#include "storage/arquivos.h"
 
 #include <QString>
 #include <ostream>
@@ -38,7 +39,7 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
                 contexto.registrar(emissao, destino, composto.notas, composto.imagens);
             },
         .salvar_dados = [&contexto] { contexto.salvar_dados(); },
-        .caminho_do_trabalho = [] { return caminho_na_pasta_de_trabalho("carne_job.pdf"); },
+        .caminho_do_trabalho = [] { return caminho_na_pasta_de_trabalho(armazenamento::ARQUIVO_IMPRESSAO_CARNE); },
     };
 }
 
@@ -47,7 +48,7 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
 ContextoCarne::~ContextoCarne() = default;
 
 void ContextoCarne::registrar(Emissao, const std::string&, const std::vector<Nota>&,
-                              const documento::ImagensDaNota&) {}
+                              const ImagensDaNota&) {}
 
 void ContextoCarne::focar(std::string_view) {}
 

@@ -46,7 +46,7 @@ class ContextoCarne {
     // set: `notas` as composed, with the picture bytes their pages hold.
     // Throws on failure. Keeps nothing unless overridden.
     virtual void registrar(Emissao emissao, const std::string& destino,
-                           const std::vector<Nota>& notas, const documento::ImagensDaNota& imagens);
+                           const std::vector<Nota>& notas, const ImagensDaNota& imagens);
     // After a "Não": the cursor goes to the form's field of label `chave` (a
     // key of CAMPOS_NOTA), or to the due date of installment `k` (from 1).
     // Nothing unless overridden.
@@ -57,7 +57,7 @@ class ContextoCarne {
 // The notes of a set as composed, and the picture bytes their pages hold.
 struct CarneComposto {
     std::vector<Nota> notas;
-    documento::ImagensDaNota imagens;
+    ImagensDaNota imagens;
 };
 
 // The whole set composed into one PDF, written whole to `caminho`. Throws

@@ -2,9 +2,10 @@
 
 #include "output/falhas.h"
 #include "platform/arquivo.h"
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 #include "platform/erros.h"
 #include "platform/impressoras.h"
+#include "regras/texto.h"
 
 #include <optional>
 #include <stdexcept>

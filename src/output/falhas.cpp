@@ -1,16 +1,11 @@
 #include "output/falhas.h"
 
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 
 #include <QString>
 #include <iostream>
 
 namespace np::saida {
-
-std::string em_utf8(const std::filesystem::path& caminho) {
-    const std::u8string bytes = caminho.u8string();
-    return std::string(bytes.begin(), bytes.end());
-}
 
 void mostrar_erro(plataforma::Dialogos& dialogos, const std::string& texto) {
     dialogos.erro(QStringLiteral("Erro"), QString::fromStdString(texto));

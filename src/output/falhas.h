@@ -3,8 +3,8 @@
 // How the output actions report a step that failed, shared by the single note
 // and the installment book.
 
-#include <exception>
-#include <filesystem>
+#include "regras/falhas.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,22 +15,8 @@ class Dialogos;
 
 namespace np::saida {
 
-// The rest of the program speaks UTF-8 paths; path::string() would go through
-// the ANSI code page on Windows and lose characters.
-std::string em_utf8(const std::filesystem::path& caminho);
-
-// Runs `passos`; on failure returns what went wrong instead of letting it
-// escape into the event loop, where Qt cannot carry an exception.
-template <class Passos> std::optional<std::string> falha_ao(Passos&& passos) {
-    try {
-        passos();
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    } catch (...) {
-        return std::string("falha desconhecida");
-    }
-}
+// The rules' falha_ao, under the name the output actions know it by.
+using np::falha_ao;
 
 // How a click's failure that nothing else handled is told, the same rule
 // everywhere: one line `prefixo` + what went wrong on standard error and, when

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "platform/texto_windows.h"
+#include "platform/windows/texto.h"
 #endif
 
 namespace np::plataforma {

@@ -52,25 +52,6 @@ using RasterizarPagina = std::function<std::optional<PaginaRasterizada>(
 // print fails with ErroImpressao. CUPS prints PDFs itself and never calls it.
 std::unique_ptr<Impressoras> criar_impressoras_do_sistema(RasterizarPagina rasterizar = {});
 
-// Test double: answers from its members and records each print.
-class ImpressorasFalsas : public Impressoras {
-  public:
-    std::vector<std::string> nomes;
-    std::optional<std::string> nome_padrao;
-    bool falhar_listagem = false;
-    bool falhar_padrao = false;
-    std::optional<std::string> falha_impressao; // set: imprimir throws with this text
-    struct Chamada {
-        std::string caminho;
-        std::string impressora;
-    };
-    std::vector<Chamada> impressos;
-
-    std::vector<std::string> listar() override;
-    std::optional<std::string> padrao() override;
-    void imprimir(const std::string& caminho_absoluto, const std::string& impressora) override;
-};
-
 // The parameters of the shell's "printto" verb: the printer name as one argument
 // of a Windows command line, inside double quotes. Backslashes just before the
 // closing quote are doubled, or the quote would read as a literal one and the

@@ -1,6 +1,6 @@
 #include "preview/motor_interno.h"
 
-#include "platform/tarefas.h"
+#include "comum/tarefas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "preview/motor_interno.h"
 
 #include "platform/leitura.h"
+#include "regras/texto.h"
 
 #include <mupdf/fitz.h>
 
@@ -104,8 +105,7 @@ std::string ler_pdf(const std::string& caminho) {
     // Far above any page this program writes; only a wrong file is that large.
     constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
     try {
-        return plataforma::ler_arquivo_regular(
-            std::filesystem::path(std::u8string(caminho.begin(), caminho.end())), BYTES_MAXIMOS);
+        return plataforma::ler_arquivo_regular(caminho_utf8(caminho), BYTES_MAXIMOS);
     } catch (const plataforma::ErroLeitura& erro) {
         const bool nao_e_arquivo =
             erro.motivo == plataforma::MotivoLeitura::Pasta ||

@@ -1,5 +1,7 @@
 #include "registro/banco.h"
 
+#include "regras/texto.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -55,8 +57,7 @@ namespace {
 std::string nome_de(const std::filesystem::path& caminho) {
     if (caminho == ":memory:")
         return "do registro em memória";
-    const std::u8string bytes = caminho.filename().u8string();
-    return std::string(bytes.begin(), bytes.end());
+    return em_utf8(caminho.filename());
 }
 
 // Waits for another connection's lock by looking again every few
@@ -86,8 +87,7 @@ int tamanho_sqlite(std::size_t tamanho) {
 
 BancoDados::BancoDados(const std::filesystem::path& caminho, int espera_ms)
     : nome_(nome_de(caminho)) {
-    const std::u8string utf8 = caminho.u8string();
-    const std::string arquivo(utf8.begin(), utf8.end());
+    const std::string arquivo = em_utf8(caminho);
     const int resultado =
         sqlite3_open_v2(arquivo.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (resultado != SQLITE_OK) {

@@ -4,6 +4,7 @@
 #include "registro/busca.h"
 #include "registro/esquema.h"
 #include "registro/sha256.h"
+#include "regras/texto.h"
 
 #include <QDateTime>
 
@@ -170,7 +171,7 @@ namespace {
 
 // The pictures' SHA-256 names, or nullopt where there is none.
 std::pair<std::optional<std::string>, std::optional<std::string>>
-nomes_das_imagens(const Imagens& imagens) {
+nomes_das_imagens(const ImagensDaNota& imagens) {
     std::optional<std::string> logo, marca;
     if (imagens.logo)
         logo = sha256_hex(*imagens.logo);
@@ -210,8 +211,7 @@ struct RegistroNotas::Comandos {
 
 RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes& opcoes)
     : opcoes_(opcoes), banco_(std::make_unique<BancoDados>(caminho, opcoes.espera_ms)) {
-    const std::u8string nome = caminho.filename().u8string();
-    nome_arquivo_.assign(nome.begin(), nome.end());
+    nome_arquivo_ = em_utf8(caminho.filename());
     // The file is only read until it is known to be a register (or empty): a
     // file that is no database, another program's database or a register of
     // a newer version stops here, before anything is written to it.
@@ -247,7 +247,8 @@ std::string RegistroNotas::agora() const {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
 }
 
-void RegistroNotas::guardar_imagens(const Imagens& imagens, const std::optional<std::string>& logo,
+void RegistroNotas::guardar_imagens(const ImagensDaNota& imagens,
+                                    const std::optional<std::string>& logo,
                                     const std::optional<std::string>& marca) {
     for (const auto& [bytes, sha] : {std::pair{imagens.logo, logo}, {imagens.marca, marca}}) {
         if (!bytes || !sha)
@@ -323,7 +324,7 @@ void RegistroNotas::inserir_envio(std::int64_t id, std::optional<std::int64_t> c
     c.reiniciar();
 }
 
-std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
+std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& imagens,
                                       const Envio& envio) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
@@ -341,7 +342,7 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const Imagens& imagens,
 
 std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
                                                             const std::vector<Nota>& notas,
-                                                            const Imagens& imagens,
+                                                            const ImagensDaNota& imagens,
                                                             const Envio& envio) {
     const std::string quando = agora();
     const auto [logo, marca] = nomes_das_imagens(imagens);

@@ -25,15 +25,6 @@ namespace np::registro {
 class BancoDados;
 class Comando;
 
-inline constexpr const char* ARQUIVO_REGISTRO = "notas.db";
-
-// The pictures a note was composed with, byte for byte as they went into the
-// page; null for none.
-struct Imagens {
-    std::shared_ptr<const std::string> logo;
-    std::shared_ptr<const std::string> marca;
-};
-
 enum class TipoEnvio { Salva, Impressa };
 
 // What became of a note: saved to a path, or sent to a printer.
@@ -84,7 +75,7 @@ struct EnvioRegistrado {
 struct NotaRegistrada {
     Linha linha;
     Nota nota;
-    Imagens imagens;
+    ImagensDaNota imagens;
     std::optional<TipoConjunto> conjunto;
     int parcela = 0; // k of N in its set; 0 outside a set
     int parcelas = 0;
@@ -150,7 +141,7 @@ class RegistroNotas {
     // with the same pictures, issued again and not cancelled, is the same entry
     // (the oldest, when there are several) with one more record of where it
     // went. Returns its id.
-    std::int64_t registrar(const Nota& nota, const Imagens& imagens, const Envio& envio);
+    std::int64_t registrar(const Nota& nota, const ImagensDaNota& imagens, const Envio& envio);
     // A set of notes issued together (an installment book, a batch): note i is
     // installment i+1 of notas.size(). Two alike in one set are two notes, two
     // papers to be paid; a set issued again finds each of its entries again.
@@ -159,7 +150,7 @@ class RegistroNotas {
     // or not at all; when a later one fails, ConjuntoIncompleto tells which
     // notes were kept.
     std::vector<std::int64_t> registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                                 const Imagens& imagens, const Envio& envio);
+                                                 const ImagensDaNota& imagens, const Envio& envio);
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
     // Notes already in the register issued again together (a set that was
@@ -197,7 +188,7 @@ class RegistroNotas {
     std::string agora() const;
     void exigir_data_depois_da_emissao(std::int64_t id, const Data& data);
     // Both pictures stored, each once under its SHA-256 name.
-    void guardar_imagens(const Imagens& imagens, const std::optional<std::string>& logo,
+    void guardar_imagens(const ImagensDaNota& imagens, const std::optional<std::string>& logo,
                          const std::optional<std::string>& marca);
     std::int64_t inserir(const Preparada& nota, std::optional<std::int64_t> conjunto, int parcela,
                          int parcelas, const std::string& quando, Tomadas& tomadas);

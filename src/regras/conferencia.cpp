@@ -5,6 +5,7 @@
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
 #include "regras/mascaras.h"
+#include "regras/texto.h"
 
 #include <optional>
 
@@ -14,10 +15,6 @@ namespace {
 
 std::string pergunta_final(Emissao emissao) {
     return emissao == Emissao::Salvar ? "Salvar mesmo assim?" : "Imprimir mesmo assim?";
-}
-
-std::string entre_aspas(std::string_view texto) {
-    return "\"" + std::string(texto) + "\"";
 }
 
 const std::string& valor_de(const Nota& nota, std::string_view chave) {
@@ -77,6 +74,21 @@ void conferir_extenso(const Nota& nota, std::vector<Achado>& achados) {
              entre_aspas(*palavras),
          "O valor por extenso não corresponde a R$ " + nota.valor + ":\n" + *palavras});
 }
+
+} // namespace
+
+std::vector<std::string_view> datas_ilegiveis(const Nota& nota) {
+    std::vector<std::string_view> ilegiveis;
+    for (const IdCampo id : {IdCampo::Vencimento, IdCampo::Emissao}) {
+        const CampoNota& campo = campo_nota(id);
+        const std::string& texto = nota.*campo.membro;
+        if (!texto.empty() && !ler_data(texto))
+            ilegiveis.push_back(campo.chave);
+    }
+    return ilegiveis;
+}
+
+namespace {
 
 void conferir_vencimento(const Nota& nota, std::vector<Achado>& achados) {
     const std::optional<Data> vencimento = ler_data(nota.vencimento);

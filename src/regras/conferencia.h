@@ -64,6 +64,11 @@ void cadastros_na_forma(Nota& nota);
 // ("Data Emissão (DD/MM/AAAA)").
 std::string_view nome_do_campo(std::string_view chave);
 
+// The note's dates that hold text but no date that exists (see ler_data), as
+// their labels: the due date, then the issue date. An empty date is none of
+// them: without a due date the note is payable at sight.
+std::vector<std::string_view> datas_ilegiveis(const Nota& nota);
+
 // Every finding about a note, in the order they are asked: the missing
 // required values in form order, then the CPF/CNPJ of the creditor, the debtor
 // and the guarantor whose check digits fail, the words that disagree with the

@@ -1,15 +1,13 @@
 #include "regras/cpf_cnpj.h"
 
+#include "regras/texto.h"
+
 #include <algorithm>
 #include <array>
 
 namespace np {
 
 namespace {
-
-bool eh_digito(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool eh_letra(char c) {
     return c >= 'A' && c <= 'Z';

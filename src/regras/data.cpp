@@ -1,15 +1,13 @@
 #include "regras/data.h"
 
+#include "regras/texto.h"
+
 #include <chrono>
 #include <cstdio>
 
 namespace np {
 
 namespace {
-
-bool eh_digito(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool eh_bissexto(int ano) {
     return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;

@@ -1,12 +1,10 @@
 #include "regras/dinheiro.h"
 
+#include "regras/texto.h"
+
 namespace np {
 
 namespace {
-
-bool eh_digito(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string_view aparado(std::string_view texto) {
     const auto branco = [](char c) { return c == ' ' || c == '\t'; };

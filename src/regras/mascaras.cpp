@@ -1,6 +1,7 @@
 #include "regras/mascaras.h"
 
 #include "regras/data.h"
+#include "regras/texto.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,12 +9,6 @@
 namespace np {
 
 namespace {
-
-// Only ASCII digits count: other scripts' digits (full-width, Arabic-Indic)
-// would turn into different amounts or dates than the user sees.
-bool eh_digito(char c) {
-    return c >= '0' && c <= '9';
-}
 
 constexpr std::size_t DIGITOS_DATA = 8;
 
@@ -154,7 +149,7 @@ std::optional<TextoComCursor> editar_moeda(std::string_view texto, std::size_t c
     return resultado;
 }
 
-std::optional<std::string> valor_em_centavos(std::string_view texto) {
+std::optional<std::string> digitos_dos_centavos(std::string_view texto) {
     const std::string digitos = so_digitos(texto);
     if (digitos.empty()) {
         return std::nullopt;

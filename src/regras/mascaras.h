@@ -40,10 +40,10 @@ TextoComCursor editar_data(std::string_view texto, std::size_t cursor, bool cres
 // the text holds no digit: the field stays as the person has it.
 std::optional<TextoComCursor> editar_moeda(std::string_view texto, std::size_t cursor);
 
-// The amount a text stands for, as its digits without leading zeros ("0" for
-// zero); nullopt when it holds no digit. Two texts of the same value spell the
-// same words.
-std::optional<std::string> valor_em_centavos(std::string_view texto);
+// The amount a text stands for as the money mask reads it (its digits are
+// centavos), as those digits without leading zeros ("0" for zero); nullopt when
+// it holds no digit. Two texts of the same value spell the same words.
+std::optional<std::string> digitos_dos_centavos(std::string_view texto);
 
 // True for "D/M/AAAA" with a day and month of one or two digits, a four-digit
 // year from 0001 to 9999 and a real Gregorian date; nothing before or after.

@@ -3,6 +3,7 @@
 #include "regras/campos.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,14 @@ struct Nota {
         return !avalista.empty() || !cpf_avalista.empty() || !endereco_avalista.empty();
     }
     bool operator==(const Nota&) const = default;
+};
+
+// The pictures a note was composed with, byte for byte as they went into the
+// page; null where there was none (or a logo that could not be drawn). The
+// register keeps them with the note, so that a reprint is the same page.
+struct ImagensDaNota {
+    std::shared_ptr<const std::string> logo;
+    std::shared_ptr<const std::string> marca;
 };
 
 // A value of a note, known by this id wherever the program handles it; its

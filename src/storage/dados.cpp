@@ -54,9 +54,9 @@ struct AninhadoDemais {};
 
 // Stops the parser at the first array or object that opens too deep, before
 // anything below it is built.
-bool limitar_profundidade(int profundidade, Registro::parse_event_t evento, Registro&) {
-    if ((evento == Registro::parse_event_t::object_start ||
-         evento == Registro::parse_event_t::array_start) &&
+bool limitar_profundidade(int profundidade, Dados::parse_event_t evento, Dados&) {
+    if ((evento == Dados::parse_event_t::object_start ||
+         evento == Dados::parse_event_t::array_start) &&
         profundidade >= PROFUNDIDADE_MAXIMA)
         throw AninhadoDemais{};
     return true;
@@ -64,28 +64,28 @@ bool limitar_profundidade(int profundidade, Registro::parse_event_t evento, Regi
 
 } // namespace
 
-Registro carregar_dados(const std::filesystem::path& caminho) noexcept {
+Dados carregar_dados(const std::filesystem::path& caminho) noexcept {
     try {
         auto conteudo = ler_limitado(caminho);
         if (!conteudo)
-            return Registro::object();
+            return Dados::object();
         // The parser checks the UTF-8 of every string and skips a leading byte-order
         // mark (Notepad writes one). On a repeated key the last value wins and the
         // member keeps the place where the key first stood.
-        Registro lido =
-            Registro::parse(*conteudo, limitar_profundidade, /*allow_exceptions=*/false);
+        Dados lido =
+            Dados::parse(*conteudo, limitar_profundidade, /*allow_exceptions=*/false);
         if (lido.is_discarded() || !lido.is_object())
-            return Registro::object();
+            return Dados::object();
         return lido;
     } catch (const AninhadoDemais&) {
-        return Registro::object();
+        return Dados::object();
     } catch (...) {
         // Out of memory on a hostile file, or anything else: the form starts empty.
-        return Registro::object();
+        return Dados::object();
     }
 }
 
-Registro carregar_dados_exigidos(const std::filesystem::path& caminho) {
+Dados carregar_dados_exigidos(const std::filesystem::path& caminho) {
     const std::string nome = "\"" + caminho.string() + "\"";
     std::error_code erro;
     if (!std::filesystem::exists(caminho, erro))
@@ -93,7 +93,7 @@ Registro carregar_dados_exigidos(const std::filesystem::path& caminho) {
     auto conteudo = ler_limitado(caminho);
     if (!conteudo)
         throw plataforma::ErroArquivo("não foi possível ler " + nome);
-    Registro lido = Registro::parse(*conteudo, nullptr, /*allow_exceptions=*/false);
+    Dados lido = Dados::parse(*conteudo, nullptr, /*allow_exceptions=*/false);
     if (lido.is_discarded())
         throw ErroDadosInvalidos(nome + " não é um arquivo JSON válido");
     if (!lido.is_object())
@@ -101,33 +101,48 @@ Registro carregar_dados_exigidos(const std::filesystem::path& caminho) {
     return lido;
 }
 
-std::string serializar(const Registro& registro) {
+std::string serializar(const Dados& dados) {
     // dump(4) puts "{" and "}" on lines of their own and each member of a flat
     // object on one line indented by four blanks; ensure_ascii=false keeps accents
     // as UTF-8. A value that is not valid UTF-8 (it can't come from the form, but a
     // caller might build one) gets U+FFFD for the bad bytes instead of throwing and
     // losing the whole save.
     std::string texto =
-        registro.dump(4, ' ', /*ensure_ascii=*/false, Registro::error_handler_t::replace);
+        dados.dump(4, ' ', /*ensure_ascii=*/false, Dados::error_handler_t::replace);
     texto += '\n';
     return texto;
 }
 
-void salvar_dados(const std::filesystem::path& caminho, const Registro& registro) {
-    plataforma::gravar_arquivo_inteiro(caminho, serializar(registro));
+void salvar_dados(const std::filesystem::path& caminho, const Dados& dados) {
+    plataforma::gravar_arquivo_inteiro(caminho, serializar(dados));
 }
 
-std::string texto_de(const Registro& registro, std::string_view chave) {
-    if (!registro.is_object())
+std::string texto_de(const Dados& dados, std::string_view chave) {
+    if (!dados.is_object())
         return {};
-    const auto membro = registro.find(std::string(chave));
-    if (membro == registro.end())
+    const auto membro = dados.find(std::string(chave));
+    if (membro == dados.end())
         return {};
     if (membro->is_string())
         return membro->get<std::string>();
     if (membro->is_number() || membro->is_boolean())
         return membro->dump();
     return {};
+}
+
+Nota nota_dos_dados(const Dados& dados, const std::filesystem::path& caminho_dados) {
+    Nota nota;
+    for (std::size_t i = 0; i < CHAVES_CAMPOS.size(); ++i)
+        nota.*CAMPOS_NOTA[i].membro = texto_de(dados, CAMPOS_NOTA[i].chave);
+    const Dados adicionais =
+        carregar_dados(caminho_dados.parent_path() / ARQUIVO_ADICIONAIS);
+    for (std::size_t i = CHAVES_CAMPOS.size(); i < CAMPOS_NOTA.size(); ++i)
+        nota.*CAMPOS_NOTA[i].membro = texto_de(adicionais, CAMPOS_NOTA[i].chave);
+    return nota;
+}
+
+Nota nota_salva() {
+    return nota_dos_dados(carregar_dados(CONFIG_FILE), CONFIG_FILE);
 }
 
 } // namespace np::armazenamento

@@ -72,6 +72,8 @@ echo "--- rodar o programa instalado"
     || falhar "--version não diz a versão do pacote: $(/usr/bin/nota-promissoria --version 2>&1)"
 zcat /usr/share/man/man1/nota-promissoria.1.gz | grep -qF "nota\\-promissoria $versao" \
     || falhar "o manual não diz a versão do pacote"
+zcat /usr/share/doc/nota-promissoria/changelog.gz | sed -n 1p | grep -qF "nota-promissoria ($versao)" \
+    || falhar "a entrada mais nova do changelog não é da versão do pacote"
 pasta="$(mktemp -d)"
 (cd "$pasta" && QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/nota-promissoria >/dev/null 2>&1)
 estado=$?

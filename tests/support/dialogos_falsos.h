@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 
 #include <QString>
 #include <deque>

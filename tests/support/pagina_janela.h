@@ -7,6 +7,7 @@
 
 #include "app/nota_promissoria_app.h"
 #include "platform/impressoras.h"
+#include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/support.h"
 

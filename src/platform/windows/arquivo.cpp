@@ -5,9 +5,12 @@
 #endif
 #include <windows.h>
 
-#include "platform/texto_windows.h"
+#include "platform/erros.h"
+#include "platform/windows/texto.h"
 
+#include <algorithm>
 #include <string>
+#include <system_error>
 
 namespace np::plataforma {
 
@@ -16,6 +19,41 @@ namespace {
 std::string descrever(const std::string& o_que, const std::filesystem::path& caminho, DWORD erro) {
     return o_que + " \"" + para_utf8(caminho.c_str()) + "\": " + mensagem_do_sistema(erro);
 }
+
+std::string descrever(const std::string& o_que, const std::filesystem::path& caminho,
+                      const std::error_code& erro) {
+    return o_que + " \"" + para_utf8(caminho.c_str()) + "\": " + descrever_erro_do_sistema(erro);
+}
+
+std::error_code erro_do_sistema(DWORD codigo) {
+    return std::error_code(static_cast<int>(codigo), std::system_category());
+}
+
+// The temporary file's handle as the writer's seam sees it.
+class EscritaWindows : public Escrita {
+  public:
+    explicit EscritaWindows(HANDLE arquivo) : arquivo_(arquivo) {}
+    std::size_t escrever(std::string_view bytes, std::error_code& erro) override {
+        const DWORD pedaco =
+            bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+        DWORD escritos = 0;
+        if (!::WriteFile(arquivo_, bytes.data(), pedaco, &escritos, nullptr)) {
+            erro = erro_do_sistema(::GetLastError());
+            return 0;
+        }
+        if (escritos == 0)
+            erro = erro_do_sistema(ERROR_WRITE_FAULT);
+        return escritos;
+    }
+    std::error_code sincronizar() override {
+        if (!::FlushFileBuffers(arquivo_))
+            return erro_do_sistema(::GetLastError());
+        return {};
+    }
+
+  private:
+    HANDLE arquivo_;
+};
 
 // Closes the handle and removes the temporary file unless the rename took it.
 class Temporario {
@@ -77,21 +115,20 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
         throw ErroArquivo(descrever("não foi possível criar o arquivo temporário em", pasta, erro));
     Temporario temporario(arquivo, caminho_temporario);
 
-    const char* dados = conteudo.data();
-    std::size_t resta = conteudo.size();
-    while (resta > 0) {
-        DWORD pedaco = resta > 0x40000000u ? 0x40000000u : static_cast<DWORD>(resta);
-        DWORD escritos = 0;
-        if (!::WriteFile(temporario.handle(), dados, pedaco, &escritos, nullptr))
-            throw ErroArquivo(descrever("não foi possível gravar", destino, ::GetLastError()));
-        if (escritos == 0)
-            throw ErroArquivo(descrever("não foi possível gravar", destino, ERROR_WRITE_FAULT));
-        dados += escritos;
-        resta -= escritos;
+    Gravador& gravador = gravador_atual();
+    EscritaWindows escrita(temporario.handle());
+    for (std::string_view resta = conteudo; !resta.empty();) {
+        std::error_code erro;
+        const std::size_t n = gravador.escrever(destino, escrita, resta, erro);
+        if (n == 0)
+            throw ErroArquivo(descrever("não foi possível gravar", destino,
+                                        erro ? erro : erro_do_sistema(ERROR_WRITE_FAULT)));
+        resta.remove_prefix(std::min(n, resta.size()));
     }
     const bool duravel = durabilidade == Durabilidade::Duravel;
-    if (duravel && !::FlushFileBuffers(temporario.handle()))
-        throw ErroArquivo(descrever("não foi possível gravar no disco", destino, ::GetLastError()));
+    if (duravel)
+        if (const std::error_code erro = gravador.sincronizar(destino, escrita))
+            throw ErroArquivo(descrever("não foi possível gravar no disco", destino, erro));
     if (!temporario.fechar())
         throw ErroArquivo(descrever("não foi possível fechar", destino, ::GetLastError()));
     // Windows refuses to replace a read-only file; Wine run by root would

@@ -8,7 +8,7 @@
 #include <shellapi.h>
 #include <winspool.h>
 
-#include "platform/texto_windows.h"
+#include "platform/windows/texto.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/texto_windows.h"
+#include "platform/windows/texto.h"
 
 namespace np::plataforma {
 

@@ -1,4 +1,4 @@
-#include "platform/dialogos.h"
+#include "comum/dialogos.h"
 
 namespace np::plataforma {
 

@@ -2,6 +2,7 @@
 
 #include "platform/erros.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <dirent.h>
@@ -43,6 +44,11 @@ std::string descrever(const std::string& o_que, const fs::path& caminho, int err
 
 [[noreturn]] void falhar(const std::string& o_que, const fs::path& caminho, int erro) {
     throw ErroArquivo(descrever(o_que, caminho, erro));
+}
+
+[[noreturn]] void falhar(const std::string& o_que, const fs::path& caminho,
+                         const std::error_code& erro) {
+    throw ErroArquivo(o_que + " \"" + caminho.string() + "\": " + descrever_erro_do_sistema(erro));
 }
 
 bool nome_temporario(std::string_view nome) {
@@ -173,16 +179,21 @@ void remover_sobras(const fs::path& pasta) {
 // folder removes if it is left behind.
 class Temporario {
   public:
-    Temporario(const fs::path& pasta, const fs::path& destino) : pasta_(pasta), destino_(destino) {
+    Temporario(const fs::path& pasta, const fs::path& destino, bool sem_nome)
+        : pasta_(pasta), destino_(destino) {
         // Mode 0666 as created: the kernel applies the umask (or the folder's
         // default ACL) as for any new file, and the process-wide umask is never
         // touched while other threads may be creating files.
 #ifdef O_TMPFILE
-        const int fd = ::open(pasta.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            fd_.tomar(fd);
-        else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            falhar("não foi possível gravar", destino, errno);
+        if (sem_nome) {
+            const int fd = ::open(pasta.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                fd_.tomar(fd);
+            else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                falhar("não foi possível gravar", destino, errno);
+        }
+#else
+        (void)sem_nome;
 #endif
         if (fd_.get() < 0) {
             for (int tentativa = 0; fd_.get() < 0; ++tentativa) {
@@ -254,6 +265,31 @@ class Temporario {
     bool entregue_ = false;
 };
 
+// The temporary file's descriptor as the writer's seam sees it.
+class EscritaPosix : public Escrita {
+  public:
+    explicit EscritaPosix(int fd) : fd_(fd) {}
+    std::size_t escrever(std::string_view bytes, std::error_code& erro) override {
+        for (;;) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n >= 0)
+                return static_cast<std::size_t>(n);
+            if (errno != EINTR) {
+                erro = std::error_code(errno, std::generic_category());
+                return 0;
+            }
+        }
+    }
+    std::error_code sincronizar() override {
+        if (::fsync(fd_) != 0)
+            return std::error_code(errno, std::generic_category());
+        return {};
+    }
+
+  private:
+    int fd_;
+};
+
 } // namespace
 
 void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_view conteudo,
@@ -281,25 +317,24 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
 
     remover_sobras(pasta);
 
-    Temporario temporario(pasta, destino);
+    Gravador& gravador = gravador_atual();
+    Temporario temporario(pasta, destino, gravador.temporario_sem_nome());
     // The replacement keeps who may read the old file: a 0600 note stays 0600.
     if (existe && ::fchmod(temporario.fd(), atual.st_mode & 0777) != 0)
         falhar("não foi possível ajustar as permissões de", destino, errno);
 
-    const char* dados = conteudo.data();
-    std::size_t resta = conteudo.size();
-    while (resta > 0) {
-        const ssize_t n = ::write(temporario.fd(), dados, resta);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            falhar("não foi possível gravar", destino, errno);
-        }
-        dados += n;
-        resta -= static_cast<std::size_t>(n);
+    EscritaPosix escrita(temporario.fd());
+    for (std::string_view resta = conteudo; !resta.empty();) {
+        std::error_code erro;
+        const std::size_t n = gravador.escrever(destino, escrita, resta, erro);
+        if (n == 0)
+            falhar("não foi possível gravar", destino,
+                   erro ? erro : std::error_code(EIO, std::generic_category()));
+        resta.remove_prefix(std::min(n, resta.size()));
     }
-    if (durabilidade == Durabilidade::Duravel && ::fsync(temporario.fd()) != 0)
-        falhar("não foi possível gravar no disco", destino, errno);
+    if (durabilidade == Durabilidade::Duravel)
+        if (const std::error_code erro = gravador.sincronizar(destino, escrita))
+            falhar("não foi possível gravar no disco", destino, erro);
     temporario.entregar(alvo);
 }
 

@@ -1,0 +1,174 @@
+#include "lote/em_lote.h"
+
+#include "document/nota_pdf.h"
+#include "lote/csv.h"
+#include "lote/planilha.h"
+#include "lote/progresso.h"
+#include "lote/registro_lote.h"
+#include "lote/relato.h"
+#include "platform/leitura.h"
+#include "regras/texto.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <ostream>
+
+namespace np::lote {
+
+namespace {
+
+// The spreadsheet's errors, and what the window would ask about unless
+// `aceitar`, in file order: the first ERROS_GUARDADOS of them each on its
+// line, then how many more there are. Accepted findings are warning lines,
+// as many at the most.
+bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome, bool aceitar,
+                               Ambiente& ambiente) {
+    std::vector<ErroLinha> impedem;
+    std::merge(planilha.erros.begin(), planilha.erros.end(), planilha.avisos.begin(),
+               aceitar ? planilha.avisos.begin() : planilha.avisos.end(),
+               std::back_inserter(impedem),
+               [](const ErroLinha& a, const ErroLinha& b) { return a.linha < b.linha; });
+    const std::size_t total = planilha.erros.size() + planilha.erros_alem +
+                              (aceitar ? 0 : planilha.avisos.size() + planilha.avisos_alem);
+    const auto em_texto = [](const std::vector<ErroLinha>& erros, std::size_t alem,
+                             const char* um, const char* varios) {
+        std::vector<std::string> linhas;
+        const std::size_t mostrados = std::min(erros.size(), ERROS_GUARDADOS);
+        linhas.reserve(mostrados + 1);
+        for (std::size_t i = 0; i < mostrados; ++i)
+            linhas.push_back(descrever(erros[i]));
+        alem += erros.size() - mostrados;
+        if (alem > 0)
+            linhas.push_back("… e mais " + com_milhares(alem) + (alem == 1 ? um : varios));
+        return linhas;
+    };
+    const std::size_t impedem_alem = total - std::min(impedem.size(), total);
+    return relatar_conferencia(
+        em_texto(impedem, impedem_alem, " erro", " erros"),
+        aceitar ? em_texto(planilha.avisos, planilha.avisos_alem, " aviso", " avisos")
+                : std::vector<std::string>{},
+        com_milhares(total) + (total == 1 ? " erro em " : " erros em ") + entre_aspas(nome) +
+            "; nenhum PDF foi gravado",
+        ambiente);
+}
+
+std::optional<std::string> ler_arquivo(const std::string& nome) {
+    // Far above any spreadsheet of notes; a FIFO or a device is refused at once.
+    constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
+    try {
+        return plataforma::ler_arquivo_regular(caminho_utf8(nome), BYTES_MAXIMOS);
+    } catch (const plataforma::ErroLeitura&) {
+        return std::nullopt;
+    }
+}
+
+// A spreadsheet past what one PDF can hold, told before any work is done.
+std::string notas_demais(int por_folha) {
+    const std::size_t notas = documento::PAGINAS_MAXIMAS * static_cast<std::size_t>(por_folha);
+    return "a planilha tem mais de " + com_milhares(notas) +
+           " notas, e um PDF comporta no máximo " + com_milhares(documento::PAGINAS_MAXIMAS) +
+           " folhas (" + com_milhares(notas) +
+           (por_folha == 1 ? " notas, uma por folha)" : " notas, duas por folha)") +
+           "; divida a planilha em partes menores";
+}
+
+// The batch's notes into the register once its PDF stands, each warning said
+// as what happened. True when some of them were kept.
+bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
+                    const ImagensDaNota& imagens) {
+    if (!ambiente.registro)
+        return false;
+    const auto falha = falha_ao([&] {
+        try {
+            ambiente.registro->registrar_conjunto(notas, pdf, imagens);
+        } catch (const RegistroIncompleto& erro) {
+            falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
+                                 com_milhares(erro.registradas) + " de " +
+                                 com_milhares(notas.size()) + " foram registradas: " + erro.what());
+        }
+    });
+    return avisar_registro(ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
+                           falha);
+}
+
+} // namespace
+
+int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
+    if (!destino_substituivel(opcoes, ambiente))
+        return SAIDA_FALHA;
+    // A picture asked for by name must be there: a batch of notes without it
+    // would otherwise pass for what was asked.
+    for (const auto& [opcao, nome] : {std::pair{"--logo", opcoes.logo}, {"--marca", opcoes.marca}})
+        if (nome && !documento::FonteImagem::arquivo(*nome).presente()) {
+            falhar(ambiente, std::string(opcao) + ": " + entre_aspas(*nome) +
+                                 " não existe; nenhum PDF foi gravado");
+            return SAIDA_FALHA;
+        }
+
+    const auto bytes = ler_arquivo(*opcoes.lote);
+    if (!bytes) {
+        falhar(ambiente,
+               "não foi possível ler " + entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+        return SAIDA_FALHA;
+    }
+    Planilha planilha;
+    try {
+        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha);
+    } catch (const ErroCodificacao& erro) {
+        falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
+    if (planilha.notas_demais) {
+        falhar(ambiente,
+               *opcoes.lote + ": " + notas_demais(opcoes.por_folha) + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    }
+    if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
+        return SAIDA_DADOS_INVALIDOS;
+
+    const std::size_t total = planilha.notas.size();
+    documento::DocumentoNotas documento;
+    Progresso progresso(ambiente.erro, ambiente.terminal, total);
+    if (const auto falha = falha_ao([&] {
+            documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
+                                       documento::FonteImagem::arquivo(opcoes.marca.value_or("")),
+                                       ambiente.erro);
+            documento::desenhar_notas(documento, planilha.notas, opcoes.por_folha,
+                                      [&](std::size_t feitas) { progresso.avancar(feitas); });
+            progresso.gravando();
+            documento.gravar(opcoes.pdf);
+        })) {
+        progresso.concluir();
+        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *falha);
+        return SAIDA_FALHA;
+    }
+    progresso.concluir();
+    const std::size_t folhas = (total + opcoes.por_folha - 1) / opcoes.por_folha;
+    ambiente.saida << com_milhares(total) << (total == 1 ? " nota em " : " notas em ")
+                   << com_milhares(folhas) << (folhas == 1 ? " folha gravada" : " folhas gravadas")
+                   << " em " << opcoes.pdf << '\n'
+                   << std::flush;
+
+    const bool registradas = registrar_lote(ambiente, planilha.notas, opcoes.pdf,
+                                            {documento.bytes_logo(), documento.bytes_marca()});
+
+    if (opcoes.impressora) {
+        if (const auto falha = falha_ao([&] {
+                ambiente.impressoras()->imprimir(caminho_completo(opcoes.pdf),
+                                                 *opcoes.impressora);
+            })) {
+            falhar(ambiente, "o PDF foi gravado, mas não foi impresso: " + *falha);
+            return SAIDA_FALHA;
+        }
+        ambiente.saida << "Enviado para a impressora: " << *opcoes.impressora << '\n' << std::flush;
+        if (registradas)
+            registrar(ambiente,
+                      "as notas foram impressas, mas a impressão não pôde ser registrada: ",
+                      [&](RegistroDoLote& r) { r.registrar_impressao(*opcoes.impressora); });
+    }
+    return SAIDA_SUCESSO;
+}
+
+} // namespace np::lote

@@ -1,0 +1,36 @@
+#pragma once
+
+// The command line's options, read and checked before any work is done.
+
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace np::lote {
+
+// The command line itself is wrong: told with the usage text.
+struct ErroUso : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Opcoes {
+    bool ajuda = false;
+    bool versao = false;
+    std::string pdf;
+    std::optional<std::string> dados;
+    std::optional<std::string> lote;
+    int por_folha = 2;
+    std::optional<std::string> logo;
+    std::optional<std::string> marca;
+    std::optional<std::string> impressora;
+    bool aceitar_avisos = false;
+};
+
+// The options of `argumentos` (the program's name first). A PDF that would
+// replace a file this run reads, or one the program keeps, is refused here.
+// Throws ErroUso, the reason in Portuguese.
+Opcoes ler_opcoes(const QStringList& argumentos);
+
+} // namespace np::lote

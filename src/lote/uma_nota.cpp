@@ -1,0 +1,92 @@
+#include "lote/uma_nota.h"
+
+#include "document/disposicao.h"
+#include "document/nota_pdf.h"
+#include "lote/planilha.h"
+#include "lote/relato.h"
+#include "regras/conferencia.h"
+#include "regras/texto.h"
+#include "storage/dados.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+namespace np::lote {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The checks the window makes before a note leaves, for the note of the
+// saved-data file `nome`: dates that can't be read are errors; what the window
+// asks about (see conferir_nota) is one too, unless `aceitar`. A value already
+// in error is not asked about again.
+bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceitar,
+                           Ambiente& ambiente) {
+    std::vector<std::string> impedem;
+    std::vector<std::string> aceitos;
+    const std::vector<std::string_view> com_erro = datas_ilegiveis(nota);
+    for (const std::string_view chave : com_erro)
+        impedem.push_back(nome + ": " + std::string(nome_do_campo(chave)) + ": data inválida " +
+                          entre_aspas(nota.*campo_de_rotulo(chave)->membro) +
+                          " (use DD/MM/AAAA com uma data que existe)");
+    for (const Achado& achado : conferir_nota(nota)) {
+        if (std::find(com_erro.begin(), com_erro.end(), achado.campo) != com_erro.end())
+            continue;
+        (aceitar ? aceitos : impedem)
+            .push_back(nome + ": " + std::string(nome_do_campo(achado.campo)) + ": " +
+                       achado.motivo);
+    }
+    try {
+        (void)documento::dispor_nota(nota);
+    } catch (const documento::ErroNaoCabe& erro) {
+        impedem.push_back(nome + ": " + std::string(nome_do_campo(erro.campo())) + ": " +
+                          MOTIVO_NAO_CABE);
+    }
+    return relatar_conferencia(impedem, aceitos, "nenhum PDF foi gravado", ambiente);
+}
+
+} // namespace
+
+int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
+    if (!destino_substituivel(opcoes, ambiente))
+        return SAIDA_FALHA;
+    const fs::path caminho =
+        opcoes.dados ? caminho_utf8(*opcoes.dados) : fs::path(armazenamento::CONFIG_FILE);
+    const std::string nome = opcoes.dados ? *opcoes.dados : armazenamento::CONFIG_FILE;
+    armazenamento::Dados dados;
+    try {
+        dados = armazenamento::carregar_dados_exigidos(caminho);
+    } catch (const armazenamento::ErroDadosInvalidos& erro) {
+        falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    } catch (const std::exception& erro) {
+        falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
+        return SAIDA_FALHA;
+    }
+    Nota nota = armazenamento::nota_dos_dados(dados, caminho);
+    cadastros_na_forma(nota);
+    if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, ambiente))
+        return SAIDA_DADOS_INVALIDOS;
+
+    ImagensDaNota imagens;
+    if (const auto falha = falha_ao([&] {
+            imagens = documento::compor_nota(
+                opcoes.pdf, nota,
+                documento::FonteImagem::arquivo(
+                    armazenamento::texto_de(dados, armazenamento::CHAVE_LOGO)),
+                documento::FonteImagem::arquivo(
+                    armazenamento::texto_de(dados, armazenamento::CHAVE_MARCA)),
+                ambiente.erro);
+        })) {
+        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *falha);
+        return SAIDA_FALHA;
+    }
+    ambiente.saida << "Nota gravada em " << opcoes.pdf << '\n' << std::flush;
+    registrar(ambiente, "a nota foi gravada, mas não pôde ser registrada: ",
+              [&](RegistroDoLote& r) { r.registrar_nota(nota, opcoes.pdf, imagens); });
+    return SAIDA_SUCESSO;
+}
+
+} // namespace np::lote
