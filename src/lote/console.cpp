@@ -14,6 +14,7 @@
 #include "regras/conferencia.h"
 #include "regras/data.h"
 #include "storage/dados.h"
+#include "storage/pix.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ struct Opcoes {
     std::optional<std::string> logo;
     std::optional<std::string> marca;
     std::optional<std::string> impressora;
+    std::optional<std::string> pix;
     bool aceitar_avisos = false;
 };
 
@@ -75,6 +77,23 @@ void recusar_opcao_como_valor(const QStringList& argumentos,
     }
 }
 
+// The Pix settings this run reads: --pix's file, or "pix.json" beside the
+// data file (the spreadsheet of a batch) when there is one there, or else the
+// working directory's.
+fs::path arquivo_pix(const Opcoes& opcoes) {
+    if (opcoes.pix)
+        return documento::caminho_utf8(*opcoes.pix);
+    const auto& dados = opcoes.lote ? opcoes.lote : opcoes.dados;
+    if (dados) {
+        const fs::path ao_lado =
+            documento::caminho_utf8(*dados).parent_path() / armazenamento::ARQUIVO_PIX;
+        std::error_code erro;
+        if (fs::exists(ao_lado, erro))
+            return ao_lado;
+    }
+    return armazenamento::ARQUIVO_PIX;
+}
+
 // The PDF never replaces a file this run reads, nor one the program keeps in
 // the working directory: the register, the data files, the pictures.
 void recusar_destino_protegido(const Opcoes& opcoes) {
@@ -82,6 +101,9 @@ void recusar_destino_protegido(const Opcoes& opcoes) {
     for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
         if (entrada)
             protegidos.push_back({documento::caminho_utf8(*entrada), ENTRADA});
+    // The working directory's is among the program's own files below.
+    if (const fs::path pix = arquivo_pix(opcoes); pix != armazenamento::ARQUIVO_PIX)
+        protegidos.push_back({pix, ENTRADA});
     if (!opcoes.lote) {
         const fs::path dados = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
                                             : fs::path(armazenamento::CONFIG_FILE);
@@ -108,8 +130,9 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQ"));
     const QCommandLineOption marca(QStringLiteral("marca"), {}, QStringLiteral("ARQ"));
     const QCommandLineOption imprimir(QStringLiteral("imprimir"), {}, QStringLiteral("IMPRESSORA"));
-    const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,    &por_folha,
-                                                              &logo, &marca, &imprimir};
+    const QCommandLineOption pix(QStringLiteral("pix"), {}, QStringLiteral("ARQUIVO"));
+    const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,     &por_folha,
+                                                              &logo, &marca, &imprimir, &pix};
     const QCommandLineOption aceitar_avisos(QStringLiteral("aceitar-avisos"));
     for (const auto* opcao : {&ajuda, &versao, &aceitar_avisos})
         leitor.addOption(*opcao);
@@ -153,6 +176,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     opcoes.logo = valor(logo);
     opcoes.marca = valor(marca);
     opcoes.impressora = valor(imprimir);
+    opcoes.pix = valor(pix);
     opcoes.aceitar_avisos = leitor.isSet(aceitar_avisos);
     const auto folha = valor(por_folha);
     if (opcoes.lote && opcoes.dados)
@@ -316,7 +340,8 @@ bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome
         ambiente);
 }
 
-int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
+int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>& recebedor,
+                      Ambiente& ambiente) {
     if (!destino_substituivel(opcoes, ambiente))
         return SAIDA_FALHA;
     const fs::path caminho = opcoes.dados ? documento::caminho_utf8(*opcoes.dados)
@@ -334,6 +359,8 @@ int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
     }
     Nota nota = nota_dos_dados(dados, caminho);
     cadastros_na_forma(nota);
+    if (recebedor)
+        nota.pix = pix::payload_da_nota(*recebedor, nota);
     if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
 
@@ -401,7 +428,8 @@ bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const st
     return false;
 }
 
-int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
+int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& recebedor,
+                  Ambiente& ambiente) {
     if (!destino_substituivel(opcoes, ambiente))
         return SAIDA_FALHA;
     // A picture asked for by name must be there: a batch of notes without it
@@ -433,6 +461,10 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     }
     if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
+    // Each row's code pays its own amount and carries its own number.
+    if (recebedor)
+        for (Nota& nota : planilha.notas)
+            nota.pix = pix::payload_da_nota(*recebedor, nota);
 
     const std::size_t total = planilha.notas.size();
     documento::DocumentoNotas documento;
@@ -485,13 +517,14 @@ const std::string& uso() {
         "Uso:\n"
         "  nota-promissoria\n"
         "      abre a janela do programa.\n"
-        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json] [--aceitar-avisos]\n"
+        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json] [--pix ARQUIVO.json]\n"
+        "                   [--aceitar-avisos]\n"
         "      grava a nota de ARQUIVO.json (no formato de dados_salvos.json; sem --dados,\n"
         "      o dados_salvos.json da pasta atual), com o logotipo e a marca d'água dele\n"
         "      e os dados opcionais do dados_adicionais.json que estiver ao lado dele.\n"
         "  nota-promissoria --lote NOTAS.csv --pdf SAIDA.pdf [--por-folha 1|2]\n"
         "                   [--logo ARQ] [--marca ARQ] [--imprimir IMPRESSORA]\n"
-        "                   [--aceitar-avisos]\n"
+        "                   [--pix ARQUIVO.json] [--aceitar-avisos]\n"
         "      grava uma nota por linha da planilha, todas num PDF, duas por folha (ou uma,\n"
         "      com --por-folha 1), e com --imprimir manda o PDF para a impressora.\n"
         "  nota-promissoria --help | --version\n"
@@ -512,6 +545,11 @@ const std::string& uso() {
         "gravados mesmo assim, como a janela faz depois de \"Sim\", cada um com uma\n"
         "linha de aviso. Sem vencimento, a nota é à vista. Um CPF/CNPJ válido sem\n"
         "pontuação ganha a forma 000.000.000-00 ou 00.000.000/0000-00.\n"
+        "\n"
+        "Pix: com uma chave no pix.json (o de --pix, o que estiver ao lado dos dados ou\n"
+        "da planilha, ou o da pasta atual, com \"chave\", \"nome\" e \"cidade\", como a\n"
+        "janela o grava), cada nota leva um QR Code que paga o valor dela, com o número\n"
+        "dela como identificador. Uma chave inválida é uso incorreto.\n"
         "\n"
         "Saída: 0 gravado; 1 um arquivo não pôde ser lido ou gravado, ou a impressora recusou;\n"
         "2 dados inválidos (cada erro em \"linha N: coluna: motivo\", ou\n"
@@ -536,7 +574,26 @@ int executar(const QStringList& argumentos, Ambiente& ambiente) {
         ambiente.saida << PROGRAMA << ' ' << NP_VERSAO << '\n' << std::flush;
         return SAIDA_SUCESSO;
     }
-    return opcoes.lote ? escrever_lote(opcoes, ambiente) : escrever_uma_nota(opcoes, ambiente);
+    // The Pix settings are read before anything else: a key that can't be
+    // paid to is a mistake in how the program was called. A file that is not
+    // there is no Pix, unless --pix named it.
+    std::optional<pix::Recebedor> recebedor;
+    const fs::path caminho_pix = arquivo_pix(opcoes);
+    std::error_code sem_arquivo;
+    if (opcoes.pix || fs::exists(caminho_pix, sem_arquivo)) {
+        try {
+            recebedor = armazenamento::carregar_pix_exigido(caminho_pix);
+        } catch (const armazenamento::ErroPixInvalido& erro) {
+            ambiente.erro << PROGRAMA << ": " << erro.what() << "\n\n" << uso() << std::flush;
+            return SAIDA_USO;
+        } catch (const std::exception& erro) {
+            falhar(ambiente, (opcoes.pix ? "--pix: " : "") + std::string(erro.what()) +
+                                 "; nenhum PDF foi gravado");
+            return SAIDA_FALHA;
+        }
+    }
+    return opcoes.lote ? escrever_lote(opcoes, recebedor, ambiente)
+                       : escrever_uma_nota(opcoes, recebedor, ambiente);
 }
 
 int executar_console(int argc, char* argv[], plataforma::RasterizarPagina rasterizar) {
