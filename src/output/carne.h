@@ -4,9 +4,11 @@
 #include "parcelas/parcelas.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
+#include "regras/pix.h"
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,8 @@ struct Carne {
     int por_folha = 2;
     std::string logo_path;
     std::string watermark_path;
+    // Whom each installment's Pix code pays; none for notes without one.
+    std::optional<pix::Recebedor> pix;
 };
 
 // What the installment book's save and print need from the window.
@@ -56,6 +60,10 @@ struct CarneComposto {
     std::vector<Nota> notas;
     documento::ImagensDaNota imagens;
 };
+
+// The set's notes, each with its own number, due date and amount, and the
+// Pix code that pays exactly that installment when the set has a receiver.
+std::vector<Nota> notas_do_carne(const Carne& carne);
 
 // Absolute path of "carne_job.pdf" in the working directory of this moment.
 std::filesystem::path caminho_carne_job();
