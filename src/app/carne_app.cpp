@@ -76,6 +76,7 @@ void NotaPromissoriaApp::abrir_carne() {
         carne.por_folha = dialogo->por_folha();
         carne.logo_path = armazenamento::texto_de(dados_config, armazenamento::CHAVE_LOGO);
         carne.watermark_path = armazenamento::texto_de(dados_config, armazenamento::CHAVE_MARCA);
+        carne.pix = recebedor_pix;
         return carne;
     };
     QObject::connect(dialogo->botao_salvar, &QPushButton::clicked, dialogo,

@@ -3,6 +3,7 @@
 #include "app/dialogo_configuracoes.h"
 #include "output/falhas.h"
 #include "platform/dialogos.h"
+#include "storage/pix.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -44,7 +46,8 @@ void NotaPromissoriaApp::abrir_configuracoes() {
     namespace arm = armazenamento;
     const auto d = criar_dialogo_configuracoes(
         root, QString::fromStdString(arm::texto_de(dados_config, arm::CHAVE_LOGO)),
-        QString::fromStdString(arm::texto_de(dados_config, arm::CHAVE_MARCA)));
+        QString::fromStdString(arm::texto_de(dados_config, arm::CHAVE_MARCA)),
+        arm::ler_pix(arm::ARQUIVO_PIX));
 
     auto localizar_arquivo = [this](QLineEdit* entry_alvo) {
         const QString caminho =
@@ -56,14 +59,40 @@ void NotaPromissoriaApp::abrir_configuracoes() {
     };
 
     auto confirmar_salvamento = [this, ent_logo = d.ent_logo, ent_water = d.ent_water,
-                                 modal = d.modal] {
+                                 grupo_pix = d.pix, modal = d.modal] {
+        // A Pix key that can't be paid to is said before anything is saved,
+        // with the cursor on the entry to fix.
+        const pix::Recebedor digitado = recebedor_digitado(grupo_pix);
+        const pix::RecebedorConferido conferido = pix::conferir_recebedor(digitado);
+        if (!conferido.valido()) {
+            relatar(dialogos_, &plataforma::Dialogos::erro, QStringLiteral("Erro"),
+                    QString::fromStdString(conferido.erro));
+            // The key is checked first; past it, the name, then the city.
+            QLineEdit* culpada = grupo_pix.ent_chave;
+            if (pix::ler_chave(digitado.chave).valida())
+                culpada = conferido.erro.find("cidade") != std::string::npos ? grupo_pix.ent_cidade
+                                                                             : grupo_pix.ent_nome;
+            culpada->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        const pix::Recebedor& recebedor = conferido.recebedor;
+        grupo_pix.ent_chave->setText(QString::fromStdString(recebedor.chave));
         dados_config[arm::CHAVE_LOGO] = ent_logo->text().toStdString();
         dados_config[arm::CHAVE_MARCA] = ent_water->text().toStdString();
         // The file first: until it is written nothing is saved, and the dialog
         // stays open with what the user typed so that "Salvar" can be pressed
         // again once the cause is fixed. The paths are already in dados_config
         // and take effect at the next refresh either way.
-        if (const auto falha = falha_ao([this] { salvar_dados(); })) {
+        const auto salvar_tudo = [this, &recebedor] {
+            salvar_dados();
+            // No file is made for settings that never had a key.
+            std::error_code erro;
+            if (!recebedor.chave.empty() || std::filesystem::exists(arm::ARQUIVO_PIX, erro) || erro)
+                arm::salvar_pix(arm::ARQUIVO_PIX, recebedor);
+            recebedor_pix =
+                recebedor.chave.empty() ? std::nullopt : std::optional<pix::Recebedor>(recebedor);
+        };
+        if (const auto falha = falha_ao(salvar_tudo)) {
             relatar(dialogos_, &plataforma::Dialogos::erro, QStringLiteral("Erro"),
                     QStringLiteral("Erro ao salvar as configurações: ") + *falha);
             return;

@@ -11,6 +11,7 @@
 #include "regras/cpf_cnpj.h"
 #include "regras/extenso.h"
 #include "regras/mascaras.h"
+#include "storage/pix.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -180,6 +181,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* r, plataforma::Impressoras& 
     root = r;
     root->setWindowTitle(QStringLiteral("Nota Promissória"));
     dados_config = carregar_dados();
+    recebedor_pix = armazenamento::carregar_pix(armazenamento::ARQUIVO_PIX);
     // Restoring from maximized (or a desktop that ignores the request) gets a
     // usable size, not the few pixels a window with hand-placed panes asks for.
     if (const QScreen* tela = root->screen()) {
@@ -601,7 +603,10 @@ Nota NotaPromissoriaApp::nota() const {
     ValoresCampos valores = valores_campos();
     for (const auto& [chave, campo] : entries_adicionais)
         valores[chave] = utf8(campo->text());
-    return nota_de(valores);
+    Nota nota = nota_de(valores);
+    if (recebedor_pix)
+        nota.pix = pix::payload_da_nota(*recebedor_pix, nota);
+    return nota;
 }
 
 ValoresCampos NotaPromissoriaApp::valores_campos() const {

@@ -6,6 +6,7 @@
 #include "regras/campos.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
+#include "regras/pix.h"
 #include "storage/dados.h"
 
 #include <QPointer>
@@ -93,6 +94,8 @@ class NotaPromissoriaApp {
 
     QMainWindow* root = nullptr;
     armazenamento::Registro dados_config;
+    // Whom the notes' Pix codes pay, from "pix.json"; none without a key.
+    std::optional<pix::Recebedor> recebedor_pix;
     QWidget* left_frame = nullptr;
     QWidget* right_frame = nullptr;
     QScrollArea* canvas_form = nullptr;
