@@ -3,6 +3,7 @@
 // that note, for a single note and for the installments of a carnê, each with
 // its own amount and number. The modules are vector fills, not a picture.
 #include "document/nota_pdf.h"
+#include "document/qr.h"
 #include "output/carne.h"
 #include "regras/pix.h"
 #include "support/leitor_pdf.h"
@@ -122,6 +123,31 @@ TEST_F(PixNaPagina, carneOfTwo_eachInstallmentPaysItsOwnAmountWithItsNumber) {
     EXPECT_EQ(tem("5406750.01"), 1);
     EXPECT_EQ(tem("05070170102"), 1);
     EXPECT_EQ(tem("05070170202"), 1);
+}
+
+// The rectangles the code is drawn with cover its dark modules, each once,
+// and nothing else; a run repeated in the rows under it is one rectangle.
+TEST(BlocosDoQr, coverEveryDarkModuleOnceAndNoLightOne) {
+    const np::documento::MatrizQr matriz =
+        np::documento::matriz_qr(np::pix::payload_da_nota(RECEBEDOR, nota_curta()));
+    ASSERT_GT(matriz.lado, 21);
+    std::vector<int> vezes(matriz.escuros.size(), 0);
+    const auto blocos = np::documento::blocos_do_qr(matriz);
+    for (const auto& b : blocos)
+        for (int y = b.y; y < b.y + b.altura; ++y)
+            for (int x = b.x; x < b.x + b.largura; ++x)
+                ++vezes[static_cast<std::size_t>(y * matriz.lado + x)];
+    for (std::size_t i = 0; i < vezes.size(); ++i)
+        ASSERT_EQ(vezes[i], matriz.escuros[i] ? 1 : 0) << "módulo " << i;
+    // The finder patterns' 7-module edges are one rectangle each.
+    EXPECT_NE(std::find(blocos.begin(), blocos.end(), np::documento::BlocoQr{0, 0, 7, 1}),
+              blocos.end());
+    EXPECT_NE(std::find(blocos.begin(), blocos.end(), np::documento::BlocoQr{0, 1, 1, 5}),
+              blocos.end());
+
+    np::documento::MatrizQr pequena{3, {true, true, false, true, true, false, false, true, true}};
+    EXPECT_EQ(np::documento::blocos_do_qr(pequena),
+              (std::vector<np::documento::BlocoQr>{{0, 0, 2, 2}, {1, 2, 2, 1}}));
 }
 
 // A set without a receiver has no code, even when the form's note carried

@@ -10,8 +10,8 @@
 
 namespace np::documento {
 
-// Modules on each side of the code, and the blank margin a reader needs
-// around it (the standard's quiet zone).
+// The blank margin, in modules, a reader needs around the code (the
+// standard's quiet zone).
 inline constexpr int ZONA_DE_SILENCIO = 4;
 
 struct MatrizQr {
@@ -25,12 +25,20 @@ struct MatrizQr {
 // holds it. Throws ErroComposicao when it can't be encoded.
 MatrizQr matriz_qr(std::string_view texto);
 
-// The dark modules inside `caixa` (the code with its quiet zone, square): a
-// run of dark modules in a row is one rectangle.
-std::vector<Retangulo> retangulos_do_qr(const MatrizQr& matriz, const Retangulo& caixa);
+// A rectangle of dark modules: `x` and `y` (from the top) of its first
+// module, and its size, in modules.
+struct BlocoQr {
+    int x = 0, y = 0, largura = 0, altura = 0;
+    bool operator==(const BlocoQr&) const = default;
+};
 
-// Fills the code's dark modules in black, as one path, on `pagina` (a
-// libharu HPDF_Page, kept out of this header).
+// The dark modules as few rectangles: each run of dark modules in a row, and
+// the same run in the rows under it joined to it.
+std::vector<BlocoQr> blocos_do_qr(const MatrizQr& matriz);
+
+// Fills the code's dark modules in black, as one path, in `caixa` (the code
+// with its quiet zone, square) on `pagina` (a libharu HPDF_Page, kept out of
+// this header).
 void desenhar_qr(void* pagina, const MatrizQr& matriz, const Retangulo& caixa);
 
 } // namespace np::documento
