@@ -14,6 +14,7 @@
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
+#include "regras/pix.h"
 
 #include <QGuiApplication>
 
@@ -111,6 +112,35 @@ BENCHMARK(BM_Lote)
     ->Arg(120)
     ->Arg(1'000)
     ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same with a Pix code on every note: its payload made from the note and
+// its QR code drawn as the page is.
+void BM_LoteComPix(benchmark::State& state) {
+    const auto notas = state.range(0);
+    const std::string bytes = planilha(static_cast<int>(notas));
+    const std::string saida = (pasta() / "lote-pix.pdf").string();
+    const auto fonte_logo = np::documento::FonteImagem::arquivo(imagens().logo.string());
+    const auto fonte_marca = np::documento::FonteImagem::arquivo(imagens().marca.string());
+    const np::pix::Recebedor recebedor{"+5541999998888", "Loja Modelo", "Curitiba"};
+    for (auto _ : state) {
+        np::lote::Planilha lida = np::lote::ler_planilha(bytes);
+        for (np::Nota& nota : lida.notas)
+            nota.pix = np::pix::payload_da_nota(recebedor, nota);
+        np::documento::DocumentoNotas documento;
+        documento.carregar_imagens(fonte_logo, fonte_marca, std::cerr);
+        np::documento::desenhar_notas(documento, lida.notas, 2);
+        documento.gravar(saida);
+    }
+    state.counters["bytes_pdf"] = static_cast<double>(fs::file_size(saida));
+    state.counters["notas/s"] =
+        benchmark::Counter(static_cast<double>(notas), benchmark::Counter::kIsRate);
+    state.counters["pico_MiB"] = pico_de_memoria_mib();
+}
+BENCHMARK(BM_LoteComPix)
+    ->ArgName("notas")
+    ->Arg(1'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,7 +5,7 @@ set -euo pipefail
 BUILD_PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libhpdf-dev
+  libhpdf-dev libqrencode-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
   libicu-dev nlohmann-json3-dev libcups2-dev libsqlite3-dev
@@ -17,7 +17,7 @@ TEST_PKGS=(
   g++-mingw-w64-x86-64 googletest wine wine64
   qpdf cups cups-client cups-bsd printer-driver-cups-pdf
   xvfb openbox xdotool imagemagick x11-apps x11-utils
-  desktop-file-utils poppler-utils
+  desktop-file-utils poppler-utils zbar-tools
   dpkg-dev lintian man-db
 )
 # Only the benchmarks' comparisons with another stack (bench/comparar_reportlab.sh,

@@ -3,6 +3,7 @@
 // preview and the boxes shown.
 #include "app/nota_promissoria_app.h"
 #include "support/impressoras_falsas.h"
+#include "regras/pix.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/pagina_janela.h"
@@ -168,7 +169,7 @@ TEST_F(Configuracoes, open_showsAModalDialogOverRootAndReturnsAtOnce) {
     EXPECT_TRUE(a.dialogo->isVisible());
     EXPECT_EQ(a.dialogo->parentWidget(), &root);
     EXPECT_EQ(a.dialogo->windowTitle(), QStringLiteral("Configurações"));
-    EXPECT_EQ(a.dialogo->size(), QSize(700, 320));
+    EXPECT_EQ(a.dialogo->size(), QSize(700, 440));
     EXPECT_EQ(a.dialogo->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(QApplication::activeModalWidget(), a.dialogo.data());
     EXPECT_TRUE(dialogos.caixas.empty());
@@ -283,6 +284,98 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         excluir_adiados();
         EXPECT_FALSE(modal);
     }
+}
+
+// The Pix group: what is wrong is said through the dialog seam before
+// anything is saved, with the cursor on the entry to fix; a good key is kept
+// in "pix.json" in the form the code carries, the twelve members of the
+// saved data untouched, and the preview shows the code at once; an empty key
+// takes it away again.
+TEST_F(Configuracoes, pix_checkedKeptInItsOwnFileAndShownOnThePreview) {
+    iniciar();
+    np::teste::PaginaJanela(root).entrada(np::CHAVE_VALOR)->setText(QStringLiteral("1.500,00"));
+    // Where the code stands on the preview: right of the body, under the amount.
+    const auto cinza_do_codigo = [this] { return preview().cinza_medio(16.2, 5.1, 18.6, 7.6); };
+    app->atualizar_preview();
+    EXPECT_GT(cinza_do_codigo(), 250);
+
+    struct Entradas {
+        QLineEdit* chave;
+        QLineEdit* nome;
+        QLineEdit* cidade;
+    };
+    const auto entradas = [](const Aberto& a) {
+        return Entradas{a.dialogo->findChild<QLineEdit*>(QStringLiteral("campo_pix_chave")),
+                        a.dialogo->findChild<QLineEdit*>(QStringLiteral("campo_pix_nome")),
+                        a.dialogo->findChild<QLineEdit*>(QStringLiteral("campo_pix_cidade"))};
+    };
+    struct Ruim {
+        const char* chave;
+        const char* nome;
+        const char* cidade;
+        const char* erro; // the start of the box's text
+        const char* foco;
+    };
+    const Ruim ruins[] = {
+        {"529.982.247-24", "Loja", "Curitiba", "A chave Pix parece um CPF", "campo_pix_chave"},
+        {"fulano@exemplo", "Loja", "Curitiba", "A chave Pix parece um e-mail", "campo_pix_chave"},
+        {"(41) 99999-8888", " ", "Curitiba", "Informe o nome do recebedor do Pix.",
+         "campo_pix_nome"},
+        {"(41) 99999-8888", "Loja", "東京", "A cidade do recebedor do Pix", "campo_pix_cidade"},
+    };
+    for (const Ruim& ruim : ruins) {
+        SCOPED_TRACE(ruim.erro);
+        dialogos.caixas.clear();
+        const Aberto a = abrir();
+        const Entradas e = entradas(a);
+        ASSERT_TRUE(e.chave && e.nome && e.cidade);
+        e.chave->setText(QString::fromUtf8(ruim.chave));
+        e.nome->setText(QString::fromUtf8(ruim.nome));
+        e.cidade->setText(QString::fromUtf8(ruim.cidade));
+        a.botao_salvar->click();
+        ASSERT_EQ(dialogos.caixas.size(), 1u);
+        EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::erro);
+        EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Erro"));
+        EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(QString::fromUtf8(ruim.erro)))
+            << dialogos.caixas[0].texto.toStdString();
+        EXPECT_TRUE(a.dialogo->isVisible());
+        ASSERT_NE(a.dialogo->focusWidget(), nullptr);
+        EXPECT_EQ(a.dialogo->focusWidget()->objectName(), QString::fromUtf8(ruim.foco));
+        EXPECT_FALSE(fs::exists(pasta / "pix.json"));
+        EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
+        a.dialogo->close();
+    }
+
+    dialogos.caixas.clear();
+    Aberto a = abrir();
+    Entradas e = entradas(a);
+    e.chave->setText(QStringLiteral("(41) 99999-8888"));
+    e.nome->setText(QStringLiteral("Loja Ação"));
+    e.cidade->setText(QStringLiteral("Curitiba"));
+    a.botao_salvar->click();
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
+                                                   QStringLiteral("Configurações salva!")}}));
+    const auto pix = Dados::parse(ler_arquivo(pasta / "pix.json"));
+    EXPECT_EQ(pix, Dados::parse(
+                       R"({"chave": "+5541999998888", "nome": "Loja Ação", "cidade": "Curitiba"})"));
+    EXPECT_EQ(arquivo_salvo().size(), 12u);
+    EXPECT_EQ(app->nota().pix,
+              np::pix::payload_da_nota({"+5541999998888", "Loja Ação", "Curitiba"}, app->nota()));
+    EXPECT_LT(cinza_do_codigo(), 200) << "the code is on the preview";
+
+    // Opened again, the group shows what was kept; emptied, no code.
+    dialogos.caixas.clear();
+    a = abrir();
+    e = entradas(a);
+    EXPECT_EQ(e.chave->text(), QStringLiteral("+5541999998888"));
+    EXPECT_EQ(e.nome->text(), QStringLiteral("Loja Ação"));
+    e.chave->clear();
+    a.botao_salvar->click();
+    EXPECT_EQ(Dados::parse(ler_arquivo(pasta / "pix.json")).value("chave", "?"), "");
+    EXPECT_FALSE(app->recebedor_pix());
+    EXPECT_EQ(app->nota().pix, "");
+    EXPECT_GT(cinza_do_codigo(), 250);
 }
 
 TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTheBoxComesAfter) {

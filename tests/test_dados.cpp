@@ -1,5 +1,6 @@
 #include "platform/arquivo.h"
 #include "storage/dados.h"
+#include "storage/pix.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,63 @@ class LimiteDeTamanho {
     rlimit anterior_{};
     void (*anterior_sinal_)(int);
 };
+
+// "pix.json" as the window reads it: whatever is wrong with it, no Pix, while
+// the settings still show the texts it holds; the command line's reading says
+// what is wrong instead.
+TEST(ArquivoPix, missingBrokenOrUnpayable_noReceiverAndTheCommandLineSaysWhy) {
+    PastaTemporaria pasta;
+    const fs::path arquivo = pasta / "pix.json";
+    struct Caso {
+        const char* nome;
+        const char* conteudo; // null: no file
+        const char* chave_lida;
+        const char* erro; // of carregar_pix_exigido; empty: none
+    };
+    const Caso casos[] = {
+        {"semArquivo", nullptr, "", "não existe"},
+        {"quebrado", "{\"chave\": ", "", "não é um objeto JSON"},
+        {"lista", "[1, 2]", "", "não é um objeto JSON"},
+        {"chaveNumero", R"({"chave": 52998224725, "nome": "Loja", "cidade": "Lapa"})",
+         "52998224725", ""},
+        {"chaveRuim", R"({"chave": "abc", "nome": "Loja", "cidade": "Lapa"})", "abc",
+         "A chave Pix não é"},
+        {"semCidade", R"({"chave": "52998224725", "nome": "Loja"})", "52998224725",
+         "Informe a cidade"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove(arquivo);
+        if (caso.conteudo)
+            escrever_arquivo(arquivo, caso.conteudo);
+        EXPECT_EQ(np::armazenamento::ler_pix(arquivo).chave, caso.chave_lida);
+        const auto recebedor = np::armazenamento::carregar_pix(arquivo);
+        EXPECT_EQ(recebedor.has_value(), *caso.erro == '\0');
+        try {
+            np::armazenamento::carregar_pix_exigido(arquivo);
+            EXPECT_STREQ(caso.erro, "");
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.erro), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(arquivo.string()), std::string::npos);
+        }
+    }
+}
+
+TEST(ArquivoPix, savedWholeAndReadBackInThePayloadsForm) {
+    PastaTemporaria pasta;
+    const fs::path arquivo = pasta / "pix.json";
+    np::armazenamento::salvar_pix(arquivo, {"+5541999998888", "Loja Ação", "Curitiba"});
+    EXPECT_EQ(ler_arquivo(arquivo), "{\n    \"chave\": \"+5541999998888\",\n    \"nome\": \"Loja "
+                                    "Ação\",\n    \"cidade\": \"Curitiba\"\n}\n");
+    const auto recebedor = np::armazenamento::carregar_pix(arquivo);
+    ASSERT_TRUE(recebedor);
+    EXPECT_EQ(recebedor->chave, "+5541999998888");
+    EXPECT_EQ(recebedor->nome, "Loja Ação");
+    // An empty key is no Pix, and no error either.
+    np::armazenamento::salvar_pix(arquivo, {"", "Loja", ""});
+    EXPECT_FALSE(np::armazenamento::carregar_pix(arquivo));
+    EXPECT_FALSE(np::armazenamento::carregar_pix_exigido(arquivo));
+}
 
 } // namespace
 

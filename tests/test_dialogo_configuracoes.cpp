@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,9 +74,9 @@ TEST_F(DialogoConfiguracoesTeste, window_isFixedModalChildOfRootThatDeletesItsel
     EXPECT_TRUE(d.dialogo->isWindow());
     EXPECT_EQ(pontos_de_codigo(d.dialogo->windowTitle()),
               pontos_de_codigo(U"Configura\u00e7\u00f5es"));
-    EXPECT_EQ(d.dialogo->size(), QSize(700, 320));
-    EXPECT_EQ(d.dialogo->minimumSize(), QSize(700, 320));
-    EXPECT_EQ(d.dialogo->maximumSize(), QSize(700, 320));
+    EXPECT_EQ(d.dialogo->size(), QSize(700, 440));
+    EXPECT_EQ(d.dialogo->minimumSize(), QSize(700, 440));
+    EXPECT_EQ(d.dialogo->maximumSize(), QSize(700, 440));
     EXPECT_EQ(d.dialogo->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(QApplication::activeModalWidget(), d.dialogo);
     EXPECT_TRUE(d.dialogo->testAttribute(Qt::WA_DeleteOnClose));
@@ -96,6 +99,21 @@ TEST_F(DialogoConfiguracoesTeste, texts_matchCodePointForCodePoint) {
     EXPECT_EQ(pontos_de_codigo(d.botao_marca->text()),
               pontos_de_codigo(U"\U0001F50D Localizar Marca"));
     EXPECT_EQ(pontos_de_codigo(d.botao_salvar->text()), pontos_de_codigo(U"Salvar"));
+
+    ASSERT_NE(d.pix.grupo, nullptr);
+    EXPECT_EQ(pontos_de_codigo(d.pix.grupo->title()), pontos_de_codigo(U"Pix (opcional)"));
+    auto* formulario = qobject_cast<QFormLayout*>(d.pix.grupo->layout());
+    ASSERT_NE(formulario, nullptr);
+    const std::pair<QLineEdit*, const char32_t*> linhas[] = {
+        {d.pix.campo_chave, U"Chave Pix"},
+        {d.pix.campo_nome, U"Nome do recebedor"},
+        {d.pix.campo_cidade, U"Cidade do recebedor"},
+    };
+    for (const auto& [entrada, rotulo] : linhas) {
+        auto* label = qobject_cast<QLabel*>(formulario->labelForField(entrada));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(pontos_de_codigo(label->text()), pontos_de_codigo(rotulo));
+    }
 }
 
 TEST_F(DialogoConfiguracoesTeste, fonts_areArialOfTheRowsAndTheButton) {
@@ -173,12 +191,19 @@ TEST_F(DialogoConfiguracoesTeste, rows_areStackedWithTheirMarginsAndTheSpaceBelo
     EXPECT_EQ(d.linha_logo->y(), 0);
     EXPECT_EQ(d.linha_marca->y(), d.linha_logo->geometry().bottom() + 1);
 
+    // The Pix group under the rows, then the button.
+    const QRect pix = d.pix.grupo->geometry();
+    EXPECT_EQ(d.pix.grupo->parentWidget(), d.dialogo);
+    EXPECT_EQ(pix.left(), 20);
+    EXPECT_EQ(pix.width(), 660);
+    EXPECT_EQ(pix.top(), d.linha_marca->geometry().bottom() + 1 + 10);
+
     const QRect salvar = d.botao_salvar->geometry();
     EXPECT_EQ(salvar.left(), 20);
     EXPECT_EQ(salvar.width(), 660);
-    EXPECT_EQ(salvar.top(), d.linha_marca->geometry().bottom() + 1 + 20);
+    EXPECT_EQ(salvar.top(), pix.bottom() + 1 + 20);
     EXPECT_GE(salvar.height(), d.botao_salvar->fontMetrics().height() + 16);
-    EXPECT_LE(salvar.bottom() + 1 + 20, 320);
+    EXPECT_LE(salvar.bottom() + 1 + 20, 440);
     // Nothing else lives in the dialog below the button.
     for (auto* filho : d.dialogo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(filho->geometry().bottom(), salvar.bottom()) << filho->objectName().toStdString();

@@ -37,6 +37,16 @@ Nota curta() {
     return np::teste::nota_curta();
 }
 
+// A Pix code as long as a real one: the layout only asks whether there is one.
+const std::string PIX =
+    "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR5913"
+    "Fulano de Tal6008BRASILIA62070503***63041D3D";
+
+Nota com_pix(Nota nota) {
+    nota.pix = PIX;
+    return nota;
+}
+
 // The promises of the page, on its placed elements.
 void esperar_invariantes(const DisposicaoNota& d, double deslocamento) {
     const Retangulo metade = np::documento::meia_folha(deslocamento);
@@ -48,12 +58,27 @@ void esperar_invariantes(const DisposicaoNota& d, double deslocamento) {
         EXPECT_TRUE(d.moldura.contem(a)) << "fora da moldura: \"" << textos[i].texto << "\"";
         if (d.logo)
             EXPECT_FALSE(a.cruza(*d.logo)) << "sobre o logo: \"" << textos[i].texto << "\"";
+        if (d.qr)
+            EXPECT_FALSE(a.cruza(*d.qr)) << "sobre o QR Code: \"" << textos[i].texto << "\"";
         for (std::size_t j = i + 1; j < textos.size(); ++j)
             EXPECT_FALSE(a.cruza(textos[j].caixa()))
                 << "\"" << textos[i].texto << "\" sobre \"" << textos[j].texto << "\"";
     }
     if (d.logo)
         EXPECT_TRUE(d.moldura.contem(*d.logo));
+    if (d.qr) {
+        EXPECT_TRUE(d.moldura.contem(*d.qr));
+        EXPECT_GE(d.qr->largura(), 3 * CM);
+        EXPECT_NEAR(d.qr->largura(), d.qr->altura(), 1e-6);
+        if (d.logo)
+            EXPECT_FALSE(d.qr->cruza(*d.logo));
+        // The signature lines stay clear of it too.
+        for (const auto& elemento : d.elementos)
+            if (const auto* traco = std::get_if<np::documento::TracoPosto>(&elemento))
+                EXPECT_FALSE((Retangulo{traco->x0, traco->y0 - 1, traco->x1, traco->y1 + 1})
+                                 .cruza(*d.qr))
+                    << "traço sobre o QR Code";
+    }
 }
 
 class NotaLonga : public ::testing::TestWithParam<CasoLongo> {};
@@ -71,21 +96,41 @@ TEST_P(NotaLonga, nothingOverAnythingAllInsideTheFrameInsideItsHalf_withAndWitho
     }
 }
 
+// The same promises with the Pix code beside the body: the body, the issue
+// line and the signatures make room for it, in either half of the sheet.
+TEST_P(NotaLonga, withPix_theCodeAndItsCaptionClearOfEverythingInsideTheFrame) {
+    for (double deslocamento : {0.0, np::documento::MEIA_FOLHA}) {
+        for (QSize logo : {QSize(), QSize(400, 100), QSize(100, 100)}) {
+            SCOPED_TRACE(testing::Message() << "deslocamento " << deslocamento << ", logo "
+                                            << logo.width() << "x" << logo.height());
+            ParametrosDisposicao parametros;
+            parametros.deslocamento = deslocamento;
+            parametros.logo = logo;
+            const DisposicaoNota d = dispor_nota(com_pix(GetParam().nota), parametros);
+            ASSERT_TRUE(d.qr);
+            esperar_invariantes(d, deslocamento);
+        }
+    }
+}
+
 // Every value is on the page whole: joined without the blanks the lines break
 // at, the page's text holds each.
 TEST_P(NotaLonga, everyValuePrintedWhole) {
-    const Nota& nota = GetParam().nota;
-    std::string pagina;
-    for (const TextoPosto& t : dispor_nota(nota).textos())
-        pagina += t.texto;
     auto sem_brancos = [](std::string texto) {
         std::erase_if(texto, [](char c) { return c == ' ' || c == '\t'; });
         return texto;
     };
-    const std::string junta = sem_brancos(pagina);
-    for (const auto& campo : np::CAMPOS_NOTA) {
-        const std::string valor = sem_brancos(nota.*campo.membro);
-        EXPECT_NE(junta.find(valor), std::string::npos) << campo.chave << " \"" << valor << "\"";
+    // The body wraps narrower beside a Pix code: still every value whole.
+    for (const Nota& nota : {GetParam().nota, com_pix(GetParam().nota)}) {
+        std::string pagina;
+        for (const TextoPosto& t : dispor_nota(nota).textos())
+            pagina += t.texto;
+        const std::string junta = sem_brancos(pagina);
+        for (const auto& campo : np::CAMPOS_NOTA) {
+            const std::string valor = sem_brancos(nota.*campo.membro);
+            EXPECT_NE(junta.find(valor), std::string::npos)
+                << campo.chave << " \"" << valor << "\"";
+        }
     }
 }
 
@@ -108,6 +153,37 @@ TEST(Disposicao, shortNote_keepsThePlacesThePageAlwaysHad) {
     EXPECT_EQ(textos[6].texto, "Curitiba. ");
     EXPECT_NEAR(textos[6].y, H - 6 * CM - 54, 1e-6);
     EXPECT_NEAR(textos[7].y, H - 9.5 * CM, 1e-6);
+}
+
+// A short note keeps its frame and its rows with the Pix code: the code takes
+// the room right of the body, under the amount, with its caption under it.
+TEST(Disposicao, shortNoteWithPix_codeRightOfTheBodyAndTheFrameWhereItWas) {
+    const DisposicaoNota sem = dispor_nota(curta());
+    EXPECT_FALSE(sem.qr);
+    const DisposicaoNota d = dispor_nota(com_pix(curta()));
+    ASSERT_TRUE(d.qr);
+    EXPECT_NEAR(d.moldura.y0, sem.moldura.y0, 1e-6);
+    EXPECT_NEAR(d.qr->x1, 19 * CM, 1e-6);
+    EXPECT_NEAR(d.qr->largura(), 3.2 * CM, 1e-6);
+    const auto textos = d.textos();
+    const auto achar = [&](const std::string& texto) {
+        return std::find_if(textos.begin(), textos.end(),
+                            [&](const TextoPosto& t) { return t.texto == texto; });
+    };
+    const auto pague = achar("Pague com Pix");
+    const auto valor = achar("R$ 1.500,00");
+    ASSERT_NE(pague, textos.end());
+    ASSERT_NE(valor, textos.end());
+    EXPECT_LT(pague->y, d.qr->y0);
+    EXPECT_LT(valor->y, pague->y);
+    EXPECT_NEAR(pague->x + pague->largura / 2, (d.qr->x0 + d.qr->x1) / 2, 1e-6);
+    for (const TextoPosto& t : textos)
+        if (t.linha_de_bloco >= 0)
+            EXPECT_LE(t.x + t.largura, d.qr->x0) << t.texto;
+    // The issue line keeps its row.
+    const auto emissao = achar("Emissão: Curitiba, 15/04/2026");
+    ASSERT_NE(emissao, textos.end());
+    EXPECT_NEAR(emissao->y, H - 9.5 * CM, 1e-6);
 }
 
 // A sentence of capitals fits 64 characters in no line: the line breaks at

@@ -11,6 +11,7 @@
 #include "support/impressoras_falsas.h"
 #include "registro/banco.h"
 #include "registro/registro.h"
+#include "regras/pix.h"
 #include "storage/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
@@ -409,6 +410,28 @@ TEST_F(JanelaRegistroTest, reprint_isTheOriginalPage_afterThePictureFilesAreGone
     EXPECT_EQ(lida.envios[1].envio.destino, copia.string());
     EXPECT_EQ(lida.envios[2].envio.destino, "Fila PDF");
     EXPECT_EQ(janela->modelo->rowCount(), 1);
+}
+
+// The Pix code is kept with the note: a reprint pays the key the note went
+// out with, whatever the settings say now.
+TEST_F(JanelaRegistroTest, reprint_carriesTheCodeItWentOutWith_afterTheKeyChanged) {
+    const np::pix::Recebedor antes{"+5541999998888", "Loja Modelo", "Curitiba"};
+    app->recebedor_pix() = antes;
+    preencher(nota_exemplo());
+    const fs::path original = salvar();
+    const std::string codigo = app->nota().pix;
+    ASSERT_EQ(codigo, np::pix::payload_da_nota(antes, app->nota()));
+
+    app->recebedor_pix() = np::pix::Recebedor{"fulano@exemplo.com.br", "Outra Loja", "Recife"};
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    const fs::path copia = pasta / "segunda via.pdf";
+    dialogos.respostas_salvar.push_back(qs(copia.string()));
+    janela->botao_salvar->click();
+    EXPECT_EQ(np::teste::ler_arquivo(copia), np::teste::ler_arquivo(original));
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.ler(*janela->selecionada()).nota.pix, codigo);
+    EXPECT_NE(app->nota().pix, codigo) << "a new note takes the new key";
 }
 
 // A note issued before the checks existed, or after "Sim", is asked about

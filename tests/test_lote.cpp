@@ -714,6 +714,91 @@ TEST(ConsoleUso, DestinoQueEArquivoDoPrograma_sai64SemMudarNada) {
         << outra.erro.str();
 }
 
+// The Pix settings of a run: "pix.json" beside the data (the spreadsheet of a
+// batch) or in the working directory, or the file --pix names; each note's
+// code pays its own amount. A file that can't be paid to stops the run as a
+// usage error, before anything is written.
+TEST(ConsolePix, CadaNotaComSeuQrCodeEUmaChaveRuimEUsoIncorreto) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    fs::create_directory(pasta / "outra");
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    escrever_arquivo(pasta / "outra" / "notas.csv", planilha(1));
+    escrever_arquivo(pasta / "dados_salvos.json", dados_completos());
+    const auto pix = [](const std::string& chave) {
+        return R"({"chave": ")" + chave + R"(", "nome": "Loja Ação", "cidade": "Curitiba"})";
+    };
+    escrever_arquivo(pasta / "pix.json", pix("(41) 99999-8888"));
+    escrever_arquivo(pasta / "outra" / "pix.json", pix("fulano@exemplo.com.br"));
+    escrever_arquivo(pasta / "vazio.json", pix(""));
+    escrever_arquivo(pasta / "ruim.json", pix("41999998888"));
+    escrever_arquivo(pasta / "quebrado.json", "{\"chave\": ");
+    LeitorPdf leitor;
+    const auto codigos = [&](const fs::path& pdf) {
+        std::size_t n = 0;
+        for (const PaginaLida& pagina : leitor.ler_paginas(pdf))
+            n += pagina.areas_preenchidas.size();
+        return n;
+    };
+
+    struct Caso {
+        QStringList argumentos;
+        std::size_t codigos; // QR codes in the PDF written
+        const char* valor;   // a caption that must be on the first page
+    };
+    const Caso casos[] = {
+        {{"--lote", "notas.csv", "--pdf", "lote.pdf"}, 3, "R$ 2.000,02"},
+        {{"--pdf", "nota.pdf"}, 1, "R$ 1.500,00"},
+        {{"--lote", "outra/notas.csv", "--pdf", "outra.pdf"}, 1, "R$ 1.000,01"},
+        {{"--lote", "notas.csv", "--pdf", "vazio.pdf", "--pix", "vazio.json"}, 0, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.argumentos.join(u' ').toStdString());
+        Console console;
+        ASSERT_EQ(console.executar(caso.argumentos), 0) << console.erro.str();
+        const fs::path pdf = pasta / caso.argumentos[caso.argumentos.indexOf("--pdf") + 1].toStdString();
+        EXPECT_EQ(codigos(pdf), caso.codigos);
+        const PaginaLida pagina = leitor.ler_paginas(pdf).at(0);
+        EXPECT_EQ(pagina.achar("Pague com Pix") != nullptr, caso.codigos > 0);
+        if (caso.codigos > 0)
+            EXPECT_NE(pagina.achar(caso.valor), nullptr);
+    }
+    // An empty key is no Pix: the same bytes as with no settings at all.
+    fs::remove(pasta / "pix.json");
+    Console sem_pix;
+    ASSERT_EQ(sem_pix.executar({"--lote", "notas.csv", "--pdf", "sem.pdf"}), 0);
+    EXPECT_EQ(ler_arquivo(pasta / "sem.pdf"), ler_arquivo(pasta / "vazio.pdf"));
+
+    struct Recusa {
+        QStringList argumentos;
+        int saida;
+        std::string mensagem;
+    };
+    const Recusa recusas[] = {
+        {{"--pdf", "a.pdf", "--pix", "ruim.json"},
+         64,
+         "\"ruim.json\": A chave Pix parece um CPF, mas os dígitos verificadores não conferem (um "
+         "telefone vai com +55 e o DDD, como +5541999998888).\n\n" + np::lote::uso()},
+        {{"--lote", "notas.csv", "--pdf", "a.pdf", "--pix", "quebrado.json"},
+         64,
+         "\"quebrado.json\" não é um objeto JSON com \"chave\", \"nome\" e \"cidade\"\n\n" +
+             np::lote::uso()},
+        {{"--pdf", "a.pdf", "--pix", "falta.json"},
+         1,
+         "--pix: \"falta.json\" não existe; nenhum PDF foi gravado\n"},
+        {{"--lote", "notas.csv", "--pdf", "ruim.json", "--pix", "ruim.json"},
+         64,
+         "--pdf \"ruim.json\" é um dos arquivos de entrada e seria apagado\n\n" + np::lote::uso()},
+    };
+    for (const Recusa& recusa : recusas) {
+        Console console;
+        EXPECT_EQ(console.executar(recusa.argumentos), recusa.saida) << recusa.mensagem;
+        EXPECT_EQ(console.erro.str(), "nota-promissoria: " + recusa.mensagem);
+    }
+    EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+    EXPECT_EQ(ler_arquivo(pasta / "ruim.json"), pix("41999998888"));
+}
+
 // A file of millions of bad rows prints its first errors, not all of them.
 TEST(ConsoleErros, NoMaximoCemLinhasDeErroEAContaDasOutras) {
     PastaTemporaria pasta;

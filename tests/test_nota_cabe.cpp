@@ -78,6 +78,15 @@ void esperar_nota_inteira(const PaginaLida& pagina, double topo, double base, co
     const Caixa moldura = da_metade[0];
     EXPECT_TRUE((Caixa{0, topo, 21 * CM, base}).contem(moldura));
 
+    // The Pix code's modules, the page's only fills.
+    std::vector<Caixa> codigos;
+    for (const fz_rect& area : pagina.areas_preenchidas)
+        if (area.y0 >= topo && area.y1 <= base) {
+            codigos.push_back({area.x0, area.y0, area.x1, area.y1});
+            EXPECT_TRUE(moldura.contem(codigos.back())) << "QR Code fora da moldura";
+        }
+    EXPECT_EQ(codigos.size(), nota.pix.empty() ? 0u : 1u);
+
     std::vector<const Trecho*> textos;
     std::string junto;
     for (const Trecho& t : pagina.trechos)
@@ -88,6 +97,8 @@ void esperar_nota_inteira(const PaginaLida& pagina, double topo, double base, co
     for (std::size_t i = 0; i < textos.size(); ++i) {
         const Caixa a = caixa_do_texto(*textos[i]);
         EXPECT_TRUE(moldura.contem(a)) << "fora da moldura: \"" << textos[i]->texto << "\"";
+        for (const Caixa& codigo : codigos)
+            EXPECT_FALSE(a.cruza(codigo)) << "sobre o QR Code: \"" << textos[i]->texto << "\"";
         for (const auto& imagem : pagina.imagens)
             if (imagem.alfa == 1 && imagem.caixa.y0 >= topo && imagem.caixa.y1 <= base) {
                 const Caixa logo{imagem.caixa.x0, imagem.caixa.y0, imagem.caixa.x1,
@@ -142,6 +153,25 @@ TEST_P(NotaQueCabe, twoToASheet_eachInsideItsHalf) {
     esperar_nota_inteira(paginas[0], METADE, 2 * METADE, notas[1]);
     esperar_nota_inteira(paginas[1], 0, METADE, notas[2]);
     esperar_nota_inteira(paginas[1], METADE, 2 * METADE, notas[3]);
+}
+
+// With a Pix code on each note (the manual's, a real code's length).
+TEST_P(NotaQueCabe, withPix_oneAndTwoToASheet) {
+    Nota nota = GetParam().nota;
+    nota.pix = "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000530398"
+               "65802BR5913Fulano de Tal6008BRASILIA62070503***63041D3D";
+    const fs::path uma = pasta / "nota.pix.pdf";
+    np::documento::construir_pdf(uma.string(), nota, logo(200, 100), "", saida);
+    esperar_nota_inteira(leitor.ler(uma), 0, METADE, nota);
+
+    const std::vector<Nota> notas = {nota, nota, GetParam().nota};
+    const fs::path carne = pasta / "carne.pix.pdf";
+    np::documento::construir_pdf_notas(carne.string(), notas, 2, logo(300, 100), "", saida);
+    const auto paginas = leitor.ler_paginas(carne);
+    ASSERT_EQ(paginas.size(), 2u);
+    esperar_nota_inteira(paginas[0], 0, METADE, notas[0]);
+    esperar_nota_inteira(paginas[0], METADE, 2 * METADE, notas[1]);
+    esperar_nota_inteira(paginas[1], 0, METADE, notas[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reais, NotaQueCabe, ::testing::ValuesIn(np::teste::casos_longos()),

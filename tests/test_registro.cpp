@@ -127,6 +127,8 @@ TEST_F(Registro, recordedNote_readsBackAsComposed) {
     n.avalista = "Maria Garante";
     n.cpf_avalista = "111.444.777-35";
     n.endereco_avalista = "Av. Brasil, 200";
+    n.pix = "00020126330014br.gov.bcb.pix01115299822472552040000530398654071500.005802BR"
+            "5911Loja Modelo6008Curitiba6207050301763048160";
     const ImagensDaNota imagens{bytes(std::string("logo\0png", 8)),
                                 bytes(std::string("marca\0jpeg", 10))};
 
@@ -202,6 +204,9 @@ TEST_F(Registro, sameNoteIssuedAgain_isOneEntryWithEveryEnvio) {
     Nota com_local = nota_exemplo();
     com_local.local_pagamento = "Lapa";
     EXPECT_NE(registro.registrar(com_local, imagens, SALVA), primeira);
+    Nota com_pix = nota_exemplo();
+    com_pix.pix = "000201";
+    EXPECT_NE(registro.registrar(com_pix, imagens, SALVA), primeira);
     registro.cancelar(primeira, "rasurada");
     EXPECT_NE(registro.registrar(nota_exemplo(), imagens, SALVA), primeira);
 }
@@ -721,6 +726,29 @@ TEST_F(ArquivoRegistro, firstSchemaVersion_migratedWithItsNotes) {
     EXPECT_EQ(np::registro::situacao_de(l, HOJE), Situacao::Vencida);
     EXPECT_FALSE(r.pagar(ids[0], HOJE, 10000).quitada);
     EXPECT_EQ(np::registro::restante(r.linhas(ids).at(0)), 15000);
+}
+
+TEST_F(ArquivoRegistro, secondSchemaVersion_migratedItsNotesWithoutPix) {
+    {
+        np::registro::BancoDados banco(arquivo, 100);
+        np::registro::migrar(banco, 2);
+        banco.executar(
+            "INSERT INTO notas (chave, numero, vencimento, valor, extenso, credor, cpf_credor, "
+            "cidade, emissao, devedor, cpf_devedor, local_pagamento, endereco_devedor, avalista, "
+            "cpf_avalista, endereco_avalista, valor_centavos, vencimento_data, devedor_ordem, "
+            "busca, emitida_em) VALUES ('k', '8', '01/05/2026', '250,00', 'Duzentos e cinquenta "
+            "reais', 'Loja', '', 'Lapa', '', 'Zé', '', '', '', '', '', '', 25000, '2026-05-01', "
+            "'ze', '8\x1fze', '2026-04-01T10:00:00Z')");
+        EXPECT_THROW(banco.executar("SELECT pix FROM notas"), ErroRegistro);
+    }
+
+    RegistroNotas r(arquivo, relogio_fixo());
+    EXPECT_EQ(np::registro::versao_do_esquema(r.banco()), np::registro::VERSAO_ESQUEMA);
+    const auto ids = r.filtrar({.hoje = HOJE}).ids;
+    ASSERT_EQ(ids.size(), 1u);
+    const auto lida = r.ler(ids[0]);
+    EXPECT_EQ(lida.nota.numero, "8");
+    EXPECT_EQ(lida.nota.pix, "");
 }
 
 // ---- Two programs at once --------------------------------------------------------

@@ -39,10 +39,12 @@ class ContextoCarneApp : public saida::ContextoCarne {
 
 ControladorCarne::ControladorCarne(QWidget* raiz, JanelaNota& janela,
                                    const armazenamento::Dados& configuracoes,
+                                   const std::optional<pix::Recebedor>& recebedor_pix,
                                    std::ostream& diagnosticos, ControladorRegistro& registro,
                                    plataforma::Dialogos& dialogos,
                                    plataforma::Impressoras& impressoras)
-    : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), diagnosticos_(diagnosticos),
+    : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), recebedor_pix_(recebedor_pix),
+      diagnosticos_(diagnosticos),
       registro_(registro), dialogos_(dialogos), impressoras_(impressoras) {}
 
 void ControladorCarne::abrir() {
@@ -62,6 +64,7 @@ void ControladorCarne::abrir() {
         carne.logo_path = armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_LOGO);
         carne.watermark_path = armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_MARCA);
         carne.diagnosticos = &diagnosticos_;
+        carne.pix = recebedor_pix_;
         return carne;
     };
     // Qt can't carry an exception through its event loop: whatever escapes

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "regras/pix.h"
+
+#include <optional>
+
 #include "storage/dados.h"
 
 #include <iosfwd>
@@ -22,7 +26,8 @@ class JanelaNota;
 class ControladorCarne {
   public:
     ControladorCarne(QWidget* raiz, JanelaNota& janela,
-                     const armazenamento::Dados& configuracoes, std::ostream& diagnosticos,
+                     const armazenamento::Dados& configuracoes,
+                     const std::optional<pix::Recebedor>& recebedor_pix, std::ostream& diagnosticos,
                      ControladorRegistro& registro, plataforma::Dialogos& dialogos,
                      plataforma::Impressoras& impressoras);
 
@@ -33,6 +38,7 @@ class ControladorCarne {
     QWidget* raiz_;
     JanelaNota& janela_;
     const armazenamento::Dados& configuracoes_;
+    const std::optional<pix::Recebedor>& recebedor_pix_;
     std::ostream& diagnosticos_;
     ControladorRegistro& registro_;
     plataforma::Dialogos& dialogos_;

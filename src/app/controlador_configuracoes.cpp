@@ -5,23 +5,30 @@
 #include "app/texto_qt.h"
 #include "output/falhas.h"
 #include "comum/dialogos.h"
+#include "storage/pix.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
+#include <system_error>
+
 namespace np {
 
 ControladorConfiguracoes::ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
                                                    armazenamento::Dados& configuracoes,
+                                                   std::optional<pix::Recebedor>& recebedor_pix,
                                                    plataforma::Dialogos& dialogos)
-    : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), dialogos_(dialogos) {}
+    : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), recebedor_pix_(recebedor_pix),
+      dialogos_(dialogos) {}
 
 void ControladorConfiguracoes::abrir() {
     namespace arm = armazenamento;
     const auto d = criar_dialogo_configuracoes(
         raiz_, QString::fromStdString(arm::texto_de(configuracoes_, arm::CHAVE_LOGO)),
-        QString::fromStdString(arm::texto_de(configuracoes_, arm::CHAVE_MARCA)));
+        QString::fromStdString(arm::texto_de(configuracoes_, arm::CHAVE_MARCA)),
+        arm::ler_pix(arm::ARQUIVO_PIX));
 
     auto localizar_arquivo = [this](QLineEdit* alvo) {
         const QString caminho =
@@ -40,14 +47,41 @@ void ControladorConfiguracoes::abrir() {
     };
 
     auto confirmar_salvamento = [this, relatar, campo_logo = d.campo_logo,
-                                 campo_marca = d.campo_marca, dialogo = d.dialogo] {
+                                 campo_marca = d.campo_marca, grupo_pix = d.pix,
+                                 dialogo = d.dialogo] {
+        // A Pix key that can't be paid to is said before anything is saved,
+        // with the cursor on the entry to fix.
+        const pix::Recebedor digitado = recebedor_digitado(grupo_pix);
+        const pix::RecebedorConferido conferido = pix::conferir_recebedor(digitado);
+        if (!conferido.valido()) {
+            relatar(&plataforma::Dialogos::erro, QStringLiteral("Erro"), conferido.erro);
+            // The key is checked first; past it, the name, then the city.
+            QLineEdit* culpada = grupo_pix.campo_chave;
+            if (pix::ler_chave(digitado.chave).valida())
+                culpada = conferido.erro.find("cidade") != std::string::npos
+                              ? grupo_pix.campo_cidade
+                              : grupo_pix.campo_nome;
+            culpada->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        const pix::Recebedor& recebedor = conferido.recebedor;
+        grupo_pix.campo_chave->setText(QString::fromStdString(recebedor.chave));
         configuracoes_[arm::CHAVE_LOGO] = campo_logo->text().toStdString();
         configuracoes_[arm::CHAVE_MARCA] = campo_marca->text().toStdString();
         // The file first: until it is written nothing is saved, and the dialog
         // stays open with what the user typed so that "Salvar" can be pressed
         // again once the cause is fixed. The paths are already in the record
         // and take effect at the next refresh either way.
-        if (const auto falha = saida::falha_ao([this] { janela_.salvar_dados(); })) {
+        const auto salvar_tudo = [this, &recebedor] {
+            janela_.salvar_dados();
+            // No file is made for settings that never had a key.
+            std::error_code erro;
+            if (!recebedor.chave.empty() || std::filesystem::exists(arm::ARQUIVO_PIX, erro) || erro)
+                arm::salvar_pix(arm::ARQUIVO_PIX, recebedor);
+            recebedor_pix_ =
+                recebedor.chave.empty() ? std::nullopt : std::optional<pix::Recebedor>(recebedor);
+        };
+        if (const auto falha = saida::falha_ao(salvar_tudo)) {
             relatar(&plataforma::Dialogos::erro, QStringLiteral("Erro"),
                     "Erro ao salvar as configurações: " + *falha);
             return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "regras/pix.h"
 #include "storage/dados.h"
+
+#include <optional>
 
 class QWidget;
 
@@ -13,13 +16,15 @@ namespace np {
 class JanelaNota;
 
 // The "Configurações" dialog: the paths of the logo and the watermark, kept
-// in the saved-data record with the form's fields.
+// in the saved-data record with the form's fields, and the Pix receiver, kept
+// in its own file.
 class ControladorConfiguracoes {
   public:
     // `configuracoes` is the window's saved-data record; its picture paths
-    // change here.
+    // change here, and `recebedor_pix` (whom the notes' Pix codes pay) too.
     ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
                              armazenamento::Dados& configuracoes,
+                             std::optional<pix::Recebedor>& recebedor_pix,
                              plataforma::Dialogos& dialogos);
 
     // The dialog, modal over the window.
@@ -29,6 +34,7 @@ class ControladorConfiguracoes {
     QWidget* raiz_;
     JanelaNota& janela_;
     armazenamento::Dados& configuracoes_;
+    std::optional<pix::Recebedor>& recebedor_pix_;
     plataforma::Dialogos& dialogos_;
 };
 

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFont>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,13 +68,14 @@ Linha criar_linha(QWidget* modal, const QString& rotulo, const QString& texto_bo
 } // namespace
 
 DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& caminho_logo,
-                                                 const QString& caminho_marca) {
+                                                 const QString& caminho_marca,
+                                                 const pix::Recebedor& pix) {
     DialogoConfiguracoes d;
     auto* modal = new DialogoSemTeclas(root);
     d.dialogo = modal;
     modal->setAttribute(Qt::WA_DeleteOnClose);
     modal->setWindowTitle(QStringLiteral("Configurações"));
-    modal->setFixedSize(700, 320);
+    modal->setFixedSize(700, 440);
     modal->setSizeGripEnabled(false);
     modal->setWindowModality(Qt::ApplicationModal);
 
@@ -96,6 +98,12 @@ DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& c
     d.campo_marca = marca.entrada;
     d.botao_marca = marca.botao;
     coluna->addWidget(marca.quadro);
+
+    d.pix = criar_grupo_pix(modal, pix);
+    auto* margem_pix = new QVBoxLayout;
+    margem_pix->setContentsMargins(20, 10, 20, 0);
+    margem_pix->addWidget(d.pix.grupo);
+    coluna->addLayout(margem_pix);
 
     auto* salvar = botao_sem_enter(QStringLiteral("Salvar"), modal);
     salvar->setFont(arial(11, true));

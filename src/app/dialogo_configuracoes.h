@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/grupo_pix.h"
+
 #include <QString>
 
 class QDialog;
@@ -22,15 +24,17 @@ struct DialogoConfiguracoes {
     QPushButton* botao_logo = nullptr;
     QPushButton* botao_marca = nullptr;
     QPushButton* botao_salvar = nullptr;
+    GrupoPix pix;
 };
 
 // Builds the "Configurações" dialog over `root` (its parent, so it stays above
-// the main window and dies with it), application-modal, 700 × 320 and not
+// the main window and dies with it), application-modal, 700 × 440 and not
 // resizable, not yet shown. The entries start with the two paths given. Only
 // the widgets are made here: the caller connects the buttons. No key is bound:
 // Enter does not press a button and Escape does not close the dialog; only the
 // window's close button closes it without a handler.
 DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& caminho_logo,
-                                                 const QString& caminho_marca);
+                                                 const QString& caminho_marca,
+                                                 const pix::Recebedor& pix = {});
 
 } // namespace np

@@ -13,6 +13,7 @@
 #include "comum/dialogos.h"
 #include "platform/impressoras.h"
 #include "preview/preview.h"
+#include "storage/pix.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -54,6 +55,7 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
     : raiz_(raiz), diagnosticos_(diagnosticos) {
     raiz_->setWindowTitle(QStringLiteral("Nota Promissória"));
     configuracoes_ = armazenamento::carregar_dados(armazenamento::CONFIG_FILE);
+    recebedor_pix_ = armazenamento::carregar_pix(armazenamento::ARQUIVO_PIX);
     // Restoring from maximized (or a desktop that ignores the request) gets a
     // usable size, not the few pixels a window with hand-placed panes asks for.
     if (const QScreen* tela = raiz_->screen()) {
@@ -66,10 +68,11 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
         std::make_unique<ControladorRegistro>(raiz_, *this, dialogos, impressoras, diagnosticos_);
     emissao_ = std::make_unique<ControladorEmissao>(*this, configuracoes_, diagnosticos_,
                                                     *registro_, dialogos, impressoras);
-    carne_ = std::make_unique<ControladorCarne>(raiz_, *this, configuracoes_, diagnosticos_,
+    carne_ = std::make_unique<ControladorCarne>(raiz_, *this, configuracoes_, recebedor_pix_, diagnosticos_,
                                                 *registro_, dialogos, impressoras);
     configuracoes_dialogo_ =
-        std::make_unique<ControladorConfiguracoes>(raiz_, *this, configuracoes_, dialogos);
+        std::make_unique<ControladorConfiguracoes>(raiz_, *this, configuracoes_,
+                                                   recebedor_pix_, dialogos);
 
     centro_ = new QWidget(raiz_);
     raiz_->setCentralWidget(centro_);
@@ -105,7 +108,10 @@ void NotaPromissoriaApp::posicionar_paineis() {
 }
 
 Nota NotaPromissoriaApp::nota() const {
-    return formulario_->nota();
+    Nota nota = formulario_->nota();
+    if (recebedor_pix_)
+        nota.pix = pix::payload_da_nota(*recebedor_pix_, nota);
+    return nota;
 }
 
 std::string NotaPromissoriaApp::impressora_escolhida() const {

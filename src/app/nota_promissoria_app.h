@@ -2,12 +2,14 @@
 
 #include "app/janela_nota.h"
 #include "regras/nota.h"
+#include "regras/pix.h"
 #include "storage/dados.h"
 
 #include <QPointer>
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,8 @@ class NotaPromissoriaApp : public JanelaNota {
     // The saved-data record: the fields as last saved and the settings'
     // picture paths, which the next page uses.
     armazenamento::Dados& configuracoes() { return configuracoes_; }
+    // Whom the notes' Pix codes pay (the settings' "pix.json"); none without a key.
+    std::optional<pix::Recebedor>& recebedor_pix() { return recebedor_pix_; }
     // The register of issued notes and its window.
     ControladorRegistro& registro() { return *registro_; }
     ControladorEmissao& emissao() { return *emissao_; }
@@ -67,6 +71,8 @@ class NotaPromissoriaApp : public JanelaNota {
     QMainWindow* raiz_;
     std::ostream& diagnosticos_;
     armazenamento::Dados configuracoes_;
+    // Whom the notes' Pix codes pay, from "pix.json"; none without a key.
+    std::optional<pix::Recebedor> recebedor_pix_;
     QPointer<QWidget> centro_;
     FormularioNota* formulario_ = nullptr;
     PainelPreview* painel_ = nullptr;

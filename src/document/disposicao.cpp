@@ -76,6 +76,19 @@ constexpr double LOGO_ALTURA = 2 * CM;
 // A logo moved clear of the title keeps this far from it.
 constexpr double FOLGA_LOGO = 0.15 * CM;
 
+// A note with a Pix code has it at the right of the body, from under the
+// amount down, with "Pague com Pix" and the amount under it; the body and the
+// issue line wrap left of it, and the signatures stay below it.
+constexpr double QR_X1 = TEXTO_X1;
+constexpr double QR_X0 = QR_X1 - LADO_QR;
+constexpr double ESPACO_QR = 0.3 * CM;          // between the body and the code
+constexpr double QR_ABAIXO_DO_VALOR = 0.25 * CM; // the amount's baseline to the code's top
+constexpr double LEGENDA_QR = 0.4 * CM;         // the code's bottom to its caption's baseline
+constexpr double PASSO_LEGENDA_QR = 0.42 * CM;
+constexpr double TAMANHO_LEGENDA_QR = 10;
+// The signature line keeps this far under the caption's last line.
+constexpr double ASSINATURA_ABAIXO_DO_QR = 0.6 * CM;
+
 double largura(Fonte fonte, double tamanho, const std::string& texto) {
     return largura_texto(fonte, tamanho, texto);
 }
@@ -226,7 +239,22 @@ double dispor_bloco(Montagem& m, double assinatura, double x0, double x1, double
 struct Tentativa {
     std::vector<Elemento> elementos;
     double base_moldura; // distance from the note's top
+    // The QR code's top, as a distance from the note's top; none without one.
+    std::optional<double> topo_qr;
 };
+
+// The QR code's caption centred under it; returns its last line's distance.
+double dispor_legenda_qr(Montagem& m, const Nota& nota, double base_qr) {
+    const double meio = (QR_X0 + QR_X1) / 2;
+    double d = base_qr + LEGENDA_QR;
+    m.texto("Pague com Pix", Fonte::Negrito, TAMANHO_LEGENDA_QR, meio, d, Montagem::Ancora::Meio);
+    for (const std::string& linha : quebrar_como_digitado("R$ " + nota.valor, Fonte::Helvetica,
+                                                          TAMANHO_LEGENDA_QR, LADO_QR)) {
+        d += PASSO_LEGENDA_QR;
+        m.texto(linha, Fonte::Helvetica, TAMANHO_LEGENDA_QR, meio, d, Montagem::Ancora::Meio);
+    }
+    return d;
+}
 
 Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto) {
     Montagem m(topo);
@@ -240,11 +268,21 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
         m.linhas(valor, Fonte::Negrito, 12, TITULO_X, LINHA_VALOR + desce, ENTRELINHA);
     desce = fim_valor - LINHA_VALOR;
 
+    const bool com_qr = !nota.pix.empty();
+    // Left of the QR code, the body and the issue line have this much room.
+    const double fim_texto = com_qr ? QR_X0 - ESPACO_QR : TEXTO_X1;
+    std::optional<double> topo_qr;
+    double fim_qr = 0;
+    if (com_qr) {
+        topo_qr = fim_valor + QR_ABAIXO_DO_VALOR;
+        fim_qr = dispor_legenda_qr(m, nota, *topo_qr + LADO_QR);
+    }
+
     // The body: today's rule of 65 characters a line at 12 pt, and never past
     // the frame's right margin. At smaller sizes the margin alone decides.
     RegraDeLinha regra;
     regra.limite_caracteres = tamanho_corpo == 12 ? 65 : 0;
-    regra.largura_maxima = TEXTO_X1 - TEXTO_X0;
+    regra.largura_maxima = fim_texto - TEXTO_X0;
     regra.fonte = Fonte::Helvetica;
     regra.tamanho = tamanho_corpo;
     const double entrelinha = 1.5 * tamanho_corpo;
@@ -264,11 +302,13 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
                                  : std::max(LINHA_EMISSAO + desce, ultima_corpo + ENTRELINHA);
     const auto linha_emissao =
         quebrar_como_digitado("Emissão: " + nota.cidade + ", " + nota.emissao, Fonte::Helvetica,
-                              12, TEXTO_X1 - TEXTO_X0);
+                              12, fim_texto - TEXTO_X0);
     const double fim_emissao =
         m.linhas(linha_emissao, Fonte::Helvetica, 12, TEXTO_X0, emissao, ENTRELINHA);
 
-    const double assinatura = fim_emissao + ASSINATURA_ABAIXO_DA_EMISSAO;
+    double assinatura = fim_emissao + ASSINATURA_ABAIXO_DA_EMISSAO;
+    if (com_qr)
+        assinatura = std::max(assinatura, fim_qr + ASSINATURA_ABAIXO_DO_QR);
     const double delta = assinatura - (LINHA_EMISSAO + ASSINATURA_ABAIXO_DA_EMISSAO);
 
     std::vector<std::string> devedor = {"Nome: " + nota.devedor,
@@ -293,7 +333,7 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
 
     const bool com_endereco = !nota.endereco_devedor.empty() || !nota.endereco_avalista.empty();
     const double base = (com_endereco ? BASE_MOLDURA_COM_ENDERECO : BASE_MOLDURA) + delta;
-    return {m.levar(), std::max(base, ultima_linha + MOLDURA_ABAIXO_DO_BLOCO)};
+    return {m.levar(), std::max(base, ultima_linha + MOLDURA_ABAIXO_DO_BLOCO), topo_qr};
 }
 
 } // namespace
@@ -366,6 +406,10 @@ DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& par
         disposicao.moldura = {MOLDURA_X0, topo - tentativa.base_moldura, MOLDURA_X1,
                               topo - TOPO_MOLDURA};
         disposicao.elementos = std::move(tentativa.elementos);
+        if (tentativa.topo_qr) {
+            const double y1 = topo - *tentativa.topo_qr;
+            disposicao.qr = Retangulo{QR_X0, y1 - LADO_QR, QR_X1, y1};
+        }
         if (!parametros.logo.isEmpty()) {
             const QRectF lugar = lugar_na_caixa(
                 parametros.logo, regiao_do_logo(parametros.logo, parametros.deslocamento));

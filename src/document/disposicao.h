@@ -73,6 +73,9 @@ struct DisposicaoNota {
     Retangulo moldura;
     // Where the logo's picture goes; none without a logo.
     std::optional<Retangulo> logo;
+    // The Pix QR code with its quiet zone, square, right of the body; none
+    // for a note without a Pix code. Its caption is among the texts.
+    std::optional<Retangulo> qr;
     // After the pictures and the frame, in the order they are drawn.
     std::vector<Elemento> elementos;
     // The body's font size: 12, or less for a note that would not fit.
@@ -98,6 +101,9 @@ class ErroNaoCabe : public ErroComposicao {
   private:
     std::string campo_;
 };
+
+// The side of a note's Pix QR code, quiet zone included.
+inline constexpr double LADO_QR = 3.2 * PONTOS_POR_CM;
 
 // Throws ErroNaoCabe.
 DisposicaoNota dispor_nota(const Nota& nota, const ParametrosDisposicao& parametros = {});

@@ -1,6 +1,7 @@
 #include "document/documento_pdf.h"
 
 #include "document/disposicao.h"
+#include "document/qr.h"
 #include "document/recibo.h"
 #include "document/texto.h"
 #include "comum/tarefas.h"
@@ -546,6 +547,9 @@ void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
     if (e.logo)
         parametros.logo = e.logo->lida.tamanho;
     const DisposicaoNota disposicao = dispor_nota(nota, parametros);
+    std::optional<MatrizQr> qr;
+    if (disposicao.qr)
+        qr = matriz_qr(nota.pix);
 
     if (!e.pagina)
         nova_pagina();
@@ -565,6 +569,8 @@ void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
     }
     desenhar_moldura(pagina, disposicao.moldura);
     desenhar_elementos(pagina, e.helvetica, e.negrito, disposicao.elementos);
+    if (qr)
+        desenhar_qr(pagina, *qr, *disposicao.qr);
     e.doc.verificar("não foi possível desenhar a página do PDF");
 }
 

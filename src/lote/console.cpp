@@ -8,13 +8,19 @@
 #include "platform/argumentos.h"
 #include "platform/terminal.h"
 #include "storage/arquivos.h"
+#include "storage/pix.h"
 #include "versao.h"
 
 #include <QCoreApplication>
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
+#include <system_error>
 
 namespace np::lote {
+
+namespace fs = std::filesystem;
 
 int executar(const QStringList& argumentos, Ambiente& ambiente) {
     Opcoes opcoes;
@@ -32,7 +38,26 @@ int executar(const QStringList& argumentos, Ambiente& ambiente) {
         ambiente.saida << PROGRAMA << ' ' << VERSAO << '\n' << std::flush;
         return SAIDA_SUCESSO;
     }
-    return opcoes.lote ? escrever_lote(opcoes, ambiente) : escrever_uma_nota(opcoes, ambiente);
+    // The Pix settings are read before anything else: a key that can't be
+    // paid to is a mistake in how the program was called. A file that is not
+    // there is no Pix, unless --pix named it.
+    std::optional<pix::Recebedor> recebedor;
+    const fs::path caminho_pix = arquivo_pix(opcoes);
+    std::error_code sem_arquivo;
+    if (opcoes.pix || fs::exists(caminho_pix, sem_arquivo)) {
+        try {
+            recebedor = armazenamento::carregar_pix_exigido(caminho_pix);
+        } catch (const armazenamento::ErroPixInvalido& erro) {
+            ambiente.erro << PROGRAMA << ": " << erro.what() << "\n\n" << uso() << std::flush;
+            return SAIDA_USO;
+        } catch (const std::exception& erro) {
+            falhar(ambiente, (opcoes.pix ? "--pix: " : "") + std::string(erro.what()) +
+                                 "; nenhum PDF foi gravado");
+            return SAIDA_FALHA;
+        }
+    }
+    return opcoes.lote ? escrever_lote(opcoes, recebedor, ambiente)
+                       : escrever_uma_nota(opcoes, recebedor, ambiente);
 }
 
 int executar_console(int argc, char* argv[], plataforma::RasterizarPagina rasterizar) {

@@ -95,7 +95,8 @@ bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const st
 
 } // namespace
 
-int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
+int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& recebedor,
+                  Ambiente& ambiente) {
     if (!destino_substituivel(opcoes, ambiente))
         return SAIDA_FALHA;
     // A picture asked for by name must be there: a batch of notes without it
@@ -127,6 +128,10 @@ int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente) {
     }
     if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
+    // Each row's code pays its own amount and carries its own number.
+    if (recebedor)
+        for (Nota& nota : planilha.notas)
+            nota.pix = pix::payload_da_nota(*recebedor, nota);
 
     const std::size_t total = planilha.notas.size();
     documento::DocumentoNotas documento;

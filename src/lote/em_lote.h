@@ -5,11 +5,15 @@
 
 #include "lote/console.h"
 #include "lote/opcoes.h"
+#include "regras/pix.h"
+
+#include <optional>
 
 namespace np::lote {
 
 // Writes the notes of --lote to --pdf. Returns the exit status; every message
 // goes to `ambiente`.
-int escrever_lote(const Opcoes& opcoes, Ambiente& ambiente);
+int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& recebedor,
+                  Ambiente& ambiente);
 
 } // namespace np::lote

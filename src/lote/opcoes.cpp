@@ -4,6 +4,7 @@
 #include "lote/destino.h"
 #include "platform/argumentos.h"
 #include "regras/texto.h"
+#include "storage/arquivos.h"
 #include "storage/dados.h"
 
 #include <QCommandLineOption>
@@ -48,6 +49,9 @@ void recusar_destino_protegido(const Opcoes& opcoes) {
     for (const auto& entrada : {opcoes.dados, opcoes.lote, opcoes.logo, opcoes.marca})
         if (entrada)
             protegidos.push_back({caminho_utf8(*entrada), ENTRADA});
+    // The working directory's is among the program's own files below.
+    if (const fs::path pix = arquivo_pix(opcoes); pix != armazenamento::ARQUIVO_PIX)
+        protegidos.push_back({pix, ENTRADA});
     if (!opcoes.lote) {
         const fs::path dados =
             opcoes.dados ? caminho_utf8(*opcoes.dados) : fs::path(armazenamento::CONFIG_FILE);
@@ -63,6 +67,19 @@ void recusar_destino_protegido(const Opcoes& opcoes) {
 
 } // namespace
 
+fs::path arquivo_pix(const Opcoes& opcoes) {
+    if (opcoes.pix)
+        return caminho_utf8(*opcoes.pix);
+    const auto& dados = opcoes.lote ? opcoes.lote : opcoes.dados;
+    if (dados) {
+        const fs::path ao_lado = caminho_utf8(*dados).parent_path() / armazenamento::ARQUIVO_PIX;
+        std::error_code erro;
+        if (fs::exists(ao_lado, erro))
+            return ao_lado;
+    }
+    return armazenamento::ARQUIVO_PIX;
+}
+
 // QCommandLineParser's own messages are English and name no option the way
 // the usage does, so they are not shown.
 Opcoes ler_opcoes(const QStringList& argumentos) {
@@ -76,8 +93,9 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQ"));
     const QCommandLineOption marca(QStringLiteral("marca"), {}, QStringLiteral("ARQ"));
     const QCommandLineOption imprimir(QStringLiteral("imprimir"), {}, QStringLiteral("IMPRESSORA"));
-    const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,    &por_folha,
-                                                              &logo, &marca, &imprimir};
+    const QCommandLineOption pix(QStringLiteral("pix"), {}, QStringLiteral("ARQUIVO"));
+    const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,     &por_folha,
+                                                              &logo, &marca, &imprimir, &pix};
     const QCommandLineOption aceitar_avisos(QStringLiteral("aceitar-avisos"));
     for (const auto* opcao : {&ajuda, &versao, &aceitar_avisos})
         leitor.addOption(*opcao);
@@ -121,6 +139,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     opcoes.logo = valor(logo);
     opcoes.marca = valor(marca);
     opcoes.impressora = valor(imprimir);
+    opcoes.pix = valor(pix);
     opcoes.aceitar_avisos = leitor.isSet(aceitar_avisos);
     const auto folha = valor(por_folha);
     if (opcoes.lote && opcoes.dados)
@@ -145,13 +164,14 @@ const std::string& uso() {
         "Uso:\n"
         "  nota-promissoria\n"
         "      abre a janela do programa.\n"
-        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json] [--aceitar-avisos]\n"
+        "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json] [--pix ARQUIVO.json]\n"
+        "                   [--aceitar-avisos]\n"
         "      grava a nota de ARQUIVO.json (no formato de dados_salvos.json; sem --dados,\n"
         "      o dados_salvos.json da pasta atual), com o logotipo e a marca d'água dele\n"
         "      e os dados opcionais do dados_adicionais.json que estiver ao lado dele.\n"
         "  nota-promissoria --lote NOTAS.csv --pdf SAIDA.pdf [--por-folha 1|2]\n"
         "                   [--logo ARQ] [--marca ARQ] [--imprimir IMPRESSORA]\n"
-        "                   [--aceitar-avisos]\n"
+        "                   [--pix ARQUIVO.json] [--aceitar-avisos]\n"
         "      grava uma nota por linha da planilha, todas num PDF, duas por folha (ou uma,\n"
         "      com --por-folha 1), e com --imprimir manda o PDF para a impressora.\n"
         "  nota-promissoria --help | --version\n"
@@ -172,6 +192,11 @@ const std::string& uso() {
         "gravados mesmo assim, como a janela faz depois de \"Sim\", cada um com uma\n"
         "linha de aviso. Sem vencimento, a nota é à vista. Um CPF/CNPJ válido sem\n"
         "pontuação ganha a forma 000.000.000-00 ou 00.000.000/0000-00.\n"
+        "\n"
+        "Pix: com uma chave no pix.json (o de --pix, o que estiver ao lado dos dados ou\n"
+        "da planilha, ou o da pasta atual, com \"chave\", \"nome\" e \"cidade\", como a\n"
+        "janela o grava), cada nota leva um QR Code que paga o valor dela, com o número\n"
+        "dela como identificador. Uma chave inválida é uso incorreto.\n"
         "\n"
         "Saída: 0 gravado; 1 um arquivo não pôde ser lido ou gravado, ou a impressora recusou;\n"
         "2 dados inválidos (cada erro em \"linha N: coluna: motivo\", ou\n"

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ struct Opcoes {
     std::optional<std::string> logo;
     std::optional<std::string> marca;
     std::optional<std::string> impressora;
+    std::optional<std::string> pix;
     bool aceitar_avisos = false;
 };
 
@@ -32,5 +34,10 @@ struct Opcoes {
 // replace a file this run reads, or one the program keeps, is refused here.
 // Throws ErroUso, the reason in Portuguese.
 Opcoes ler_opcoes(const QStringList& argumentos);
+
+// The Pix settings this run reads: --pix's file, or "pix.json" beside the
+// data file (the spreadsheet of a batch) when there is one there, or else the
+// working directory's.
+std::filesystem::path arquivo_pix(const Opcoes& opcoes);
 
 } // namespace np::lote

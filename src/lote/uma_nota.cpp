@@ -49,7 +49,8 @@ bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceit
 
 } // namespace
 
-int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
+int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>& recebedor,
+                      Ambiente& ambiente) {
     if (!destino_substituivel(opcoes, ambiente))
         return SAIDA_FALHA;
     const fs::path caminho =
@@ -67,6 +68,8 @@ int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente) {
     }
     Nota nota = armazenamento::nota_dos_dados(dados, caminho);
     cadastros_na_forma(nota);
+    if (recebedor)
+        nota.pix = pix::payload_da_nota(*recebedor, nota);
     if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
 

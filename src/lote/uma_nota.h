@@ -5,11 +5,15 @@
 
 #include "lote/console.h"
 #include "lote/opcoes.h"
+#include "regras/pix.h"
+
+#include <optional>
 
 namespace np::lote {
 
 // Writes the note of --dados (or of the working directory's saved data) to
 // --pdf. Returns the exit status; every message goes to `ambiente`.
-int escrever_uma_nota(const Opcoes& opcoes, Ambiente& ambiente);
+int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>& recebedor,
+                      Ambiente& ambiente);
 
 } // namespace np::lote

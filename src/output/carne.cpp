@@ -54,10 +54,18 @@ void ContextoCarne::focar(std::string_view) {}
 
 void ContextoCarne::focar_parcela(int) {}
 
+std::vector<Nota> notas_do_carne(const Carne& carne) {
+    std::vector<Nota> notas = parcelas::notas_do_carne(carne.base, carne.tabela.parcelas);
+    // The form's code pays the form's amount: never an installment's.
+    for (Nota& nota : notas)
+        nota.pix = carne.pix ? pix::payload_da_nota(*carne.pix, nota) : std::string();
+    return notas;
+}
+
 CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
                               std::ostream& saida_logo) {
     CarneComposto composto;
-    composto.notas = parcelas::notas_do_carne(carne.base, carne.tabela.parcelas);
+    composto.notas = notas_do_carne(carne);
     composto.imagens =
         documento::construir_pdf_notas(caminho, composto.notas, carne.por_folha, carne.logo_path,
                                        carne.watermark_path, saida_logo);
@@ -75,9 +83,8 @@ bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& d
     // check above holds the set back otherwise): what may be missing or wrong
     // is the form's part, the same on every note, and so it is asked about
     // once for the set, as the first note has it.
-    Nota primeira = carne.base;
-    if (!carne.tabela.parcelas.empty())
-        primeira = parcelas::notas_do_carne(carne.base, {carne.tabela.parcelas.front()}).front();
+    const std::vector<Nota> notas = notas_do_carne(carne);
+    const Nota primeira = notas.empty() ? carne.base : notas.front();
     std::vector<Achado> faltando;
     std::vector<Achado> cadastros;
     for (Achado& achado : conferir_nota(primeira)) {
@@ -88,7 +95,7 @@ bool conferir_carne(const Carne& carne, Emissao emissao, plataforma::Dialogos& d
     }
     const auto focar = [&contexto](std::string_view campo) { contexto.focar(campo); };
     // Each installment has its own number, date and amount: each must fit.
-    for (const Nota& nota : parcelas::notas_do_carne(carne.base, carne.tabela.parcelas))
+    for (const Nota& nota : notas)
         if (!cabe_na_folha(nota, dialogos, focar))
             return false;
     if (!confirmar_perguntas(perguntas_antes_de_emitir(faltando, emissao, true), dialogos, focar))

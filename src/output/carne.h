@@ -4,9 +4,11 @@
 #include "parcelas/parcelas.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
+#include "regras/pix.h"
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,8 @@ struct Carne {
     // Where a logo that can't be drawn is told (the program's one diagnostics
     // stream); nowhere when null.
     std::ostream* diagnosticos = nullptr;
+    // Whom each installment's Pix code pays; none for notes without one.
+    std::optional<pix::Recebedor> pix;
 };
 
 // What the installment book's save and print need from the window.
@@ -59,6 +63,10 @@ struct CarneComposto {
     std::vector<Nota> notas;
     ImagensDaNota imagens;
 };
+
+// The set's notes, each with its own number, due date and amount, and the
+// Pix code that pays exactly that installment when the set has a receiver.
+std::vector<Nota> notas_do_carne(const Carne& carne);
 
 // The whole set composed into one PDF, written whole to `caminho`. Throws
 // (and leaves `caminho` as it was) when it can't be.

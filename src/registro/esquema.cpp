@@ -88,6 +88,11 @@ CREATE INDEX pagamentos_nota ON pagamentos (nota_id);
 CREATE INDEX notas_lista ON notas (emitida_em, id, busca, valor_centavos, vencimento_data,
     quitada_em, cancelada_em, devedor_ordem, numero, cpf_devedor);
 )",
+    // 3: the Pix code printed on the note, so that a reprint pays what the
+    // note did whatever the settings say now; empty for a note without one.
+    R"(
+ALTER TABLE notas ADD COLUMN pix TEXT NOT NULL DEFAULT '';
+)",
 };
 // clang-format on
 

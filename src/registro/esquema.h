@@ -9,7 +9,7 @@ namespace np::registro {
 
 class BancoDados;
 
-inline constexpr int VERSAO_ESQUEMA = 2;
+inline constexpr int VERSAO_ESQUEMA = 3;
 
 int versao_do_esquema(BancoDados& banco);
 

@@ -71,6 +71,10 @@ std::string chave_de(const Nota& nota, const std::optional<std::string>& logo,
         juntar(nota.*campo.membro);
     juntar(logo.value_or(""));
     juntar(marca.value_or(""));
+    // A Pix code makes another page; a note without one keeps the key it
+    // always had.
+    if (!nota.pix.empty())
+        juntar(nota.pix);
     return sha256_hex(texto);
 }
 
@@ -195,8 +199,8 @@ struct RegistroNotas::Comandos {
                        "endereco_devedor, avalista, cpf_avalista, endereco_avalista, "
                        "valor_centavos, vencimento_data, emissao_data, logo_sha256, "
                        "marca_sha256, conjunto_id, parcela, parcelas, devedor_ordem, busca, "
-                       "emitida_em) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "emitida_em, pix) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           inserir_envio(banco, "INSERT INTO emissoes (nota_id, conjunto_id, tipo, destino, "
                                "quando) VALUES (?, ?, ?, ?, ?)"),
           linha(banco, std::string(LISTA) + "WHERE id = ?") {}
@@ -305,6 +309,7 @@ std::int64_t RegistroNotas::inserir(const Preparada& nota, std::optional<std::in
     c.ligar(i++, nota.devedor_ordem);
     c.ligar(i++, nota.busca);
     c.ligar(i++, quando);
+    c.ligar(i++, std::string_view(nota.nota->pix));
     c.executar();
     c.reiniciar();
     tomada = banco_->ultimo_id();
@@ -470,7 +475,7 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
                        "(SELECT bytes FROM imagens WHERE sha256 = logo_sha256), "
                        "(SELECT bytes FROM imagens WHERE sha256 = marca_sha256), "
                        "(SELECT tipo FROM conjuntos WHERE conjuntos.id = conjunto_id), "
-                       "parcela, parcelas, motivo_cancelamento FROM notas WHERE id = ?");
+                       "parcela, parcelas, motivo_cancelamento, pix FROM notas WHERE id = ?");
     c.ligar(1, id);
     if (!c.passo())
         throw ErroRegistro("a nota " + std::to_string(id) + " não está no registro");
@@ -484,6 +489,7 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
     r.parcela = static_cast<int>(c.inteiro_opcional(i++).value_or(0));
     r.parcelas = static_cast<int>(c.inteiro_opcional(i++).value_or(0));
     r.motivo_cancelamento = c.texto_opcional(i++);
+    r.nota.pix = c.texto(i++);
 
     Comando pagamentos(*banco_, "SELECT data, valor_centavos, registrado_em FROM pagamentos "
                                 "WHERE nota_id = ? ORDER BY id");

@@ -31,6 +31,11 @@ struct Nota {
     std::string cpf_avalista;
     std::string endereco_avalista;
 
+    // The Pix code that pays this note (its BR Code payload), printed as a QR
+    // code beside the body; empty for a note without one. It is made when the
+    // note is issued and kept with it, so a reprint pays what the note did.
+    std::string pix;
+
     bool tem_avalista() const {
         return !avalista.empty() || !cpf_avalista.empty() || !endereco_avalista.empty();
     }

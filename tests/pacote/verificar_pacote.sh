@@ -50,7 +50,7 @@ grep -q "AGPL-3.0-or-later" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/sha
     || falhar "o copyright não diz AGPL-3.0-or-later"
 depende="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depende"
-for d in libqt6widgets6 libhpdf libicu libsqlite3 fonts-liberation qt6-qpa-plugins qt6-translations-l10n; do
+for d in libqt6widgets6 libhpdf libqrencode libicu libsqlite3 fonts-liberation qt6-qpa-plugins qt6-translations-l10n; do
     grep -q "$d" <<<"$depende" || falhar "Depends não tem $d"
 done
 

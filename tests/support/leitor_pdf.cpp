@@ -52,10 +52,11 @@ void ao_tracar(fz_context* ctx, fz_device* dev, const fz_path* caminho, const fz
     g->pagina->ordem += 'S';
 }
 
-void ao_preencher(fz_context*, fz_device* dev, const fz_path*, int, fz_matrix, fz_colorspace*,
-                  const float*, float, fz_color_params) {
+void ao_preencher(fz_context* ctx, fz_device* dev, const fz_path* caminho, int, fz_matrix ctm,
+                  fz_colorspace*, const float*, float, fz_color_params) {
     auto* g = reinterpret_cast<Gravador*>(dev);
     ++g->pagina->preenchimentos;
+    g->pagina->areas_preenchidas.push_back(fz_bound_path(ctx, caminho, nullptr, ctm));
     g->pagina->ordem += 'F';
 }
 

@@ -44,6 +44,7 @@ struct PaginaLida {
     std::vector<Traco> tracos;
     std::vector<ImagemDesenhada> imagens;
     int preenchimentos = 0;
+    std::vector<fz_rect> areas_preenchidas; // each fill's bounds, from the top
     std::string ordem; // one letter per drawing call: I image, S stroke, T text, F fill
 
     const Trecho* achar(const std::string& texto) const {

@@ -1,0 +1,177 @@
+// The Pix code as a phone sees it: the page rendered by MuPDF at 300 dpi and
+// read by a real QR decoder (zbar's zbarimg) gives back exactly the payload of
+// that note, for a single note and for the installments of a carnê, each with
+// its own amount and number. The modules are vector fills, not a picture.
+#include "document/nota_pdf.h"
+#include "document/qr.h"
+#include "output/carne.h"
+#include "regras/pix.h"
+#include "support/leitor_pdf.h"
+#include "support/support.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using np::Nota;
+using np::teste::LeitorPdf;
+
+namespace {
+
+const np::pix::Recebedor RECEBEDOR{"+5541999998888", "Loja Modelo São João", "Curitiba"};
+
+Nota nota_curta() {
+    Nota nota;
+    nota.numero = "017";
+    nota.vencimento = "10/05/2026";
+    nota.valor = "1.500,00";
+    nota.extenso = "Mil e quinhentos reais";
+    nota.credor = "Loja Modelo";
+    nota.cpf_credor = "12.345.678/0001-95";
+    nota.cidade = "Curitiba";
+    nota.emissao = "15/04/2026";
+    nota.devedor = "Cliente Exemplo";
+    nota.cpf_devedor = "529.982.247-25";
+    return nota;
+}
+
+class PixNaPagina : public ::testing::Test {
+  protected:
+    np::teste::PastaTemporaria pasta;
+    LeitorPdf leitor;
+    std::ostringstream saida;
+
+    // Every code zbarimg finds on page `pagina` rendered at 300 dpi, sorted.
+    std::vector<std::string> codigos_lidos(const fs::path& pdf, int pagina = 0) {
+        const auto raster = leitor.renderizar(pdf, 300.0f / 72.0f, pagina);
+        QImage imagem(raster.rgb.data(), raster.largura, raster.altura, raster.largura * 3,
+                      QImage::Format_RGB888);
+        const fs::path png = pasta / "pagina.png";
+        EXPECT_TRUE(imagem.save(QString::fromStdString(png.string())));
+
+        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        if (zbarimg.isEmpty()) {
+            ADD_FAILURE() << "zbarimg não encontrado (pacote zbar-tools)";
+            return {};
+        }
+        QProcess processo;
+        processo.start(zbarimg,
+                       {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                        QStringLiteral("-Sqrcode.enable"), QString::fromStdString(png.string())});
+        EXPECT_TRUE(processo.waitForFinished(60'000));
+        std::vector<std::string> codigos;
+        std::istringstream linhas(processo.readAllStandardOutput().toStdString());
+        for (std::string linha; std::getline(linhas, linha);)
+            if (!linha.empty())
+                codigos.push_back(linha);
+        std::sort(codigos.begin(), codigos.end());
+        return codigos;
+    }
+};
+
+TEST_F(PixNaPagina, singleNote_decodesToExactlyItsPayload) {
+    Nota nota = nota_curta();
+    nota.pix = np::pix::payload_da_nota(RECEBEDOR, nota);
+    ASSERT_FALSE(nota.pix.empty());
+    const fs::path pdf = pasta / "nota.pdf";
+    np::documento::construir_pdf(pdf.string(), nota, "", "", saida);
+
+    EXPECT_EQ(codigos_lidos(pdf), std::vector<std::string>{nota.pix});
+    // Drawn as filled paths: the page holds no picture.
+    EXPECT_EQ(np::teste::imagens_no_arquivo(pdf), 0);
+}
+
+TEST_F(PixNaPagina, carneOfTwo_eachInstallmentPaysItsOwnAmountWithItsNumber) {
+    np::parcelas::Plano plano;
+    plano.numero = "017";
+    plano.primeiro_vencimento = "10/05/2026";
+    plano.quantidade = 2;
+    plano.valor = "1.500,01";
+    np::saida::Carne carne;
+    carne.base = nota_curta();
+    carne.tabela = np::parcelas::montar_tabela(plano);
+    carne.por_folha = 2;
+    carne.pix = RECEBEDOR;
+
+    const fs::path pdf = pasta / "carne.pdf";
+    const auto composto = np::saida::construir_carne(pdf.string(), carne, saida);
+    ASSERT_EQ(composto.notas.size(), 2u);
+    std::vector<std::string> esperados;
+    for (const Nota& nota : composto.notas)
+        esperados.push_back(nota.pix);
+    std::sort(esperados.begin(), esperados.end());
+
+    const auto lidos = codigos_lidos(pdf);
+    EXPECT_EQ(lidos, esperados);
+    ASSERT_EQ(lidos.size(), 2u);
+    // 750,00 and 750,01, each with its installment's number as the id.
+    const auto tem = [&](const std::string& parte) {
+        return std::count_if(lidos.begin(), lidos.end(), [&](const std::string& c) {
+            return c.find(parte) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(tem("5406750.00"), 1);
+    EXPECT_EQ(tem("5406750.01"), 1);
+    EXPECT_EQ(tem("05070170102"), 1);
+    EXPECT_EQ(tem("05070170202"), 1);
+}
+
+// The rectangles the code is drawn with cover its dark modules, each once,
+// and nothing else; a run repeated in the rows under it is one rectangle.
+TEST(BlocosDoQr, coverEveryDarkModuleOnceAndNoLightOne) {
+    const np::documento::MatrizQr matriz =
+        np::documento::matriz_qr(np::pix::payload_da_nota(RECEBEDOR, nota_curta()));
+    ASSERT_GT(matriz.lado, 21);
+    std::vector<int> vezes(matriz.escuros.size(), 0);
+    const auto blocos = np::documento::blocos_do_qr(matriz);
+    for (const auto& b : blocos)
+        for (int y = b.y; y < b.y + b.altura; ++y)
+            for (int x = b.x; x < b.x + b.largura; ++x)
+                ++vezes[static_cast<std::size_t>(y * matriz.lado + x)];
+    for (std::size_t i = 0; i < vezes.size(); ++i)
+        ASSERT_EQ(vezes[i], matriz.escuros[i] ? 1 : 0) << "módulo " << i;
+    // The finder patterns' 7-module edges are one rectangle each.
+    EXPECT_NE(std::find(blocos.begin(), blocos.end(), np::documento::BlocoQr{0, 0, 7, 1}),
+              blocos.end());
+    EXPECT_NE(std::find(blocos.begin(), blocos.end(), np::documento::BlocoQr{0, 1, 1, 5}),
+              blocos.end());
+
+    np::documento::MatrizQr pequena{3, {true, true, false, true, true, false, false, true, true}};
+    EXPECT_EQ(np::documento::blocos_do_qr(pequena),
+              (std::vector<np::documento::BlocoQr>{{0, 0, 2, 2}, {1, 2, 2, 1}}));
+}
+
+// A set without a receiver has no code, even when the form's note carried
+// one: its pages are those of the notes without it, byte for byte.
+TEST_F(PixNaPagina, setWithoutAReceiver_dropsTheFormsCode) {
+    np::saida::Carne carne;
+    carne.base = nota_curta();
+    np::parcelas::Plano plano;
+    plano.numero = "017";
+    plano.primeiro_vencimento = "10/05/2026";
+    plano.quantidade = 2;
+    plano.valor = "100,00";
+    carne.tabela = np::parcelas::montar_tabela(plano);
+    // The form's note carries the form's code; the set without a receiver
+    // drops it rather than print it on every installment.
+    carne.base.pix = np::pix::payload_da_nota(RECEBEDOR, carne.base);
+
+    const fs::path com_pix_da_base = pasta / "a.pdf";
+    np::saida::construir_carne(com_pix_da_base.string(), carne, saida);
+    carne.base.pix.clear();
+    const fs::path sem_pix = pasta / "b.pdf";
+    np::saida::construir_carne(sem_pix.string(), carne, saida);
+    EXPECT_EQ(np::teste::ler_arquivo(com_pix_da_base), np::teste::ler_arquivo(sem_pix));
+    EXPECT_EQ(leitor.ler_paginas(sem_pix).at(0).preenchimentos, 0);
+}
+
+} // namespace
