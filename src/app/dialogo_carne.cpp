@@ -1,5 +1,6 @@
 #include "app/dialogo_carne.h"
 
+#include "app/fontes_qt.h"
 #include "app/campos_mascarados.h"
 #include "app/texto_qt.h"
 
@@ -29,12 +30,6 @@
 namespace np {
 
 namespace {
-
-QFont arial(int pontos, bool negrito) {
-    QFont fonte(QStringLiteral("Arial"), pontos);
-    fonte.setBold(negrito);
-    return fonte;
-}
 
 // The editors of the table's due dates and amounts carry the same masks as
 // the fields above it, which are the form's.

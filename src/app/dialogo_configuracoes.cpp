@@ -1,5 +1,6 @@
 #include "app/dialogo_configuracoes.h"
 
+#include "app/fontes_qt.h"
 #include "app/dialogo_sem_teclas.h"
 
 #include <QBoxLayout>
@@ -13,12 +14,6 @@
 namespace np {
 
 namespace {
-
-QFont arial(int pontos, bool negrito) {
-    QFont fonte(QStringLiteral("Arial"), pontos);
-    fonte.setBold(negrito);
-    return fonte;
-}
 
 QPushButton* botao_sem_enter(const QString& texto, QWidget* pai) {
     auto* botao = new QPushButton(texto, pai);

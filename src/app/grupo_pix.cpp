@@ -1,5 +1,7 @@
 #include "app/grupo_pix.h"
 
+#include "app/fontes_qt.h"
+
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -9,12 +11,6 @@
 namespace np {
 
 namespace {
-
-QFont arial(int pontos, bool negrito) {
-    QFont fonte(QStringLiteral("Arial"), pontos);
-    fonte.setBold(negrito);
-    return fonte;
-}
 
 QLineEdit* criar_entrada(QFormLayout* formulario, QWidget* pai, const QString& rotulo,
                          const std::string& texto, const QString& exemplo) {
@@ -44,9 +40,9 @@ GrupoPix criar_grupo_pix(QWidget* pai, const pix::Recebedor& recebedor) {
     g.campo_cidade = criar_entrada(formulario, g.grupo, QStringLiteral("Cidade do recebedor"),
                                  recebedor.cidade, QStringLiteral("até 15 letras"));
     g.grupo->setObjectName(QStringLiteral("grupo_pix"));
-    g.campo_chave->setObjectName(QStringLiteral("ent_pix_chave"));
-    g.campo_nome->setObjectName(QStringLiteral("ent_pix_nome"));
-    g.campo_cidade->setObjectName(QStringLiteral("ent_pix_cidade"));
+    g.campo_chave->setObjectName(QStringLiteral("campo_pix_chave"));
+    g.campo_nome->setObjectName(QStringLiteral("campo_pix_nome"));
+    g.campo_cidade->setObjectName(QStringLiteral("campo_pix_cidade"));
     return g;
 }
 
