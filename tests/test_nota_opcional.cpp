@@ -3,6 +3,7 @@
 // and font, and the frame grown to hold an address line.
 #include "document/nota_pdf.h"
 #include "support/leitor_pdf.h"
+#include "support/notas_longas.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,7 @@ constexpr double H = 841.89;
 constexpr double TOLERANCIA = 0.01 * CM;
 
 Nota simples() {
-    Nota nota;
-    nota.numero = "017";
-    nota.vencimento = "10/05/2026";
-    nota.valor = "1.500,00";
-    nota.extenso = "Mil e quinhentos reais";
-    nota.credor = "Loja Modelo";
-    nota.cpf_credor = "12.345.678/0001-95";
-    nota.cidade = "Curitiba";
-    nota.emissao = "15/04/2026";
-    nota.devedor = "Cliente Exemplo";
-    nota.cpf_devedor = "529.982.247-25";
-    return nota;
+    return np::teste::nota_curta_valida();
 }
 
 Nota completa() {

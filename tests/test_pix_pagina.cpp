@@ -7,6 +7,7 @@
 #include "output/carne.h"
 #include "regras/pix.h"
 #include "support/leitor_pdf.h"
+#include "support/notas_longas.h"
 #include "support/support.h"
 
 #include <QImage>
@@ -30,18 +31,7 @@ namespace {
 const np::pix::Recebedor RECEBEDOR{"+5541999998888", "Loja Modelo São João", "Curitiba"};
 
 Nota nota_curta() {
-    Nota nota;
-    nota.numero = "017";
-    nota.vencimento = "10/05/2026";
-    nota.valor = "1.500,00";
-    nota.extenso = "Mil e quinhentos reais";
-    nota.credor = "Loja Modelo";
-    nota.cpf_credor = "12.345.678/0001-95";
-    nota.cidade = "Curitiba";
-    nota.emissao = "15/04/2026";
-    nota.devedor = "Cliente Exemplo";
-    nota.cpf_devedor = "529.982.247-25";
-    return nota;
+    return np::teste::nota_curta_valida();
 }
 
 class PixNaPagina : public ::testing::Test {

@@ -42,6 +42,15 @@ inline Nota nota_curta() {
     return nota;
 }
 
+// The same note with taxpayer numbers whose check digits hold, for pages
+// that must go out without a question.
+inline Nota nota_curta_valida() {
+    Nota nota = nota_curta();
+    nota.cpf_credor = "12.345.678/0001-95";
+    nota.cpf_devedor = "529.982.247-25";
+    return nota;
+}
+
 struct CasoLongo {
     const char* nome;
     Nota nota;
