@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -88,15 +89,20 @@ void BM_LerPlanilha(benchmark::State& state) {
 }
 BENCHMARK(BM_LerPlanilha)->ArgName("notas")->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// Read, composed and written durably, as the command line does.
-void BM_Lote(benchmark::State& state) {
+// Read, composed and written durably, as the command line does; with a
+// receiver, each note also gets its Pix payload and its QR code drawn.
+void medir_lote(benchmark::State& state, const char* arquivo,
+                const std::optional<np::pix::Recebedor>& recebedor) {
     const auto notas = state.range(0);
     const std::string bytes = planilha(static_cast<int>(notas));
-    const std::string saida = (pasta() / "lote.pdf").string();
+    const std::string saida = (pasta() / arquivo).string();
     const auto fonte_logo = np::documento::FonteImagem::arquivo(imagens().logo.string());
     const auto fonte_marca = np::documento::FonteImagem::arquivo(imagens().marca.string());
     for (auto _ : state) {
-        const np::lote::Planilha lida = np::lote::ler_planilha(bytes);
+        np::lote::Planilha lida = np::lote::ler_planilha(bytes);
+        if (recebedor)
+            for (np::Nota& nota : lida.notas)
+                nota.pix = np::pix::payload_da_nota(*recebedor, nota);
         np::documento::DocumentoNotas documento;
         documento.carregar_imagens(fonte_logo, fonte_marca, std::cerr);
         np::documento::desenhar_notas(documento, lida.notas, 2);
@@ -107,6 +113,10 @@ void BM_Lote(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(notas), benchmark::Counter::kIsRate);
     state.counters["pico_MiB"] = pico_de_memoria_mib();
 }
+
+void BM_Lote(benchmark::State& state) {
+    medir_lote(state, "lote.pdf", std::nullopt);
+}
 BENCHMARK(BM_Lote)
     ->ArgName("notas")
     ->Arg(120)
@@ -115,28 +125,8 @@ BENCHMARK(BM_Lote)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The same with a Pix code on every note: its payload made from the note and
-// its QR code drawn as the page is.
 void BM_LoteComPix(benchmark::State& state) {
-    const auto notas = state.range(0);
-    const std::string bytes = planilha(static_cast<int>(notas));
-    const std::string saida = (pasta() / "lote-pix.pdf").string();
-    const auto fonte_logo = np::documento::FonteImagem::arquivo(imagens().logo.string());
-    const auto fonte_marca = np::documento::FonteImagem::arquivo(imagens().marca.string());
-    const np::pix::Recebedor recebedor{"+5541999998888", "Loja Modelo", "Curitiba"};
-    for (auto _ : state) {
-        np::lote::Planilha lida = np::lote::ler_planilha(bytes);
-        for (np::Nota& nota : lida.notas)
-            nota.pix = np::pix::payload_da_nota(recebedor, nota);
-        np::documento::DocumentoNotas documento;
-        documento.carregar_imagens(fonte_logo, fonte_marca, std::cerr);
-        np::documento::desenhar_notas(documento, lida.notas, 2);
-        documento.gravar(saida);
-    }
-    state.counters["bytes_pdf"] = static_cast<double>(fs::file_size(saida));
-    state.counters["notas/s"] =
-        benchmark::Counter(static_cast<double>(notas), benchmark::Counter::kIsRate);
-    state.counters["pico_MiB"] = pico_de_memoria_mib();
+    medir_lote(state, "lote-pix.pdf", np::pix::Recebedor{"+5541999998888", "Loja Modelo", "Curitiba"});
 }
 BENCHMARK(BM_LoteComPix)
     ->ArgName("notas")
