@@ -85,7 +85,8 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
         .notas_emitidas = [this] { registro_->abrir(); },
     };
     formulario_ = new FormularioNota(
-        centro_, armazenamento::nota_salva(), impressoras, std::move(acoes));
+        centro_, armazenamento::nota_dos_dados(configuracoes_, armazenamento::CONFIG_FILE),
+        impressoras, std::move(acoes));
     painel_ = new PainelPreview(centro_);
     filtro_ = std::make_unique<Filtro>(*this);
     centro_->installEventFilter(filtro_.get());

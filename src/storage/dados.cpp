@@ -141,8 +141,4 @@ Nota nota_dos_dados(const Dados& dados, const std::filesystem::path& caminho_dad
     return nota;
 }
 
-Nota nota_salva() {
-    return nota_dos_dados(carregar_dados(CONFIG_FILE), CONFIG_FILE);
-}
-
 } // namespace np::armazenamento

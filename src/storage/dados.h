@@ -38,10 +38,6 @@ Dados carregar_dados_exigidos(const std::filesystem::path& caminho);
 // as carregar_dados reads: missing or broken, the note has no optional values.
 Nota nota_dos_dados(const Dados& dados, const std::filesystem::path& caminho_dados);
 
-// The note the working directory's files hold, as the window starts with it:
-// a file that is missing or broken gives empty values.
-Nota nota_salva();
-
 // The file's bytes for `dados`: UTF-8, one member per line indented by four
 // blanks, non-ASCII characters as themselves.
 std::string serializar(const Dados& dados);
