@@ -6,7 +6,7 @@
 // The file goes into a fresh folder under the working directory (or
 // NP_BENCH_PASTA), on a disk as a saved set is, removed at exit.
 #include "imagens_de_teste.h"
-#include "output/carne.h"
+#include "saida/carne.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 // Loading the saved-data file at start-up: the program's own twelve members,
 // and a hostile file of nested brackets just under the 16 MiB size limit,
 // which must be refused as quickly as it is read.
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // The photos take a while to make: they are written into NP_BENCH_FOTOS and
 // kept there when it is set (and reused the next time), otherwise into a fresh
 // folder under the working directory, removed at exit.
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "imagens_de_teste.h"
 #include "preview/preview.h"
 

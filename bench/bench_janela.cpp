@@ -13,7 +13,7 @@
 #include "comum/dialogos.h"
 #include "support/impressoras_falsas.h"
 #include "regras/campos.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -64,7 +64,7 @@ const Imagens& imagens() {
 }
 
 // Every box would stop the typing: one asked for is a failed run.
-class DialogosMudos : public np::plataforma::Dialogos {
+class DialogosMudos : public np::comum::Dialogos {
   public:
     int chamados = 0;
     void informacao(const QString&, const QString&) override { ++chamados; }

@@ -8,7 +8,7 @@
 //
 // comparar_reportlab.sh uses the second form to give the program and a plain
 // script of another stack the same input, and measures both from outside.
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "imagens_de_teste.h"
 #include "lote/planilha.h"
 #include "regras/data.h"

@@ -8,7 +8,7 @@
 // parent folder; the context printed at start says where the file went and on
 // which kind of file system.
 #include "app/painel_preview.h"
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "imagens_de_teste.h"
 #include "preview/preview.h"
 

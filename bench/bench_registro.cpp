@@ -118,7 +118,7 @@ void popular() {
     }
 }
 
-class DialogosMudos : public np::plataforma::Dialogos {
+class DialogosMudos : public np::comum::Dialogos {
   public:
     void informacao(const QString&, const QString&) override {}
     void aviso(const QString&, const QString&) override {}

@@ -1,5 +1,5 @@
-#include "output/acoes.h"
-#include "platform/arquivo.h"
+#include "saida/acoes.h"
+#include "plataforma/arquivo.h"
 #include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/support.h"

@@ -3,7 +3,7 @@
 #include "app/nota_promissoria_app.h"
 #include "support/impressoras_falsas.h"
 #include "regras/campos.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
 #include "support/pagina_janela.h"

@@ -1,5 +1,5 @@
-#include "platform/arquivo.h"
-#include "platform/erros.h"
+#include "plataforma/arquivo.h"
+#include "plataforma/erros.h"
 #include "support/especiais.h"
 #include "support/gravador_falho.h"
 #include "support/support.h"

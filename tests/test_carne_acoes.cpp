@@ -1,7 +1,7 @@
 // Saving and printing an installment book through the dialog seam: the checks
 // that stop it, the order of the writes, and what a failure leaves.
-#include "output/carne.h"
-#include "platform/arquivo.h"
+#include "saida/carne.h"
+#include "plataforma/arquivo.h"
 #include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"

@@ -1,8 +1,8 @@
 // The installment book's PDF read back with MuPDF: every note is the single
 // note's page, the second of a sheet exactly half a page lower, the cut line
 // between, and each picture stored once however many notes carry it.
-#include "document/nota_pdf.h"
-#include "output/carne.h"
+#include "documento/nota_pdf.h"
+#include "saida/carne.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 

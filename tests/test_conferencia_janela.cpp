@@ -197,7 +197,7 @@ TEST_F(Conferencia, afterNao_theCursorGoesToTheFieldConcerned) {
 
 // The real box: "Sim" and "Não" in that order, "Não" answering Return and Escape.
 TEST(PerguntaReal, simAndNao_naoIsTheDefaultAndTheEscape) {
-    auto dialogos = np::plataforma::criar_dialogos_qt(nullptr);
+    auto dialogos = np::comum::criar_dialogos_qt(nullptr);
     for (int tecla : {Qt::Key_Return, Qt::Key_Escape}) {
         QStringList botoes;
         QTimer::singleShot(0, [&] {

@@ -1,6 +1,6 @@
-#include "platform/arquivo.h"
-#include "storage/dados.h"
-#include "storage/pix.h"
+#include "plataforma/arquivo.h"
+#include "armazenamento/dados.h"
+#include "armazenamento/pix.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>

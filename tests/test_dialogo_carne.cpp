@@ -4,7 +4,7 @@
 #include "app/dialogo_carne.h"
 #include "app/nota_promissoria_app.h"
 #include "support/impressoras_falsas.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
 #include "support/pagina_janela.h"

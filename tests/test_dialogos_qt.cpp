@@ -104,7 +104,7 @@ Resultado salvar_digitando(const fs::path& pasta, const QString& nome,
             dialogo->reject();
         }
     });
-    auto dialogos = np::plataforma::criar_dialogos_qt(nullptr);
+    auto dialogos = np::comum::criar_dialogos_qt(nullptr);
     resultado->escolhido =
         dialogos->salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"))
             .toStdString();
@@ -177,7 +177,7 @@ TEST(DonoDaCaixa, aBoxGoesOverTheProgramsWindowTheUserIsIn_neverAnotherProgramsO
     segunda->show();
     QWidget alheia; // a top-level window outside the main one's tree
     alheia.show();
-    auto dialogos = np::plataforma::criar_dialogos_qt(&principal);
+    auto dialogos = np::comum::criar_dialogos_qt(&principal);
 
     struct Caso {
         const char* nome;
@@ -196,7 +196,7 @@ TEST(DonoDaCaixa, aBoxGoesOverTheProgramsWindowTheUserIsIn_neverAnotherProgramsO
             caso.ativa->activateWindow();
         QApplication::setActiveWindow(caso.ativa);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == caso.ativa; }));
-        EXPECT_EQ(np::plataforma::dono_da_caixa(&principal), caso.dono);
+        EXPECT_EQ(np::comum::dono_da_caixa(&principal), caso.dono);
         // The box itself becomes the active window while it is up; put back
         // what the case says before the next look.
         EXPECT_EQ(dono_da_caixa_mostrada([&] {
@@ -209,7 +209,7 @@ TEST(DonoDaCaixa, aBoxGoesOverTheProgramsWindowTheUserIsIn_neverAnotherProgramsO
     // Once that window is closed, boxes go back over the main one.
     segunda->hide();
     QApplication::setActiveWindow(nullptr);
-    EXPECT_EQ(np::plataforma::dono_da_caixa(&principal), &principal);
+    EXPECT_EQ(np::comum::dono_da_caixa(&principal), &principal);
 }
 
 } // namespace

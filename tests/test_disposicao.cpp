@@ -2,9 +2,9 @@
 // nothing stands over anything, everything stays inside the frame and the frame
 // inside its half of the sheet; values that always fitted keep their places;
 // a note that can't fit is refused naming the value to shorten.
-#include "document/disposicao.h"
-#include "document/documento_pdf.h"
-#include "document/texto.h"
+#include "documento/disposicao.h"
+#include "documento/documento_pdf.h"
+#include "documento/texto.h"
 #include "regras/campos.h"
 #include "support/notas_longas.h"
 

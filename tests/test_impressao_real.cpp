@@ -5,8 +5,8 @@
 // Run alone, without that server's variables, every test fails at once.
 #include "app/dialogo_carne.h"
 #include "app/nota_promissoria_app.h"
-#include "platform/impressoras.h"
-#include "storage/dados.h"
+#include "plataforma/impressoras.h"
+#include "armazenamento/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
 #include "support/pagina_janela.h"

@@ -1,7 +1,7 @@
 // The CUPS backend against a private CUPS server (tests/cups/com_cupsd.sh).
 // Run alone, without that server's variables, every test fails at once.
 
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 #include "support/pdf_minimo.h"
 
 #include <cups/cups.h>

@@ -5,7 +5,7 @@
 #include "app/traducoes.h"
 #include "support/impressoras_falsas.h"
 #include "regras/campos.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/pagina_janela.h"
 #include "support/gravador_falho.h"

@@ -12,7 +12,7 @@
 #include "registro/banco.h"
 #include "registro/registro.h"
 #include "regras/pix.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 #include "support/dialogos_falsos.h"
 #include "support/leitor_pdf.h"
 #include "support/pagina_janela.h"

@@ -1,6 +1,6 @@
 // Reading a file whole, and only a regular file: special files are refused at
 // once instead of hanging or being read without end.
-#include "platform/leitura.h"
+#include "plataforma/leitura.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // runs it (no X server, no Wayland, no Qt platform chosen), its exit statuses,
 // and the PDFs it writes read back; the printer step and the progress line
 // with doubles in place of the system's printers and clock.
-#include "document/documento_pdf.h"
+#include "documento/documento_pdf.h"
 #include "lote/console.h"
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"

@@ -2,7 +2,7 @@
 // MuPDF, one and two to a sheet, with and without a logo: the texts as drawn
 // lie pairwise apart, off the logo, inside the frame as drawn, the frame inside
 // its half of the sheet, and the page still says every value whole.
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "support/leitor_pdf.h"
 #include "support/notas_longas.h"
 #include "support/support.h"

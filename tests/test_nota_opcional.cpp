@@ -1,7 +1,7 @@
 // The note's optional elements (place of payment, addresses, guarantor) read
 // back from the written page: each only when its value is set, in its place
 // and font, and the frame grown to hold an address line.
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "support/leitor_pdf.h"
 #include "support/notas_longas.h"
 #include "support/support.h"

@@ -1,7 +1,7 @@
 // The composed note read back from the written PDF: where each text and line
 // stands, how the images are placed and rendered, and what the failures leave.
-#include "document/nota_pdf.h"
-#include "platform/arquivo.h"
+#include "documento/nota_pdf.h"
+#include "plataforma/arquivo.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 

@@ -2,9 +2,9 @@
 // read by a real QR decoder (zbar's zbarimg) gives back exactly the payload of
 // that note, for a single note and for the installments of a carnê, each with
 // its own amount and number. The modules are vector fills, not a picture.
-#include "document/nota_pdf.h"
-#include "document/qr.h"
-#include "output/carne.h"
+#include "documento/nota_pdf.h"
+#include "documento/qr.h"
+#include "saida/carne.h"
 #include "regras/pix.h"
 #include "support/leitor_pdf.h"
 #include "support/notas_longas.h"

@@ -1,5 +1,5 @@
 // The body sentence and how it wraps into the lines of the text block.
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 
 #include <gtest/gtest.h>
 

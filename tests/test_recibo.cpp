@@ -1,7 +1,7 @@
 // The receipt of a payment: its sentence for a whole and a partial payment,
 // and the page read back, laid out in the note's fonts and frame.
-#include "document/recibo.h"
-#include "document/texto.h"
+#include "documento/recibo.h"
+#include "documento/texto.h"
 #include "support/leitor_pdf.h"
 #include "support/support.h"
 

@@ -3,8 +3,8 @@
 #include "app/controlador_registro.h"
 #include "app/dialogo_carne.h"
 #include "app/janela_nota.h"
-#include "output/carne.h"
-#include "output/falhas.h"
+#include "saida/carne.h"
+#include "saida/falhas.h"
 
 #include <QPushButton>
 
@@ -41,7 +41,7 @@ ControladorCarne::ControladorCarne(QWidget* raiz, JanelaNota& janela,
                                    const armazenamento::Dados& configuracoes,
                                    const std::optional<pix::Recebedor>& recebedor_pix,
                                    std::ostream& diagnosticos, ControladorRegistro& registro,
-                                   plataforma::Dialogos& dialogos,
+                                   comum::Dialogos& dialogos,
                                    plataforma::Impressoras& impressoras)
     : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), recebedor_pix_(recebedor_pix),
       diagnosticos_(diagnosticos),

@@ -4,14 +4,17 @@
 
 #include <optional>
 
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <iosfwd>
 
 class QWidget;
 
-namespace np::plataforma {
+namespace np::comum {
 class Dialogos;
+} // namespace np::comum
+
+namespace np::plataforma {
 class Impressoras;
 } // namespace np::plataforma
 
@@ -28,7 +31,7 @@ class ControladorCarne {
     ControladorCarne(QWidget* raiz, JanelaNota& janela,
                      const armazenamento::Dados& configuracoes,
                      const std::optional<pix::Recebedor>& recebedor_pix, std::ostream& diagnosticos,
-                     ControladorRegistro& registro, plataforma::Dialogos& dialogos,
+                     ControladorRegistro& registro, comum::Dialogos& dialogos,
                      plataforma::Impressoras& impressoras);
 
     // The dialog, modal over the window.
@@ -41,7 +44,7 @@ class ControladorCarne {
     const std::optional<pix::Recebedor>& recebedor_pix_;
     std::ostream& diagnosticos_;
     ControladorRegistro& registro_;
-    plataforma::Dialogos& dialogos_;
+    comum::Dialogos& dialogos_;
     plataforma::Impressoras& impressoras_;
 };
 

@@ -3,9 +3,9 @@
 #include "app/dialogo_configuracoes.h"
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
-#include "output/falhas.h"
+#include "saida/falhas.h"
 #include "comum/dialogos.h"
-#include "storage/pix.h"
+#include "armazenamento/pix.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -19,7 +19,7 @@ namespace np {
 ControladorConfiguracoes::ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
                                                    armazenamento::Dados& configuracoes,
                                                    std::optional<pix::Recebedor>& recebedor_pix,
-                                                   plataforma::Dialogos& dialogos)
+                                                   comum::Dialogos& dialogos)
     : raiz_(raiz), janela_(janela), configuracoes_(configuracoes), recebedor_pix_(recebedor_pix),
       dialogos_(dialogos) {}
 
@@ -40,7 +40,7 @@ void ControladorConfiguracoes::abrir() {
     };
 
     // The box, and the same text as one line on standard error.
-    const auto relatar = [this](void (plataforma::Dialogos::*caixa)(const QString&, const QString&),
+    const auto relatar = [this](void (comum::Dialogos::*caixa)(const QString&, const QString&),
                                 const QString& titulo, const std::string& texto) {
         saida::escrever_linha(texto);
         (dialogos_.*caixa)(titulo, qs(texto));
@@ -54,7 +54,7 @@ void ControladorConfiguracoes::abrir() {
         const pix::Recebedor digitado = recebedor_digitado(grupo_pix);
         const pix::RecebedorConferido conferido = pix::conferir_recebedor(digitado);
         if (!conferido.valido()) {
-            relatar(&plataforma::Dialogos::erro, QStringLiteral("Erro"), conferido.erro);
+            relatar(&comum::Dialogos::erro, QStringLiteral("Erro"), conferido.erro);
             // The key is checked first; past it, the name, then the city.
             QLineEdit* culpada = grupo_pix.campo_chave;
             if (pix::ler_chave(digitado.chave).valida())
@@ -82,14 +82,14 @@ void ControladorConfiguracoes::abrir() {
                 recebedor.chave.empty() ? std::nullopt : std::optional<pix::Recebedor>(recebedor);
         };
         if (const auto falha = saida::falha_ao(salvar_tudo)) {
-            relatar(&plataforma::Dialogos::erro, QStringLiteral("Erro"),
+            relatar(&comum::Dialogos::erro, QStringLiteral("Erro"),
                     "Erro ao salvar as configurações: " + *falha);
             return;
         }
         // Saved; only the picture failed (a watermark that can't be drawn, say).
         // The dialog stays so that another picture can be chosen.
         if (const auto falha = saida::falha_ao([this] { janela_.atualizar_preview(); })) {
-            relatar(&plataforma::Dialogos::aviso, QStringLiteral("Aviso"),
+            relatar(&comum::Dialogos::aviso, QStringLiteral("Aviso"),
                     "As configurações foram salvas, mas a pré-visualização não pôde ser "
                     "atualizada: " +
                         *falha);

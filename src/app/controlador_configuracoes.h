@@ -1,15 +1,15 @@
 #pragma once
 
 #include "regras/pix.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <optional>
 
 class QWidget;
 
-namespace np::plataforma {
+namespace np::comum {
 class Dialogos;
-} // namespace np::plataforma
+} // namespace np::comum
 
 namespace np {
 
@@ -25,7 +25,7 @@ class ControladorConfiguracoes {
     ControladorConfiguracoes(QWidget* raiz, JanelaNota& janela,
                              armazenamento::Dados& configuracoes,
                              std::optional<pix::Recebedor>& recebedor_pix,
-                             plataforma::Dialogos& dialogos);
+                             comum::Dialogos& dialogos);
 
     // The dialog, modal over the window.
     void abrir();
@@ -35,7 +35,7 @@ class ControladorConfiguracoes {
     JanelaNota& janela_;
     armazenamento::Dados& configuracoes_;
     std::optional<pix::Recebedor>& recebedor_pix_;
-    plataforma::Dialogos& dialogos_;
+    comum::Dialogos& dialogos_;
 };
 
 } // namespace np

@@ -3,7 +3,7 @@
 #include "app/controlador_registro.h"
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
-#include "output/acoes.h"
+#include "saida/acoes.h"
 #include "comum/dialogos.h"
 #include "regras/conferencia.h"
 #include "regras/mascaras.h"
@@ -33,7 +33,7 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
 ControladorEmissao::ControladorEmissao(JanelaNota& janela,
                                        const armazenamento::Dados& configuracoes,
                                        std::ostream& diagnosticos, ControladorRegistro& registro,
-                                       plataforma::Dialogos& dialogos,
+                                       comum::Dialogos& dialogos,
                                        plataforma::Impressoras& impressoras)
     : janela_(janela), configuracoes_(configuracoes), diagnosticos_(diagnosticos),
       registro_(registro), dialogos_(dialogos), impressoras_(impressoras),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <iosfwd>
 #include <memory>
@@ -11,8 +11,11 @@
 #include <string>
 #include <utility>
 
-namespace np::plataforma {
+namespace np::comum {
 class Dialogos;
+} // namespace np::comum
+
+namespace np::plataforma {
 class Impressoras;
 } // namespace np::plataforma
 
@@ -30,7 +33,7 @@ class ControladorEmissao {
     // uses; `diagnosticos` gets the line of a logo that can't be drawn.
     ControladorEmissao(JanelaNota& janela, const armazenamento::Dados& configuracoes,
                        std::ostream& diagnosticos, ControladorRegistro& registro,
-                       plataforma::Dialogos& dialogos, plataforma::Impressoras& impressoras);
+                       comum::Dialogos& dialogos, plataforma::Impressoras& impressoras);
     ~ControladorEmissao();
     ControladorEmissao(const ControladorEmissao&) = delete;
     ControladorEmissao& operator=(const ControladorEmissao&) = delete;
@@ -52,7 +55,7 @@ class ControladorEmissao {
     const armazenamento::Dados& configuracoes_;
     std::ostream& diagnosticos_;
     ControladorRegistro& registro_;
-    plataforma::Dialogos& dialogos_;
+    comum::Dialogos& dialogos_;
     plataforma::Impressoras& impressoras_;
     std::unique_ptr<Contexto> contexto_;
     // The note composed last for saving or printing, with its pictures'

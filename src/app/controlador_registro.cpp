@@ -5,7 +5,7 @@
 namespace np {
 
 ControladorRegistro::ControladorRegistro(QWidget* raiz, JanelaNota& janela,
-                                         plataforma::Dialogos& dialogos,
+                                         comum::Dialogos& dialogos,
                                          plataforma::Impressoras& impressoras,
                                          std::ostream& diagnosticos)
     : raiz_(raiz), janela_(janela), dialogos_(dialogos), impressoras_(impressoras),

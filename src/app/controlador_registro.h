@@ -2,8 +2,8 @@
 
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
-#include "document/nota_pdf.h"
-#include "output/emissao.h"
+#include "documento/nota_pdf.h"
+#include "saida/emissao.h"
 #include "registro/registro.h"
 #include "regras/nota.h"
 
@@ -16,8 +16,11 @@
 
 class QWidget;
 
-namespace np::plataforma {
+namespace np::comum {
 class Dialogos;
+} // namespace np::comum
+
+namespace np::plataforma {
 class Impressoras;
 } // namespace np::plataforma
 
@@ -29,7 +32,7 @@ class JanelaNota;
 // Emitidas", and what the save and print keep in it.
 class ControladorRegistro : private AcoesJanelaRegistro {
   public:
-    ControladorRegistro(QWidget* raiz, JanelaNota& janela, plataforma::Dialogos& dialogos,
+    ControladorRegistro(QWidget* raiz, JanelaNota& janela, comum::Dialogos& dialogos,
                         plataforma::Impressoras& impressoras, std::ostream& diagnosticos);
     ~ControladorRegistro() override;
     ControladorRegistro(const ControladorRegistro&) = delete;
@@ -57,7 +60,7 @@ class ControladorRegistro : private AcoesJanelaRegistro {
 
     QWidget* raiz_;
     JanelaNota& janela_;
-    plataforma::Dialogos& dialogos_;
+    comum::Dialogos& dialogos_;
     plataforma::Impressoras& impressoras_;
     std::ostream& diagnosticos_;
     AcessoRegistro acesso_;

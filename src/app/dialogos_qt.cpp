@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace np::plataforma {
+namespace np::comum {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::unique_ptr<Dialogos> criar_dialogos_qt(QWidget* dono) {
     return std::make_unique<DialogosQt>(dono);
 }
 
-} // namespace np::plataforma
+} // namespace np::comum

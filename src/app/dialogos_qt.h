@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace np::plataforma {
+namespace np::comum {
 
 // Real modal boxes and dialogs, owned by `dono` (may be null).
 std::unique_ptr<Dialogos> criar_dialogos_qt(QWidget* dono);
@@ -17,4 +17,4 @@ std::unique_ptr<Dialogos> criar_dialogos_qt(QWidget* dono);
 // raise the main window over the one the user was in.
 QWidget* dono_da_caixa(QWidget* dono);
 
-} // namespace np::plataforma
+} // namespace np::comum

@@ -55,7 +55,7 @@ class EntradasQt : public EntradasRegistro {
 
     std::optional<Pagamento> pedir_pagamento(const QString& data_padrao,
                                              const QString& valor_padrao) override {
-        Formulario dialogo(plataforma::dono_da_caixa(dono_), QStringLiteral("Marcar como paga"));
+        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Marcar como paga"));
         QLineEdit* data =
             dialogo.campo(QStringLiteral("Data do pagamento (DD/MM/AAAA):"), data_padrao, "data");
         QLineEdit* valor = dialogo.campo(QStringLiteral("Valor pago (R$):"), valor_padrao, "valor");
@@ -65,7 +65,7 @@ class EntradasQt : public EntradasRegistro {
     }
 
     std::optional<QString> pedir_motivo() override {
-        Formulario dialogo(plataforma::dono_da_caixa(dono_), QStringLiteral("Cancelar nota"));
+        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Cancelar nota"));
         QLineEdit* motivo =
             dialogo.campo(QStringLiteral("Motivo do cancelamento:"), QString(), "motivo");
         if (dialogo.exec() != QDialog::Accepted)

@@ -2,8 +2,8 @@
 
 #include "app/campos_mascarados.h"
 #include "app/texto_qt.h"
-#include "output/falhas.h"
-#include "platform/impressoras.h"
+#include "saida/falhas.h"
+#include "plataforma/impressoras.h"
 #include "regras/cpf_cnpj.h"
 #include "regras/extenso.h"
 #include "regras/mascaras.h"

@@ -2,7 +2,7 @@
 
 #include "regras/campos.h"
 #include "regras/nota.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <QString>
 #include <QWidget>

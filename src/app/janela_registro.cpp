@@ -2,13 +2,13 @@
 
 #include "app/entradas_registro.h"
 #include "app/texto_qt.h"
-#include "document/nota_pdf.h"
-#include "document/recibo.h"
-#include "output/acoes.h"
-#include "output/falhas.h"
-#include "platform/arquivo.h"
+#include "documento/nota_pdf.h"
+#include "documento/recibo.h"
+#include "saida/acoes.h"
+#include "saida/falhas.h"
+#include "plataforma/arquivo.h"
 #include "comum/dialogos.h"
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 #include "registro/banco.h"
 #include "registro/colunas.h"
 
@@ -77,7 +77,7 @@ registro::Envio envio_de(Emissao emissao, const std::string& destino) {
 AcoesJanelaRegistro::~AcoesJanelaRegistro() = default;
 
 JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanelaRegistro& acoes,
-                               EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
+                               EntradasRegistro& entradas, comum::Dialogos& dialogos,
                                plataforma::Impressoras& impressoras, std::ostream& diagnosticos)
     : QWidget(pai, Qt::Window), acesso_(acesso), acoes_(acoes), entradas_(entradas),
       dialogos_(dialogos), impressoras_(impressoras), diagnosticos_(diagnosticos) {

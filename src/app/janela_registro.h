@@ -4,11 +4,11 @@
 // only the rows it shows, found as the user types, filtered by situation,
 // sorted by any column, and the actions on the selected note.
 
-#include "output/emissao.h"
+#include "saida/emissao.h"
 #include "registro/registro.h"
 #include "regras/data.h"
 #include "regras/nota.h"
-#include "storage/arquivos.h"
+#include "armazenamento/arquivos.h"
 
 #include "app/modelo_notas.h"
 
@@ -30,8 +30,11 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace np::plataforma {
+namespace np::comum {
 class Dialogos;
+} // namespace np::comum
+
+namespace np::plataforma {
 class Impressoras;
 } // namespace np::plataforma
 
@@ -76,7 +79,7 @@ class JanelaRegistro : public QWidget {
     // Opens the register; a register that can't be opened leaves the window
     // empty, and mostrar() says why.
     JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanelaRegistro& acoes,
-                   EntradasRegistro& entradas, plataforma::Dialogos& dialogos,
+                   EntradasRegistro& entradas, comum::Dialogos& dialogos,
                    plataforma::Impressoras& impressoras, std::ostream& diagnosticos);
     ~JanelaRegistro() override;
 
@@ -122,7 +125,7 @@ class JanelaRegistro : public QWidget {
     AcessoRegistro& acesso_;
     AcoesJanelaRegistro& acoes_;
     EntradasRegistro& entradas_;
-    plataforma::Dialogos& dialogos_;
+    comum::Dialogos& dialogos_;
     plataforma::Impressoras& impressoras_;
     std::ostream& diagnosticos_;
     std::shared_ptr<registro::RegistroNotas> registro_;

@@ -2,7 +2,7 @@
 #include "app/nota_promissoria_app.h"
 #include "app/traducoes.h"
 #include "lote/console.h"
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 #include "preview/impressao.h"
 #include "versao.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     // pages drawn by the same renderer as the preview.
     auto impressoras =
         np::plataforma::criar_impressoras_do_sistema(np::preview::rasterizar_para_impressora);
-    auto dialogos = np::plataforma::criar_dialogos_qt(&root);
+    auto dialogos = np::comum::criar_dialogos_qt(&root);
     // One stream for the program's diagnostic lines about the page (a logo
     // that can't be drawn), as the command line has them.
     np::NotaPromissoriaApp app(&root, *impressoras, *dialogos, std::cout);

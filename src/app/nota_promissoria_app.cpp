@@ -7,13 +7,13 @@
 #include "app/formulario_nota.h"
 #include "app/painel_preview.h"
 #include "app/texto_qt.h"
-#include "document/nota_pdf.h"
-#include "output/falhas.h"
-#include "platform/arquivo.h"
+#include "documento/nota_pdf.h"
+#include "saida/falhas.h"
+#include "plataforma/arquivo.h"
 #include "comum/dialogos.h"
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 #include "preview/preview.h"
-#include "storage/pix.h"
+#include "armazenamento/pix.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -51,7 +51,7 @@ class NotaPromissoriaApp::Filtro : public QObject {
 JanelaNota::~JanelaNota() = default;
 
 NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressoras& impressoras,
-                                       plataforma::Dialogos& dialogos, std::ostream& diagnosticos)
+                                       comum::Dialogos& dialogos, std::ostream& diagnosticos)
     : raiz_(raiz), diagnosticos_(diagnosticos) {
     raiz_->setWindowTitle(QStringLiteral("Nota Promissória"));
     configuracoes_ = armazenamento::carregar_dados(armazenamento::CONFIG_FILE);

@@ -3,7 +3,7 @@
 #include "app/janela_nota.h"
 #include "regras/nota.h"
 #include "regras/pix.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <QPointer>
 
@@ -17,8 +17,11 @@ class QMainWindow;
 class QObject;
 class QWidget;
 
-namespace np::plataforma {
+namespace np::comum {
 class Dialogos;
+} // namespace np::comum
+
+namespace np::plataforma {
 class Impressoras;
 } // namespace np::plataforma
 
@@ -41,7 +44,7 @@ class NotaPromissoriaApp : public JanelaNota {
     // tests; `diagnosticos` gets the lines about a logo that can't be drawn.
     // All must outlive the application object.
     NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressoras& impressoras,
-                       plataforma::Dialogos& dialogos, std::ostream& diagnosticos);
+                       comum::Dialogos& dialogos, std::ostream& diagnosticos);
     ~NotaPromissoriaApp() override;
     NotaPromissoriaApp(const NotaPromissoriaApp&) = delete;
     NotaPromissoriaApp& operator=(const NotaPromissoriaApp&) = delete;

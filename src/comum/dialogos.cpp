@@ -1,7 +1,7 @@
 #include "comum/dialogos.h"
 
-namespace np::plataforma {
+namespace np::comum {
 
 Dialogos::~Dialogos() = default;
 
-} // namespace np::plataforma
+} // namespace np::comum

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace np::plataforma {
+namespace np::comum {
 
 // Every message box and file dialog of the program goes through here, so that
 // tests can answer them without a person.
@@ -22,4 +22,4 @@ class Dialogos {
     virtual QString abrir_arquivo(const QString& titulo, const QString& filtro) = 0;
 };
 
-} // namespace np::plataforma
+} // namespace np::comum

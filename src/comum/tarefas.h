@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-namespace np::plataforma {
+namespace np::comum {
 
 // Runs `tarefa` on one of the application's worker threads and returns its
 // result (or its exception) through the future. The threads outlive the call,
@@ -21,4 +21,4 @@ template <typename Tarefa> auto em_segundo_plano(Tarefa tarefa) -> std::future<d
     return futuro;
 }
 
-} // namespace np::plataforma
+} // namespace np::comum

@@ -5,10 +5,10 @@
 #include "lote/registro_lote.h"
 #include "lote/relato.h"
 #include "lote/uma_nota.h"
-#include "platform/argumentos.h"
-#include "platform/terminal.h"
-#include "storage/arquivos.h"
-#include "storage/pix.h"
+#include "plataforma/argumentos.h"
+#include "plataforma/terminal.h"
+#include "armazenamento/arquivos.h"
+#include "armazenamento/pix.h"
 #include "versao.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // The program's command-line face: a note or a whole spreadsheet of notes
 // written as a PDF without a window, and so without a display.
 
-#include "document/documento_pdf.h"
-#include "document/nota_pdf.h"
-#include "platform/impressoras.h"
+#include "documento/documento_pdf.h"
+#include "documento/nota_pdf.h"
+#include "plataforma/impressoras.h"
 #include "regras/nota.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "lote/destino.h"
 
-#include "document/documento_pdf.h"
+#include "documento/documento_pdf.h"
 #include "registro/registro.h"
 #include "regras/texto.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <system_error>
 

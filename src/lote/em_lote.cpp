@@ -1,12 +1,12 @@
 #include "lote/em_lote.h"
 
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "lote/csv.h"
 #include "lote/planilha.h"
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
 #include "lote/relato.h"
-#include "platform/leitura.h"
+#include "plataforma/leitura.h"
 #include "regras/texto.h"
 
 #include <algorithm>

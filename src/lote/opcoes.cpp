@@ -2,10 +2,10 @@
 
 #include "lote/console.h"
 #include "lote/destino.h"
-#include "platform/argumentos.h"
+#include "plataforma/argumentos.h"
 #include "regras/texto.h"
-#include "storage/arquivos.h"
-#include "storage/dados.h"
+#include "armazenamento/arquivos.h"
+#include "armazenamento/dados.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

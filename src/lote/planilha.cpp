@@ -1,6 +1,6 @@
 #include "lote/planilha.h"
 
-#include "document/disposicao.h"
+#include "documento/disposicao.h"
 #include "lote/csv.h"
 #include "lote/progresso.h"
 #include "regras/conferencia.h"

@@ -1,12 +1,12 @@
 #include "lote/uma_nota.h"
 
-#include "document/disposicao.h"
-#include "document/nota_pdf.h"
+#include "documento/disposicao.h"
+#include "documento/nota_pdf.h"
 #include "lote/planilha.h"
 #include "lote/relato.h"
 #include "regras/conferencia.h"
 #include "regras/texto.h"
-#include "storage/dados.h"
+#include "armazenamento/dados.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 
 #include <optional>
 #include <string>

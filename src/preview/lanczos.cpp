@@ -471,7 +471,7 @@ void reamostrar(Motor::Pesos& guardados, const Raster& origem, Tamanho destino,
     const int bandas = (destino.largura + BANDA - 1) / BANDA;
     const int meio = std::min(destino.largura, (bandas + 1) / 2 * BANDA);
     auto segunda_metade =
-        plataforma::em_segundo_plano([&] { fazer_bandas(meio, destino.largura); });
+        comum::em_segundo_plano([&] { fazer_bandas(meio, destino.largura); });
     // The second half uses what this frame holds: it must end before the frame
     // does, also when the first half throws.
     try {

@@ -1,6 +1,6 @@
 #include "preview/motor_interno.h"
 
-#include "platform/leitura.h"
+#include "plataforma/leitura.h"
 #include "regras/texto.h"
 
 #include <mupdf/fitz.h>

@@ -12,7 +12,7 @@ namespace np::teste {
 // Dialogs answered by the test: every box is recorded instead of shown, and the
 // file dialogs take their answers from queues. An empty queue answers as a user
 // who cancels.
-class DialogosFalsos : public plataforma::Dialogos {
+class DialogosFalsos : public comum::Dialogos {
   public:
     enum class Tipo { informacao, aviso, erro, pergunta };
     struct Caixa {

@@ -6,7 +6,7 @@
 // as well, refuse nameless temporary files, and it notes which targets were
 // flushed. It is in use from its construction to its destruction.
 
-#include "platform/arquivo.h"
+#include "plataforma/arquivo.h"
 
 #include <cstddef>
 #include <mutex>

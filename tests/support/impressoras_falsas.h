@@ -3,7 +3,7 @@
 // The machine's printers as a test or a benchmark wants them: no spooler, no
 // paper, every print recorded.
 
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 
 #include <optional>
 #include <string>

@@ -151,7 +151,7 @@ void JanelaTeste::iniciar(plataforma::Impressoras& outras) {
     iniciar(outras, dialogos);
 }
 
-void JanelaTeste::iniciar(plataforma::Impressoras& outras, plataforma::Dialogos& outros) {
+void JanelaTeste::iniciar(plataforma::Impressoras& outras, comum::Dialogos& outros) {
     app = std::make_unique<NotaPromissoriaApp>(&root, outras, outros, std::cout);
 }
 

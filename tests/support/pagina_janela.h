@@ -6,7 +6,7 @@
 // window's members.
 
 #include "app/nota_promissoria_app.h"
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 #include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
 #include "support/support.h"
@@ -99,7 +99,7 @@ class JanelaTeste : public PaginaJanela {
     // The window over the fake printers and dialogs, or over others.
     void iniciar();
     void iniciar(plataforma::Impressoras& outras);
-    void iniciar(plataforma::Impressoras& outras, plataforma::Dialogos& outros);
+    void iniciar(plataforma::Impressoras& outras, comum::Dialogos& outros);
 };
 
 } // namespace np::teste

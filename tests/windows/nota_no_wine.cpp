@@ -12,7 +12,7 @@
 //
 // Exit status 0 when all is well, 1 with a line on stderr otherwise.
 #include "regras/campos.h"
-#include "document/nota_pdf.h"
+#include "documento/nota_pdf.h"
 #include "preview/impressao.h"
 #include "preview/preview.h"
 

@@ -1,6 +1,6 @@
 // The whole-file write of the Win32 backend, run as Windows code under Wine.
-#include "platform/arquivo.h"
-#include "platform/erros.h"
+#include "plataforma/arquivo.h"
+#include "plataforma/erros.h"
 #include "support/support.h"
 
 #include <gmock/gmock.h>

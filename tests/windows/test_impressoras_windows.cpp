@@ -3,7 +3,7 @@
 // What the spooler printed is checked on the Linux side after this program
 // ends: exactly one job, the one of PelaGdi.semProgramaParaPrintto_...,
 // whose two pages must show the note. The other prints here must leave no job.
-#include "platform/impressoras.h"
+#include "plataforma/impressoras.h"
 #include "support/support.h"
 
 #include <gmock/gmock.h>

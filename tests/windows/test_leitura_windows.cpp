@@ -1,6 +1,6 @@
 // Reading a regular file whole with the Win32 backend, run as Windows code
 // under Wine: a pipe or a device is refused at once.
-#include "platform/leitura.h"
+#include "plataforma/leitura.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The console face's Windows side: standard error sent to a pipe, as a
 // service or a redirected shell runs the program.
-#include "platform/terminal.h"
+#include "plataforma/terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,467 @@
+#include "documento/disposicao.h"
+
+#include "documento/recibo.h"
+#include "documento/texto.h"
+#include "regras/campos.h"
+#include "regras/conferencia.h"
+#include "regras/dinheiro.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace np::documento {
+
+namespace {
+
+constexpr double CM = PONTOS_POR_CM;
+constexpr double ALTURA_PAGINA = 841.89;
+
+// The frame and the columns inside it, across the page.
+constexpr double MOLDURA_X0 = 1.5 * CM;
+constexpr double MOLDURA_X1 = 19.5 * CM;
+constexpr double TEXTO_X0 = 2 * CM;   // the body, the issue line, the guarantor's block
+constexpr double TEXTO_X1 = 19 * CM;  // where the due date ends; no line goes past it
+constexpr double TITULO_X = 4 * CM;   // the title and the amount, right of the logo
+constexpr double DEVEDOR_X = 11 * CM; // the debtor's signature block
+constexpr double AVALISTA_X1 = 10.5 * CM;
+constexpr double ESPACO_TITULO = 0.5 * CM; // at least between the title and the due date
+
+// Places down from the top of the note, as the page has always had them.
+constexpr double TOPO_MOLDURA = 2 * CM;
+constexpr double LINHA_TITULO = 3.5 * CM;
+constexpr double LINHA_VALOR = 4.5 * CM;
+constexpr double LINHA_CORPO = 6 * CM;
+constexpr double LINHA_EMISSAO = 9.5 * CM;
+constexpr double ASSINATURA_ABAIXO_DA_EMISSAO = 1 * CM;
+constexpr double LEGENDA_ABAIXO_DA_ASSINATURA = 0.5 * CM;
+constexpr double BLOCO_ABAIXO_DA_ASSINATURA = 0.9 * CM;
+constexpr double PASSO_BLOCO = 0.4 * CM;
+constexpr double BASE_MOLDURA = 12 * CM;
+constexpr double BASE_MOLDURA_COM_ENDERECO = 12.5 * CM;
+// The frame's lower edge under the last line of a signature block that grew.
+constexpr double MOLDURA_ABAIXO_DO_BLOCO = 0.2 * CM;
+// Between lines of a title, an amount or an issue line that wrapped, and
+// between the body and the issue line it pushed down.
+constexpr double ENTRELINHA = 18;
+// How much closer under the amount the body starts when the note is pressed
+// for room.
+constexpr double CORPO_MAIS_PERTO = 0.5 * CM;
+// The frame's lower edge keeps this far above the cut line of its half sheet.
+constexpr double FOLGA_CORTE = 0.5 * CM;
+
+// How the note is tried until it fits: first in the page's own places; then
+// with the body closer under the amount and the issue line right under the
+// body rather than at its own place further down; then with the body at smaller sizes, its leading keeping the
+// 18 pt of 12 pt in proportion.
+struct Passo {
+    double tamanho_corpo;
+    bool junto;
+};
+constexpr std::array<Passo, 5> PASSOS = {
+    {{12, false}, {12, true}, {11, true}, {10, true}, {9, true}}};
+
+// No page can print a value this long (a half sheet holds well under a
+// thousand characters of body): it is refused before any work on it.
+constexpr std::size_t MAXIMO_PONTOS = 1500;
+
+// The logo's box and the room the title takes in it.
+constexpr double LOGO_X = 1.7 * CM;
+constexpr double LOGO_TOPO = 2.2 * CM;
+constexpr double LOGO_LARGURA = 4 * CM;
+constexpr double LOGO_ALTURA = 2 * CM;
+// A logo moved clear of the title keeps this far from it.
+constexpr double FOLGA_LOGO = 0.15 * CM;
+
+// A note with a Pix code has it at the right of the body, from under the
+// amount down, with "Pague com Pix" and the amount under it; the body and the
+// issue line wrap left of it, and the signatures stay below it.
+constexpr double QR_X1 = TEXTO_X1;
+constexpr double QR_X0 = QR_X1 - LADO_QR;
+constexpr double ESPACO_QR = 0.3 * CM;          // between the body and the code
+constexpr double QR_ABAIXO_DO_VALOR = 0.25 * CM; // the amount's baseline to the code's top
+constexpr double LEGENDA_QR = 0.4 * CM;         // the code's bottom to its caption's baseline
+constexpr double PASSO_LEGENDA_QR = 0.42 * CM;
+constexpr double TAMANHO_LEGENDA_QR = 10;
+// The signature line keeps this far under the caption's last line.
+constexpr double ASSINATURA_ABAIXO_DO_QR = 0.6 * CM;
+
+double largura(Fonte fonte, double tamanho, const std::string& texto) {
+    return largura_texto(fonte, tamanho, texto);
+}
+
+std::size_t pontos_de_codigo(std::string_view texto, std::size_t limite) {
+    std::size_t n = 0;
+    for (unsigned char c : texto) {
+        n += (c & 0xC0) != 0x80;
+        if (n > limite)
+            break;
+    }
+    return n;
+}
+
+// The note's values in the form they print in, each with the label that
+// names it to the user.
+struct Valor {
+    std::string_view rotulo;
+    std::string Nota::*membro;
+};
+
+const std::array<Valor, 15>& valores_da_nota() {
+    static const std::array<Valor, 15> valores = [] {
+        std::array<Valor, 15> v{};
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
+            v[i] = {CAMPOS_NOTA[i].chave, CAMPOS_NOTA[i].membro};
+        return v;
+    }();
+    return valores;
+}
+
+// The value to shorten when a note can't fit: the one that takes the most
+// room on the page.
+std::string campo_mais_longo(const Nota& nota) {
+    std::string_view rotulo = CHAVE_CREDOR;
+    double maior = -1;
+    for (const Valor& valor : valores_da_nota()) {
+        const std::string& texto = nota.*valor.membro;
+        const double l = pontos_de_codigo(texto, MAXIMO_PONTOS) > MAXIMO_PONTOS
+                             ? 1e300
+                             : largura(Fonte::Helvetica, 12, texto);
+        if (l > maior) {
+            maior = l;
+            rotulo = valor.rotulo;
+        }
+    }
+    return std::string(rotulo);
+}
+
+// Builds the placed elements of one page from the top of a note down.
+// Distances are measured down from the note's top; `topo` is that top's y.
+class Montagem {
+  public:
+    explicit Montagem(double topo) : topo_(topo) {}
+
+    // A string starting at `x`, ending at `x` or centred on it.
+    enum class Ancora { Inicio, Fim, Meio };
+
+    TextoPosto& texto(std::string conteudo, Fonte fonte, double tamanho, double x,
+                      double distancia, Ancora ancora = Ancora::Inicio) {
+        TextoPosto t;
+        t.largura = largura(fonte, tamanho, conteudo);
+        t.texto = std::move(conteudo);
+        t.fonte = fonte;
+        t.tamanho = tamanho;
+        t.x = ancora == Ancora::Fim ? x - t.largura : ancora == Ancora::Meio ? x - t.largura / 2 : x;
+        t.y = topo_ - distancia;
+        elementos_.emplace_back(std::move(t));
+        return std::get<TextoPosto>(elementos_.back());
+    }
+
+    // Lines one under another from `distancia`, `passo` apart; returns the
+    // distance of the last one.
+    double linhas(const std::vector<std::string>& linhas, Fonte fonte, double tamanho, double x,
+                  double distancia, double passo) {
+        double d = distancia;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            d = distancia + static_cast<double>(i) * passo;
+            texto(linhas[i], fonte, tamanho, x, d);
+        }
+        return d;
+    }
+
+    void traco(double x0, double distancia, double x1) {
+        elementos_.emplace_back(TracoPosto{x0, topo_ - distancia, x1, topo_ - distancia});
+    }
+
+    double y(double distancia) const { return topo_ - distancia; }
+    std::vector<Elemento> levar() { return std::move(elementos_); }
+
+  private:
+    double topo_;
+    std::vector<Elemento> elementos_;
+};
+
+// The title row: the number and the due date side by side where they fit;
+// otherwise the number goes on lines of its own under the title. Returns how
+// far the rows under it move down.
+double dispor_titulo(Montagem& m, const Nota& nota) {
+    const std::string titulo = "NOTA PROMISSÓRIA Nº " + nota.numero;
+    const std::string vencimento = "VENCIMENTO: " + (pagavel_a_vista(nota) ? std::string("À VISTA") : nota.vencimento);
+    const double w_vencimento = largura(Fonte::Negrito, 14, vencimento);
+    const double ate_vencimento = TEXTO_X1 - w_vencimento - ESPACO_TITULO;
+    const double coluna = TEXTO_X1 - TITULO_X;
+
+    if (TITULO_X + largura(Fonte::Negrito, 14, titulo) <= ate_vencimento) {
+        m.texto(titulo, Fonte::Negrito, 14, TITULO_X, LINHA_TITULO);
+        m.texto(vencimento, Fonte::Negrito, 14, TEXTO_X1, LINHA_TITULO, Montagem::Ancora::Fim);
+        return 0;
+    }
+    const std::string cabeca = "NOTA PROMISSÓRIA";
+    if (TITULO_X + largura(Fonte::Negrito, 14, cabeca) <= ate_vencimento) {
+        m.texto(cabeca, Fonte::Negrito, 14, TITULO_X, LINHA_TITULO);
+        m.texto(vencimento, Fonte::Negrito, 14, TEXTO_X1, LINHA_TITULO, Montagem::Ancora::Fim);
+        const auto numero = quebrar_como_digitado("Nº " + nota.numero, Fonte::Negrito, 14, coluna);
+        const double ultima = m.linhas(numero, Fonte::Negrito, 14, TITULO_X,
+                                       LINHA_TITULO + ENTRELINHA, ENTRELINHA);
+        return ultima - LINHA_TITULO;
+    }
+    // A due date too long to share the row (only while it is being typed):
+    // title and due date each on lines of their own.
+    const double fim_titulo =
+        m.linhas(quebrar_como_digitado(titulo, Fonte::Negrito, 14, coluna), Fonte::Negrito, 14,
+                 TITULO_X, LINHA_TITULO, ENTRELINHA);
+    const double ultima =
+        m.linhas(quebrar_como_digitado(vencimento, Fonte::Negrito, 14, coluna), Fonte::Negrito, 14,
+                 TITULO_X, fim_titulo + ENTRELINHA, ENTRELINHA);
+    return ultima - LINHA_TITULO;
+}
+
+// One signature block: the line, the caption centred under it, then its rows
+// in 9 pt, each wrapped inside the column. Returns the last row's distance.
+double dispor_bloco(Montagem& m, double assinatura, double x0, double x1, double x_texto,
+                    double x_limite, const char* legenda, const std::vector<std::string>& linhas) {
+    m.traco(x0, assinatura, x1);
+    m.texto(legenda, Fonte::Helvetica, 12, (x0 + x1) / 2,
+            assinatura + LEGENDA_ABAIXO_DA_ASSINATURA, Montagem::Ancora::Meio);
+    double d = assinatura + BLOCO_ABAIXO_DA_ASSINATURA;
+    double ultima = d;
+    for (const std::string& linha : linhas) {
+        const auto partes = quebrar_como_digitado(linha, Fonte::Helvetica, 9, x_limite - x_texto);
+        ultima = m.linhas(partes, Fonte::Helvetica, 9, x_texto, d, PASSO_BLOCO);
+        d = ultima + PASSO_BLOCO;
+    }
+    return ultima;
+}
+
+struct Tentativa {
+    std::vector<Elemento> elementos;
+    double base_moldura; // distance from the note's top
+    // The QR code's top, as a distance from the note's top; none without one.
+    std::optional<double> topo_qr;
+};
+
+// The QR code's caption centred under it; returns its last line's distance.
+double dispor_legenda_qr(Montagem& m, const Nota& nota, double base_qr) {
+    const double meio = (QR_X0 + QR_X1) / 2;
+    double d = base_qr + LEGENDA_QR;
+    m.texto("Pague com Pix", Fonte::Negrito, TAMANHO_LEGENDA_QR, meio, d, Montagem::Ancora::Meio);
+    for (const std::string& linha : quebrar_como_digitado("R$ " + nota.valor, Fonte::Helvetica,
+                                                          TAMANHO_LEGENDA_QR, LADO_QR)) {
+        d += PASSO_LEGENDA_QR;
+        m.texto(linha, Fonte::Helvetica, TAMANHO_LEGENDA_QR, meio, d, Montagem::Ancora::Meio);
+    }
+    return d;
+}
+
+Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto) {
+    Montagem m(topo);
+    const double coluna_titulo = TEXTO_X1 - TITULO_X;
+
+    double desce = dispor_titulo(m, nota);
+
+    const auto valor =
+        quebrar_como_digitado("VALOR: R$ " + nota.valor, Fonte::Negrito, 12, coluna_titulo);
+    const double fim_valor =
+        m.linhas(valor, Fonte::Negrito, 12, TITULO_X, LINHA_VALOR + desce, ENTRELINHA);
+    desce = fim_valor - LINHA_VALOR;
+
+    const bool com_qr = !nota.pix.empty();
+    // Left of the QR code, the body and the issue line have this much room.
+    const double fim_texto = com_qr ? QR_X0 - ESPACO_QR : TEXTO_X1;
+    std::optional<double> topo_qr;
+    double fim_qr = 0;
+    if (com_qr) {
+        topo_qr = fim_valor + QR_ABAIXO_DO_VALOR;
+        fim_qr = dispor_legenda_qr(m, nota, *topo_qr + LADO_QR);
+    }
+
+    // The body: today's rule of 65 characters a line at 12 pt, and never past
+    // the frame's right margin. At smaller sizes the margin alone decides.
+    RegraDeLinha regra;
+    regra.limite_caracteres = tamanho_corpo == 12 ? 65 : 0;
+    regra.largura_maxima = fim_texto - TEXTO_X0;
+    regra.fonte = Fonte::Helvetica;
+    regra.tamanho = tamanho_corpo;
+    const double entrelinha = 1.5 * tamanho_corpo;
+    const auto corpo = quebrar_linhas(montar_corpo(nota), regra);
+    // Pressed for room, the body also starts closer under the amount.
+    const double primeira = LINHA_CORPO + desce - (junto ? CORPO_MAIS_PERTO : 0);
+    double ultima_corpo = primeira;
+    for (std::size_t k = 0; k < corpo.size(); ++k) {
+        ultima_corpo = primeira + static_cast<double>(k) * entrelinha;
+        TextoPosto& t =
+            m.texto(corpo[k], Fonte::Helvetica, tamanho_corpo, TEXTO_X0, ultima_corpo);
+        t.linha_de_bloco = static_cast<int>(k);
+        t.entrelinha = entrelinha;
+    }
+
+    const double emissao = junto ? ultima_corpo + ENTRELINHA
+                                 : std::max(LINHA_EMISSAO + desce, ultima_corpo + ENTRELINHA);
+    const auto linha_emissao =
+        quebrar_como_digitado("Emissão: " + nota.cidade + ", " + nota.emissao, Fonte::Helvetica,
+                              12, fim_texto - TEXTO_X0);
+    const double fim_emissao =
+        m.linhas(linha_emissao, Fonte::Helvetica, 12, TEXTO_X0, emissao, ENTRELINHA);
+
+    double assinatura = fim_emissao + ASSINATURA_ABAIXO_DA_EMISSAO;
+    if (com_qr)
+        assinatura = std::max(assinatura, fim_qr + ASSINATURA_ABAIXO_DO_QR);
+    const double delta = assinatura - (LINHA_EMISSAO + ASSINATURA_ABAIXO_DA_EMISSAO);
+
+    std::vector<std::string> devedor = {"Nome: " + nota.devedor,
+                                        "CPF/CNPJ: " + nota.cpf_devedor};
+    if (!nota.endereco_devedor.empty())
+        devedor.push_back("Endereço: " + nota.endereco_devedor);
+    double ultima_linha = dispor_bloco(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
+                                       "Assinatura do Emitente (Devedor)", devedor);
+
+    // The guarantor signs "por aval" in the left column, mirroring the
+    // debtor; the page says so, which the law would read into a bare
+    // signature anyway.
+    if (nota.tem_avalista()) {
+        std::vector<std::string> avalista = {"Por aval ao emitente", "Nome: " + nota.avalista,
+                                             "CPF/CNPJ: " + nota.cpf_avalista};
+        if (!nota.endereco_avalista.empty())
+            avalista.push_back("Endereço: " + nota.endereco_avalista);
+        ultima_linha = std::max(ultima_linha,
+                                dispor_bloco(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0,
+                                             AVALISTA_X1, "Assinatura do Avalista", avalista));
+    }
+
+    const bool com_endereco = !nota.endereco_devedor.empty() || !nota.endereco_avalista.empty();
+    const double base = (com_endereco ? BASE_MOLDURA_COM_ENDERECO : BASE_MOLDURA) + delta;
+    return {m.levar(), std::max(base, ultima_linha + MOLDURA_ABAIXO_DO_BLOCO), topo_qr};
+}
+
+} // namespace
+
+Retangulo TextoPosto::caixa() const {
+    const Extensao e = extensao_vertical(fonte, tamanho);
+    return {x, y - e.abaixo, x + largura, y + e.acima};
+}
+
+std::vector<TextoPosto> DisposicaoNota::textos() const {
+    std::vector<TextoPosto> lista;
+    for (const Elemento& elemento : elementos)
+        if (const auto* t = std::get_if<TextoPosto>(&elemento))
+            lista.push_back(*t);
+    return lista;
+}
+
+ErroNaoCabe::ErroNaoCabe(std::string campo)
+    : ErroComposicao("A nota não cabe na folha: encurte \"" + campo + "\""),
+      campo_(std::move(campo)) {}
+
+Retangulo meia_folha(double deslocamento) {
+    const double topo = ALTURA_PAGINA - deslocamento;
+    return {0, topo - ALTURA_PAGINA / 2, 21 * CM, topo};
+}
+
+Caixa regiao_do_logo(QSize tamanho, double deslocamento) {
+    const double topo = ALTURA_PAGINA - deslocamento;
+    const Caixa caixa{LOGO_X, topo - LOGO_TOPO - LOGO_ALTURA, LOGO_LARGURA, LOGO_ALTURA,
+                      Posicao::CantoSuperiorEsquerdo};
+    // The title's row from its start rightwards: where the logo must not go.
+    const double topo_titulo = topo - LINHA_TITULO + extensao_vertical(Fonte::Negrito, 14).acima;
+    const QRectF lugar = lugar_na_caixa(tamanho, caixa);
+    if (lugar.isEmpty() || lugar.right() <= TITULO_X || lugar.top() >= topo_titulo)
+        return caixa;
+
+    const Caixa esquerda{caixa.x, caixa.y, TITULO_X - FOLGA_LOGO - caixa.x, caixa.altura,
+                         Posicao::CantoSuperiorEsquerdo};
+    const double altura_acima = topo - LOGO_TOPO - (topo_titulo + FOLGA_LOGO);
+    const Caixa acima{caixa.x, topo_titulo + FOLGA_LOGO, caixa.largura, altura_acima,
+                      Posicao::CantoSuperiorEsquerdo};
+    const QRectF na_esquerda = lugar_na_caixa(tamanho, esquerda);
+    const QRectF no_alto = lugar_na_caixa(tamanho, acima);
+    const double area_esquerda = na_esquerda.width() * na_esquerda.height();
+    const double area_alto = no_alto.width() * no_alto.height();
+    return area_alto > area_esquerda ? acima : esquerda;
+}
+
+DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& parametros) {
+    for (const Valor& valor : valores_da_nota())
+        if (pontos_de_codigo(original.*valor.membro, MAXIMO_PONTOS) > MAXIMO_PONTOS)
+            throw ErroNaoCabe(std::string(valor.rotulo));
+
+    // Measured and printed in the composed form, one code point a character.
+    Nota nota = original;
+    for (const Valor& valor : valores_da_nota())
+        nota.*valor.membro = composto(nota.*valor.membro);
+
+    const double topo = ALTURA_PAGINA - parametros.deslocamento;
+    const Retangulo metade = meia_folha(parametros.deslocamento);
+    const double base_maxima = topo - (metade.y0 + FOLGA_CORTE);
+
+    for (const Passo& passo : PASSOS) {
+        const double tamanho = passo.tamanho_corpo;
+        Tentativa tentativa = tentar(nota, topo, tamanho, passo.junto);
+        if (tentativa.base_moldura > base_maxima)
+            continue;
+        DisposicaoNota disposicao;
+        disposicao.tamanho_corpo = tamanho;
+        disposicao.moldura = {MOLDURA_X0, topo - tentativa.base_moldura, MOLDURA_X1,
+                              topo - TOPO_MOLDURA};
+        disposicao.elementos = std::move(tentativa.elementos);
+        if (tentativa.topo_qr) {
+            const double y1 = topo - *tentativa.topo_qr;
+            disposicao.qr = Retangulo{QR_X0, y1 - LADO_QR, QR_X1, y1};
+        }
+        if (!parametros.logo.isEmpty()) {
+            const QRectF lugar = lugar_na_caixa(
+                parametros.logo, regiao_do_logo(parametros.logo, parametros.deslocamento));
+            if (!lugar.isEmpty())
+                disposicao.logo =
+                    Retangulo{lugar.left(), lugar.top(), lugar.right(), lugar.bottom()};
+        }
+        return disposicao;
+    }
+    throw ErroNaoCabe(campo_mais_longo(original));
+}
+
+DisposicaoNota dispor_recibo(const Recibo& recibo) {
+    const double topo = ALTURA_PAGINA;
+    Montagem m(topo);
+    const double coluna = TEXTO_X1 - TEXTO_X0;
+
+    m.texto("RECIBO DE QUITAÇÃO", Fonte::Negrito, 14, TITULO_X, LINHA_TITULO);
+    m.texto("VALOR: R$ " + formatar_valor(recibo.valor_pago), Fonte::Negrito, 14, TEXTO_X1,
+            LINHA_TITULO, Montagem::Ancora::Fim);
+
+    RegraDeLinha regra;
+    regra.largura_maxima = coluna;
+    const auto frase = quebrar_linhas(composto(montar_frase_recibo(recibo)), regra);
+    for (std::size_t k = 0; k < frase.size(); ++k) {
+        const double ultima = LINHA_CORPO + static_cast<double>(k) * ENTRELINHA;
+        TextoPosto& t = m.texto(frase[k], Fonte::Helvetica, 12, TEXTO_X0, ultima);
+        t.linha_de_bloco = static_cast<int>(k);
+        t.entrelinha = ENTRELINHA;
+    }
+    // A receipt's sentence has room for four lines; each one more pushes
+    // what is under it down.
+    const double local =
+        LINHA_EMISSAO + std::max(0.0, static_cast<double>(frase.size()) - 4) * ENTRELINHA;
+    const double fim_local =
+        m.linhas(quebrar_como_digitado(composto(montar_local_e_data(recibo)), Fonte::Helvetica, 12,
+                                       coluna),
+                 Fonte::Helvetica, 12, TEXTO_X0, local, ENTRELINHA);
+    const double assinatura = fim_local + ASSINATURA_ABAIXO_DA_EMISSAO;
+    const double delta = assinatura - (LINHA_EMISSAO + ASSINATURA_ABAIXO_DA_EMISSAO);
+    const double ultima_linha =
+        dispor_bloco(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
+                     "Assinatura do Credor",
+                     {"Nome: " + composto(recibo.credor), "CPF/CNPJ: " + composto(recibo.cpf_credor)});
+
+    DisposicaoNota disposicao;
+    const double base = std::max(BASE_MOLDURA + delta, ultima_linha + MOLDURA_ABAIXO_DO_BLOCO);
+    if (base > ALTURA_PAGINA - 1 * CM)
+        throw ErroNaoCabe(recibo.credor.size() > recibo.devedor.size() ? "Credor:" : "Devedor:");
+    disposicao.moldura = {MOLDURA_X0, topo - base, MOLDURA_X1, topo - TOPO_MOLDURA};
+    disposicao.elementos = m.levar();
+    return disposicao;
+}
+
+} // namespace np::documento

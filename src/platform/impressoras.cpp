@@ -1,7 +1,0 @@
-#include "platform/impressoras.h"
-
-namespace np::plataforma {
-
-Impressoras::~Impressoras() = default;
-
-} // namespace np::plataforma

@@ -1,0 +1,114 @@
+#include "saida/acoes.h"
+
+#include "documento/disposicao.h"
+
+#include "saida/emissao.h"
+#include "saida/falhas.h"
+#include "comum/dialogos.h"
+#include "plataforma/impressoras.h"
+#include "regras/conferencia.h"
+#include "armazenamento/arquivos.h"
+
+#include <QString>
+
+namespace np::saida {
+
+namespace {
+
+const std::string PREFIXO_IMPRIMIR = "Erro ao processar impressão: ";
+
+Emissor emissor_da_nota(ContextoNota& nota) {
+    Emissor emissor = emissor_de_uma_nota();
+    emissor.compor = [&nota](const std::string& caminho) { nota.construir_pdf(caminho); };
+    emissor.registrar = [&nota](Emissao emissao, const std::string& destino) {
+        nota.registrar(emissao, destino);
+    };
+    emissor.salvar_dados = [&nota] { nota.salvar_dados(); };
+    return emissor;
+}
+
+} // namespace
+
+ContextoNota::~ContextoNota() = default;
+
+void ContextoNota::registrar(Emissao, const std::string&) {}
+
+void ContextoNota::focar(std::string_view) {}
+
+bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, comum::Dialogos& dialogos,
+                         const std::function<void(std::string_view campo)>& focar) {
+    for (const Pergunta& pergunta : perguntas) {
+        if (!dialogos.perguntar(QStringLiteral("Aviso"), QString::fromStdString(pergunta.texto))) {
+            if (focar)
+                focar(pergunta.campo);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cabe_na_folha(const Nota& nota, comum::Dialogos& dialogos,
+                   const std::function<void(std::string_view campo)>& focar) {
+    try {
+        (void)documento::dispor_nota(nota);
+        return true;
+    } catch (const documento::ErroNaoCabe& erro) {
+        mostrar_erro(dialogos, erro.what());
+        if (focar)
+            focar(erro.campo());
+        return false;
+    }
+}
+
+bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos,
+                    const std::function<void(std::string_view campo)>& focar) {
+    return confirmar_perguntas(perguntas_antes_de_emitir(nota, emissao), dialogos, focar);
+}
+
+Emissor emissor_de_uma_nota() {
+    return {
+        .erro_ao_salvar = "Erro ao salvar a nota: ",
+        .erro_ao_imprimir = PREFIXO_IMPRIMIR,
+        .foi_salva = "A nota foi salva",
+        .foi_impressa = "A nota foi impressa",
+        .foi_enviada = "A nota foi enviada",
+        .sem_registro = ", mas não pôde ser registrada: ",
+        .salva = QStringLiteral("Nota Promissória salva!"),
+        .enviada_para = QStringLiteral("Documento enviado para: "),
+        .caminho_do_trabalho =
+            [] { return caminho_na_pasta_de_trabalho(armazenamento::ARQUIVO_IMPRESSAO); },
+    };
+}
+
+void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos) {
+    if (!nota.validar_datas())
+        return;
+    const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
+    const Nota atual = nota.nota();
+    if (!cabe_na_folha(atual, dialogos, focar) ||
+        !confirmar_nota(atual, Emissao::Salvar, dialogos, focar))
+        return;
+    const QString escolhido =
+        dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (escolhido.isEmpty())
+        return;
+    salvar_em(emissor_da_nota(nota), escolhido.toStdString(), dialogos);
+}
+
+void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,
+                     plataforma::Impressoras& impressoras) {
+    if (!nota.validar_datas())
+        return;
+    const std::string impressora = nota.impressora_escolhida();
+    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
+        return;
+    const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
+    const Nota atual = nota.nota();
+    if (!cabe_na_folha(atual, dialogos, focar) ||
+        !confirmar_nota(atual, Emissao::Imprimir, dialogos, focar))
+        return;
+
+    imprimir_em(emissor_da_nota(nota), impressora, dialogos, impressoras);
+}
+
+} // namespace np::saida

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "saida/emissao.h"
+#include "regras/conferencia.h"
+#include "regras/nota.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace np::comum {
+class Dialogos;
+} // namespace np::comum
+
+namespace np::plataforma {
+class Impressoras;
+} // namespace np::plataforma
+
+namespace np::saida {
+
+// What the save and print actions need from the note form.
+class ContextoNota {
+  public:
+    virtual ~ContextoNota();
+    // True when both dates may be used; false after the error box was shown.
+    virtual bool validar_datas() = 0;
+    // Composes the note into `caminho`; throws on failure.
+    virtual void construir_pdf(const std::string& caminho) = 0;
+    // Writes the saved-data file; throws on failure.
+    virtual void salvar_dados() = 0;
+    // The printer selector's current text.
+    virtual std::string impressora_escolhida() = 0;
+    // The note as it would be composed now.
+    virtual Nota nota() = 0;
+    // Keeps the note just composed in the register of issued notes, once it
+    // was written (Salvar, `destino` the path) or sent (Imprimir, `destino`
+    // the printer). Throws on failure. Keeps nothing unless overridden.
+    virtual void registrar(Emissao emissao, const std::string& destino);
+    // Puts the cursor in the field of label `chave` (a key of CAMPOS_NOTA),
+    // after the person answered "Não" about it. Nothing unless overridden.
+    virtual void focar(std::string_view chave);
+};
+
+// Asks each question in an "Aviso" box with "Sim" and "Não" ("Não" the
+// default, and Escape's answer); at the first "Não", `focar` gets the field it
+// concerns and the result is false, so that nothing is written.
+bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, comum::Dialogos& dialogos,
+                         const std::function<void(std::string_view campo)>& focar = {});
+
+// Whether the note fits its half sheet: otherwise the "Erro" box names the
+// value to shorten (`focar` gets its field) and the result is false, before
+// anything is asked or written.
+bool cabe_na_folha(const Nota& nota, comum::Dialogos& dialogos,
+                   const std::function<void(std::string_view campo)>& focar = {});
+
+// Everything asked before a note leaves (see conferir_nota): true to go on.
+bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos,
+                    const std::function<void(std::string_view campo)>& focar = {});
+
+// A single note's words in its save and print boxes, and where its print is
+// composed; the steps are the caller's (the form's note, or one stored in the
+// register).
+Emissor emissor_de_uma_nota();
+
+void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos);
+void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,
+                     plataforma::Impressoras& impressoras);
+
+} // namespace np::saida
