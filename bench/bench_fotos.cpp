@@ -87,8 +87,13 @@ void BM_MarcaDagua(benchmark::State& state, Foto qual, bool preview) {
     // The saved note's flush to disk is left out: what is measured is the
     // picture.
     np::documento::OpcoesPdf opcoes{np::plataforma::Durabilidade::SemSincronizar};
-    if (preview)
+    // The preview keeps the pictures it decoded, as the window does; a saved
+    // note reads its pictures anew.
+    np::documento::LeiturasRecentes recentes;
+    if (preview) {
         opcoes.pixels_por_ponto = np::preview::ZOOM_PREVIEW;
+        opcoes.leituras_recentes = &recentes;
+    }
     const fs::path destino = pasta() / "nota.pdf";
     Descarte descarte;
     std::ostream nada(&descarte);

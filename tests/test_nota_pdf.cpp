@@ -669,6 +669,29 @@ TEST_F(NotaPdf, writeWithoutFlush_stillReplacesTheTargetWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta.caminho()), fs::directory_iterator()), 1);
 }
 
+TEST_F(NotaPdf, previewKeepingItsPictures_showsAFileChangedUnderTheSameName) {
+    // The preview keeps what it decoded between refreshes; a picture replaced
+    // under the same name must still show its new pixels, and the same bytes
+    // must give the same page as a fresh reading.
+    np::documento::LeiturasRecentes recentes;
+    opcoes = {.durabilidade = np::plataforma::Durabilidade::SemSincronizar,
+              .pixels_por_ponto = 2,
+              .leituras_recentes = &recentes};
+    const auto marca = pasta / "marca.png";
+    const auto centro_da_marca = [&](QColor cor) {
+        salvar(marca, imagem_solida(150, 90, cor));
+        return leitor.renderizar(compor(amostra(), "", marca.string()), 2).em(10 * CM, 8.6 * CM);
+    };
+    const auto vermelha = centro_da_marca(Qt::red);
+    EXPECT_EQ(centro_da_marca(Qt::red), vermelha);
+    EXPECT_NE(centro_da_marca(Qt::blue), vermelha);
+
+    opcoes.leituras_recentes = nullptr;
+    const std::string sem_guardar = ler_arquivo(compor(amostra(), "", marca.string(), "a.pdf"));
+    opcoes.leituras_recentes = &recentes;
+    EXPECT_EQ(ler_arquivo(compor(amostra(), "", marca.string(), "b.pdf")), sem_guardar);
+}
+
 TEST_F(NotaPdf, watermarkOverLogo_logoFadedOnlyWhereTheyMeet) {
     // The logo box reaches down to 4.2 cm from the top, the watermark box
     // starts at 2.4 cm; a full-box watermark lies over the logo's lower part.

@@ -3,6 +3,7 @@
 #include "app/traducoes.h"
 #include "lote/console.h"
 #include "plataforma/impressoras.h"
+#include "plataforma/pasta.h"
 #include "preview/impressao.h"
 #include "versao.h"
 
@@ -30,6 +31,12 @@ int main(int argc, char* argv[]) {
     auto impressoras =
         np::plataforma::criar_impressoras_do_sistema(np::preview::rasterizar_para_impressora);
     auto dialogos = np::comum::criar_dialogos_qt(&root);
+    // Before anything is read: the saved form and the register live there.
+    if (const std::string erro = np::plataforma::entrar_na_pasta_de_trabalho(); !erro.empty()) {
+        dialogos->erro(QStringLiteral("Erro"),
+                       QString::fromStdString("Não foi possível abrir a pasta de trabalho: " + erro));
+        return 1;
+    }
     // One stream for the program's diagnostic lines about the page (a logo
     // that can't be drawn), as the command line has them.
     np::NotaPromissoriaApp app(&root, *impressoras, *dialogos, std::cout);

@@ -158,7 +158,8 @@ void NotaPromissoriaApp::atualizar_preview() {
         ARQUIVO_PREVIEW, nota(), armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_LOGO),
         armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_MARCA), diagnosticos_,
         {.durabilidade = plataforma::Durabilidade::SemSincronizar,
-         .pixels_por_ponto = preview::ZOOM_PREVIEW});
+         .pixels_por_ponto = preview::ZOOM_PREVIEW,
+         .leituras_recentes = &imagens_da_previa_});
     painel_->mostrar(ARQUIVO_PREVIEW);
 }
 

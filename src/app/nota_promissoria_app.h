@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/janela_nota.h"
+#include "documento/imagens.h"
 #include "regras/nota.h"
 #include "regras/pix.h"
 #include "armazenamento/dados.h"
@@ -76,6 +77,9 @@ class NotaPromissoriaApp : public JanelaNota {
     armazenamento::Dados configuracoes_;
     // Whom the notes' Pix codes pay, from "pix.json"; none without a key.
     std::optional<pix::Recebedor> recebedor_pix_;
+    // The preview's pictures, so the logo and the watermark are not decoded
+    // again at every key.
+    documento::LeiturasRecentes imagens_da_previa_;
     QPointer<QWidget> centro_;
     FormularioNota* formulario_ = nullptr;
     PainelPreview* painel_ = nullptr;

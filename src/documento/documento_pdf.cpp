@@ -476,7 +476,8 @@ DocumentoNotas::~DocumentoNotas() = default;
 void DocumentoNotas::carregar_imagens(const FonteImagem& logo, const FonteImagem& marca,
                                       std::ostream& saida_logo) {
     Estado& e = *estado_;
-    const OpcoesLeitura leitura{e.opcoes.pixels_por_ponto, COMPRESSAO_PROPRIA};
+    const OpcoesLeitura leitura{e.opcoes.pixels_por_ponto, COMPRESSAO_PROPRIA,
+                                 e.opcoes.leituras_recentes};
 
     // Decoding the pictures is most of the work of composing a page that has
     // them, so the watermark is read on a second thread, started first, while

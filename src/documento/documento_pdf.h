@@ -40,6 +40,10 @@ struct OpcoesPdf {
     // there: the same page, without a renderer decoding and scaling pictures
     // many times that size.
     double pixels_por_ponto = 0;
+    // Pictures decoded for earlier pages of the same kind, kept by whoever
+    // composes pages again and again (the window's preview); none decodes
+    // every picture afresh.
+    LeiturasRecentes* leituras_recentes = nullptr;
 };
 
 class DocumentoNotas {

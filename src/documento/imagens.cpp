@@ -411,93 +411,71 @@ ImagemLida decodificar_lida(std::shared_ptr<const std::string> conteudo, const s
     return lida;
 }
 
-// The pictures decoded last. The preview reads its picture files anew at every
-// refresh, and a file holding the same bytes as last time decodes to the same
-// samples: those are taken from here instead, so a large photo as the
-// watermark does not cost its whole decoding at every key. Keyed by the bytes
-// themselves, never by the file's name or date, so a changed picture is always
-// decoded again. A few entries only: a logo and a watermark, for the screen
-// and for the printer.
-class UltimasLidas {
-  public:
-    std::optional<ImagemLida> achar(const std::string& bytes, const Caixa& caixa,
-                                    double altura_pagina, const OpcoesLeitura& opcoes) {
-        const std::lock_guard trava(mutex_);
-        for (auto it = entradas_.begin(); it != entradas_.end(); ++it) {
-            if (!mesma_leitura(*it, bytes, caixa, altura_pagina, opcoes))
-                continue;
-            // The one found goes to the front, where the next search starts.
-            std::rotate(entradas_.begin(), it, it + 1);
-            return entradas_.front().lida;
-        }
-        return std::nullopt;
-    }
+} // namespace
 
-    void guardar(const ImagemLida& lida, const Caixa& caixa, double altura_pagina,
-                 const OpcoesLeitura& opcoes) {
-        if (tamanho_de(lida) > LIMITE_BYTES)
-            return;
-        const std::lock_guard trava(mutex_);
-        entradas_.insert(entradas_.begin(), Entrada{lida, caixa, altura_pagina, opcoes});
-        std::size_t total = 0;
-        for (auto it = entradas_.begin(); it != entradas_.end(); ++it) {
-            total += tamanho_de(it->lida);
-            if (total > LIMITE_BYTES || it - entradas_.begin() >= MAXIMO) {
-                entradas_.erase(it, entradas_.end());
-                break;
-            }
-        }
-    }
+namespace {
 
-  private:
-    static constexpr std::ptrdiff_t MAXIMO = 4;
-    // However large the pictures, what is kept between refreshes is bounded.
-    static constexpr std::size_t LIMITE_BYTES = std::size_t{256} << 20;
-
-    static std::size_t tamanho_de(const ImagemLida& lida) {
-        return lida.bytes->size() + lida.amostras.cor.size() + lida.amostras.alfa.size();
-    }
-
-    struct Entrada {
-        ImagemLida lida;
-        Caixa caixa;
-        double altura_pagina;
-        OpcoesLeitura opcoes;
-    };
-
-    static bool mesma_leitura(const Entrada& e, const std::string& bytes, const Caixa& caixa,
-                              double altura_pagina, const OpcoesLeitura& opcoes) {
-        return e.caixa.x == caixa.x && e.caixa.y == caixa.y && e.caixa.largura == caixa.largura &&
-               e.caixa.altura == caixa.altura && e.caixa.posicao == caixa.posicao &&
-               e.caixa.parte_para == caixa.parte_para &&
-               e.altura_pagina == altura_pagina &&
-               e.opcoes.pixels_por_ponto == opcoes.pixels_por_ponto &&
-               e.opcoes.comprimir == opcoes.comprimir && *e.lida.bytes == bytes;
-    }
-
-    std::mutex mutex_;
-    std::vector<Entrada> entradas_;
-};
-
-UltimasLidas& ultimas_lidas() {
-    static UltimasLidas ultimas;
-    return ultimas;
+std::size_t tamanho_de(const ImagemLida& lida) {
+    return lida.bytes->size() + lida.amostras.cor.size() + lida.amostras.alfa.size();
 }
 
 } // namespace
+
+bool LeiturasRecentes::Entrada::mesma(const std::string& bytes_procurados, const Caixa& c,
+                                      double altura, const OpcoesLeitura& o) const {
+    return caixa.x == c.x && caixa.y == c.y && caixa.largura == c.largura &&
+           caixa.altura == c.altura && caixa.posicao == c.posicao &&
+           caixa.parte_para == c.parte_para && altura_pagina == altura &&
+           pixels_por_ponto == o.pixels_por_ponto && comprimir == o.comprimir &&
+           *lida.bytes == bytes_procurados;
+}
+
+std::optional<ImagemLida> LeiturasRecentes::achar(const std::string& bytes, const Caixa& caixa,
+                                                  double altura_pagina,
+                                                  const OpcoesLeitura& opcoes) {
+    const std::lock_guard trava(mutex_);
+    for (auto it = entradas_.begin(); it != entradas_.end(); ++it) {
+        if (!it->mesma(bytes, caixa, altura_pagina, opcoes))
+            continue;
+        // The one found goes to the front, where the next search starts.
+        std::rotate(entradas_.begin(), it, it + 1);
+        return entradas_.front().lida;
+    }
+    return std::nullopt;
+}
+
+void LeiturasRecentes::guardar(const ImagemLida& lida, const Caixa& caixa, double altura_pagina,
+                               const OpcoesLeitura& opcoes) {
+    if (tamanho_de(lida) > LIMITE_BYTES)
+        return;
+    const std::lock_guard trava(mutex_);
+    entradas_.insert(entradas_.begin(), Entrada{lida, caixa, altura_pagina,
+                                                opcoes.pixels_por_ponto, opcoes.comprimir});
+    std::size_t total = 0;
+    for (auto it = entradas_.begin(); it != entradas_.end(); ++it) {
+        total += tamanho_de(it->lida);
+        if (total > LIMITE_BYTES || it - entradas_.begin() >= MAXIMO) {
+            entradas_.erase(it, entradas_.end());
+            break;
+        }
+    }
+}
 
 ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
                       const OpcoesLeitura& opcoes) {
     auto bytes =
         fonte.bytes ? fonte.bytes : std::make_shared<const std::string>(ler_bytes(fonte.nome));
-    if (std::optional<ImagemLida> guardada =
-            ultimas_lidas().achar(*bytes, caixa, altura_pagina, opcoes)) {
-        guardada->nome = fonte.nome;
-        guardada->bytes = std::move(bytes);
-        return std::move(*guardada);
+    if (opcoes.recentes) {
+        if (std::optional<ImagemLida> guardada =
+                opcoes.recentes->achar(*bytes, caixa, altura_pagina, opcoes)) {
+            guardada->nome = fonte.nome;
+            guardada->bytes = std::move(bytes);
+            return std::move(*guardada);
+        }
     }
     ImagemLida lida = decodificar_lida(std::move(bytes), fonte.nome, caixa, altura_pagina, opcoes);
-    ultimas_lidas().guardar(lida, caixa, altura_pagina, opcoes);
+    if (opcoes.recentes)
+        opcoes.recentes->guardar(lida, caixa, altura_pagina, opcoes);
     return lida;
 }
 

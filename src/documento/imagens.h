@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,8 @@ struct ImagemLida {
     QSize alvo;
 };
 
+class LeiturasRecentes;
+
 struct OpcoesLeitura {
     // Pixels per PDF point of the only scale the page will be shown at; 0 for
     // a page that is saved or printed, whose pictures keep up to 600 pixels per
@@ -94,6 +97,42 @@ struct OpcoesLeitura {
     // Whether decoded samples are Flate-compressed here (the PDF writer is then
     // told the stream is already compressed).
     bool comprimir = true;
+    // Where pictures read before may be found again; none reads every picture.
+    LeiturasRecentes* recentes = nullptr;
+};
+
+// The pictures decoded last, for a page that is composed again and again with
+// the same pictures: the preview reads its picture files anew at every
+// refresh, and a file holding the same bytes as last time decodes to the same
+// samples, so a large photo as the watermark does not cost its whole decoding
+// at every key. Keyed by the bytes themselves, never by the file's name or
+// date, so a changed picture is always decoded again. A few entries only (a
+// logo and a watermark, at one or two scales) and bounded in bytes. Safe to
+// share between threads: the watermark is read on a worker.
+class LeiturasRecentes {
+  public:
+    std::optional<ImagemLida> achar(const std::string& bytes, const Caixa& caixa,
+                                    double altura_pagina, const OpcoesLeitura& opcoes);
+    void guardar(const ImagemLida& lida, const Caixa& caixa, double altura_pagina,
+                 const OpcoesLeitura& opcoes);
+
+  private:
+    static constexpr std::ptrdiff_t MAXIMO = 4;
+    // However large the pictures, what is kept between refreshes is bounded.
+    static constexpr std::size_t LIMITE_BYTES = std::size_t{256} << 20;
+
+    struct Entrada {
+        ImagemLida lida;
+        Caixa caixa;
+        double altura_pagina;
+        double pixels_por_ponto;
+        bool comprimir;
+        bool mesma(const std::string& bytes, const Caixa& c, double altura,
+                   const OpcoesLeitura& o) const;
+    };
+
+    std::mutex mutex_;
+    std::vector<Entrada> entradas_;
 };
 
 // Reads the picture for `caixa` on a page `altura_pagina` points high. Throws

@@ -9,6 +9,7 @@
 //   arquivo.h      files written whole (temporary file, flush, rename), and the
 //                  writer's seam through which tests make a write fail
 //   leitura.h      files read whole, bounded, never waiting on a FIFO or device
+//   pasta.h        the folder the window keeps its files in
 //   erros.h        the system's errors in the user's words
 //   impressoras.h  the printers: list, default, print a PDF
 //   terminal.h     the console of a windowed program, and whether a person
@@ -19,4 +20,5 @@
 #include "plataforma/erros.h"
 #include "plataforma/impressoras.h"
 #include "plataforma/leitura.h"
+#include "plataforma/pasta.h"
 #include "plataforma/terminal.h"

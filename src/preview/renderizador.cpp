@@ -23,7 +23,8 @@ namespace {
 // clean-up, and the C++ exception is thrown only once MuPDF's frame is gone.
 template <typename Chamada>
 void chamar_protegido(fz_context* ctx, const char* etapa, Chamada chamada) {
-    bool falhou = false;
+    // volatile: set after MuPDF's longjmp, read after it.
+    volatile bool falhou = false;
     char mensagem[512] = "";
     fz_try(ctx) {
         chamada();

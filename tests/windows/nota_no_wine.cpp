@@ -9,12 +9,17 @@
 //   nota_no_wine conferir <nota.pdf> <impresso.pdf> <páginas>
 //       reads what the printer produced back with MuPDF and checks that it has
 //       <páginas> pages, each showing the note as the note's own PDF does.
+//   nota_no_wine textos <arquivo.pdf>
+//       reads a PDF back with MuPDF and prints one line per piece of text,
+//       "<página>\t<texto>" (pages from 1), so that a script can check which
+//       values a page holds.
 //
 // Exit status 0 when all is well, 1 with a line on stderr otherwise.
 #include "regras/campos.h"
 #include "documento/nota_pdf.h"
 #include "preview/impressao.h"
 #include "preview/preview.h"
+#include "support/leitor_pdf.h"
 
 #include <QColor>
 #include <QImage>
@@ -157,16 +162,29 @@ int conferir(const std::string& nota_pdf, const std::string& impresso_pdf, int p
 
 } // namespace
 
+int textos(const fs::path& pdf) {
+    np::teste::LeitorPdf leitor;
+    int pagina = 0;
+    for (const auto& lida : leitor.ler_paginas(pdf)) {
+        ++pagina;
+        for (const auto& trecho : lida.trechos)
+            std::printf("%d\t%s\n", pagina, trecho.texto.c_str());
+    }
+    return pagina > 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     try {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "preparar" && argc == 3)
             return preparar(argv[2]);
+        if (comando == "textos" && argc == 3)
+            return textos(argv[2]);
         if (comando == "conferir" && argc == 5)
             return conferir(argv[2], argv[3], std::atoi(argv[4]));
         std::fprintf(stderr,
                      "uso: %s preparar <pasta> | conferir <nota.pdf> <impresso.pdf> "
-                     "<páginas>\n",
+                     "<páginas> | textos <arquivo.pdf>\n",
                      argv[0]);
         return 2;
     } catch (const std::exception& erro) {
