@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,73 @@ TEST_P(NotaLonga, everyValuePrintedWhole) {
             const std::string valor = sem_brancos(nota.*campo.membro);
             EXPECT_NE(junta.find(valor), std::string::npos)
                 << campo.chave << " \"" << valor << "\"";
+        }
+    }
+}
+
+// A copy issued again from the register: "2ª via" under the title without
+// moving anything of the first issue, and the word of a paid or cancelled
+// note across the frame, inside it, in either half of the sheet, for every
+// long note, with or without logo and Pix code.
+TEST_P(NotaLonga, reprint_firstIssuePlusItsMarks_nothingMovedNothingOverAnything) {
+    using np::documento::Carimbo;
+    struct Marca {
+        Carimbo carimbo;
+        const char* palavra;
+    };
+    for (const Marca& marca : {Marca{Carimbo::Nenhum, nullptr}, Marca{Carimbo::Paga, "PAGA"},
+                               Marca{Carimbo::Cancelada, "CANCELADA"}}) {
+        for (const Nota& nota : {GetParam().nota, com_pix(GetParam().nota)}) {
+            for (double deslocamento : {0.0, np::documento::MEIA_FOLHA}) {
+                for (QSize logo : {QSize(), QSize(400, 100), QSize(100, 100)}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (marca.palavra ? marca.palavra : "em aberto") << ", pix "
+                                 << !nota.pix.empty() << ", deslocamento " << deslocamento
+                                 << ", logo " << logo.width() << "x" << logo.height());
+                    ParametrosDisposicao parametros;
+                    parametros.deslocamento = deslocamento;
+                    parametros.logo = logo;
+                    const DisposicaoNota primeira = dispor_nota(nota, parametros);
+                    parametros.via = {true, marca.carimbo};
+                    const DisposicaoNota via = dispor_nota(nota, parametros);
+                    esperar_invariantes(via, deslocamento);
+
+                    std::vector<TextoPosto> textos = via.textos();
+                    const auto segunda = std::find_if(textos.begin(), textos.end(), [](auto& t) {
+                        return t.texto == "2ª via";
+                    });
+                    ASSERT_NE(segunda, textos.end());
+                    EXPECT_EQ(segunda->tamanho, 8);
+                    // Under every line of the title row, over the amount.
+                    for (const TextoPosto& t : textos) {
+                        if (t.tamanho == 14)
+                            EXPECT_LT(segunda->y, t.y) << t.texto;
+                        if (t.texto.starts_with("VALOR: R$"))
+                            EXPECT_GT(segunda->y, t.y);
+                    }
+                    textos.erase(segunda);
+                    const std::vector<TextoPosto> originais = primeira.textos();
+                    ASSERT_EQ(textos.size(), originais.size());
+                    for (std::size_t i = 0; i < textos.size(); ++i) {
+                        EXPECT_EQ(textos[i].texto, originais[i].texto);
+                        EXPECT_EQ(textos[i].x, originais[i].x) << textos[i].texto;
+                        EXPECT_EQ(textos[i].y, originais[i].y) << textos[i].texto;
+                        EXPECT_EQ(textos[i].tamanho, originais[i].tamanho) << textos[i].texto;
+                    }
+                    EXPECT_EQ(via.moldura.y0, primeira.moldura.y0);
+                    EXPECT_EQ(via.qr.has_value(), primeira.qr.has_value());
+
+                    ASSERT_EQ(via.carimbo.has_value(), marca.palavra != nullptr);
+                    if (!via.carimbo)
+                        continue;
+                    EXPECT_EQ(via.carimbo->texto, marca.palavra);
+                    EXPECT_GE(via.carimbo->tamanho, 40) << "large";
+                    EXPECT_GT(via.carimbo->angulo, 0.3) << "diagonal";
+                    for (const auto& [x, y] : via.carimbo->cantos())
+                        EXPECT_TRUE(via.moldura.contem({x, y, x, y}))
+                            << "canto (" << x << ", " << y << ") fora da moldura";
+                }
+            }
         }
     }
 }

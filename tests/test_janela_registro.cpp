@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -299,7 +300,8 @@ TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShow
     EXPECT_EQ(celula(janela, 0, 3), QStringLiteral("1.500,00"));
     EXPECT_EQ(celula(janela, 0, 4), QStringLiteral("10/06/2026"));
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto"));
-    EXPECT_EQ(janela->resumo->text(), QStringLiteral("1 nota · Total: R$ 1.500,00"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("1 nota · Total: R$ 1.500,00 · Em aberto: R$ 1.500,00"));
 }
 
 TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmentsKOfN) {
@@ -317,7 +319,8 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
     ASSERT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Carnê salvo!"}}));
     np::JanelaRegistro* janela = abrir_janela();
     EXPECT_EQ(janela->modelo->rowCount(), 3);
-    EXPECT_EQ(janela->resumo->text(), QStringLiteral("3 notas · Total: R$ 1.500,00"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("3 notas · Total: R$ 1.500,00 · Em aberto: R$ 1.500,00"));
 
     dialogo->botao_imprimir->click();
     ASSERT_EQ(dialogos.caixas.size(), 2u);
@@ -351,30 +354,44 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
 
 // ---- Reprint ---------------------------------------------------------------------
 
-void esperar_paginas_iguais(const fs::path& original, const fs::path& copia) {
+// The original page as it went out, with the marks of a copy issued again
+// over it: "2ª via", and `palavra` across a paid or cancelled one. Every text
+// where it was, the same pictures in the same places.
+void esperar_segunda_via(const fs::path& original, const fs::path& copia,
+                         const char* palavra = nullptr, std::size_t imagens = 2) {
     np::teste::LeitorPdf leitor;
     const auto a = leitor.ler(original);
     const auto b = leitor.ler(copia);
-    ASSERT_EQ(a.trechos.size(), b.trechos.size());
-    for (std::size_t i = 0; i < a.trechos.size(); ++i) {
-        EXPECT_EQ(a.trechos[i].texto, b.trechos[i].texto);
-        EXPECT_EQ(a.trechos[i].fonte, b.trechos[i].fonte);
-        EXPECT_FLOAT_EQ(a.trechos[i].x, b.trechos[i].x);
-        EXPECT_FLOAT_EQ(a.trechos[i].y, b.trechos[i].y);
+    for (const std::string texto : {"PAGA", "CANCELADA"})
+        EXPECT_EQ(std::ranges::count(b.linhas, texto), palavra && texto == palavra ? 1 : 0)
+            << texto;
+    std::vector<np::teste::Trecho> trechos;
+    int vias = 0;
+    for (const auto& t : b.trechos) {
+        if (t.texto == "2ª via")
+            ++vias;
+        else if (t.tamanho < 30) // the diagonal word's glyphs are far larger
+            trechos.push_back(t);
     }
-    ASSERT_EQ(a.imagens.size(), 2u) << "logo and watermark";
+    EXPECT_EQ(vias, 1);
+    ASSERT_EQ(a.trechos.size(), trechos.size());
+    for (std::size_t i = 0; i < a.trechos.size(); ++i) {
+        EXPECT_EQ(a.trechos[i].texto, trechos[i].texto);
+        EXPECT_EQ(a.trechos[i].fonte, trechos[i].fonte);
+        EXPECT_FLOAT_EQ(a.trechos[i].x, trechos[i].x);
+        EXPECT_FLOAT_EQ(a.trechos[i].y, trechos[i].y);
+    }
+    ASSERT_EQ(a.imagens.size(), imagens) << "logo and watermark";
     ASSERT_EQ(a.imagens.size(), b.imagens.size());
     for (std::size_t i = 0; i < a.imagens.size(); ++i) {
         EXPECT_FLOAT_EQ(a.imagens[i].caixa.x0, b.imagens[i].caixa.x0);
         EXPECT_FLOAT_EQ(a.imagens[i].caixa.y1, b.imagens[i].caixa.y1);
         EXPECT_EQ(a.imagens[i].largura_px, b.imagens[i].largura_px);
     }
-    EXPECT_EQ(a.ordem, b.ordem);
-    // The picture streams, the texts, everything: the same bytes.
-    EXPECT_TRUE(np::teste::ler_arquivo(original) == np::teste::ler_arquivo(copia));
+    EXPECT_EQ(a.tracos.size(), b.tracos.size());
 }
 
-TEST_F(JanelaRegistroTest, reprint_isTheOriginalPage_afterThePictureFilesAreGone) {
+TEST_F(JanelaRegistroTest, reprint_isTheOriginalPageAsSecondCopy_afterThePictureFilesAreGone) {
     usar_imagens();
     preencher(com_opcionais(nota_exemplo()));
     const fs::path original = salvar();
@@ -394,14 +411,14 @@ TEST_F(JanelaRegistroTest, reprint_isTheOriginalPage_afterThePictureFilesAreGone
     janela->botao_salvar->click();
     EXPECT_EQ(dialogos.caixas.back(),
               (Caixa{Tipo::informacao, "Sucesso", "Nota Promissória salva!"}));
-    esperar_paginas_iguais(original, copia);
+    esperar_segunda_via(original, copia);
 
     janela->botao_imprimir->click();
     ASSERT_EQ(impressoras.impressos.size(), 1u);
     EXPECT_EQ(impressoras.impressos[0].impressora, "Fila PDF");
     EXPECT_EQ(dialogos.caixas.back(),
               (Caixa{Tipo::informacao, "Impressão", "Documento enviado para: Fila PDF"}));
-    esperar_paginas_iguais(original, impressoras.impressos[0].caminho);
+    esperar_segunda_via(original, impressoras.impressos[0].caminho);
 
     // Reprints are recorded on the same entry.
     np::registro::RegistroNotas registro(pasta / "notas.db");
@@ -428,7 +445,7 @@ TEST_F(JanelaRegistroTest, reprint_carriesTheCodeItWentOutWith_afterTheKeyChange
     const fs::path copia = pasta / "segunda via.pdf";
     dialogos.respostas_salvar.push_back(qs(copia.string()));
     janela->botao_salvar->click();
-    EXPECT_EQ(np::teste::ler_arquivo(copia), np::teste::ler_arquivo(original));
+    esperar_segunda_via(original, copia, nullptr, 0);
     np::registro::RegistroNotas registro(pasta / "notas.db");
     EXPECT_EQ(registro.ler(*janela->selecionada()).nota.pix, codigo);
     EXPECT_NE(app->nota().pix, codigo) << "a new note takes the new key";
@@ -472,6 +489,56 @@ TEST_F(JanelaRegistroTest, reprintOfAnIncompleteNote_asksFirst_naoLeavesNothing)
     EXPECT_TRUE(fs::exists(copia));
     EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").ler(id).envios.size(), 2u);
 }
+
+// A paid or cancelled note issued again carries the word across it, saved or
+// printed; one partly paid is still open and says only "2ª via".
+struct CasoReimpressao {
+    const char* nome;
+    void (*mudar)(np::registro::RegistroNotas&, std::int64_t);
+    const char* palavra; // across the copy; none when null
+};
+
+class Reimpressao : public JanelaRegistroTest,
+                    public testing::WithParamInterface<CasoReimpressao> {};
+
+TEST_P(Reimpressao, savedAndPrinted_sayWhatTheNoteIs) {
+    usar_imagens();
+    preencher(nota_exemplo());
+    const fs::path original = salvar();
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        GetParam().mudar(registro, registro.filtrar({.hoje = HOJE}).ids.at(0));
+    }
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    const fs::path copia = pasta / "copia.pdf";
+    dialogos.respostas_salvar.push_back(qs(copia.string()));
+    janela->botao_salvar->click();
+    esperar_segunda_via(original, copia, GetParam().palavra);
+    janela->botao_imprimir->click();
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    esperar_segunda_via(original, impressoras.impressos[0].caminho, GetParam().palavra);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Reimpressao,
+    testing::Values(
+        CasoReimpressao{"paga",
+                        [](np::registro::RegistroNotas& r, std::int64_t id) {
+                            r.pagar(id, {2026, 5, 5}, 150000);
+                        },
+                        "PAGA"},
+        CasoReimpressao{"cancelada",
+                        [](np::registro::RegistroNotas& r, std::int64_t id) {
+                            r.cancelar(id, "Emitida com o valor errado");
+                        },
+                        "CANCELADA"},
+        CasoReimpressao{"parcialmentePaga",
+                        [](np::registro::RegistroNotas& r, std::int64_t id) {
+                            r.pagar(id, {2026, 5, 5}, 40000);
+                        },
+                        nullptr}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(JanelaRegistroTest, openInForm_fillsEveryValueAndOpensTheOptionalGroup) {
     const Nota nota = com_opcionais(nota_exemplo());
@@ -538,11 +605,13 @@ TEST_F(ComVariasNotas, overdue_inRed_againstTheFixedToday) {
 
 TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes) {
     np::JanelaRegistro* janela = abrir_janela();
-    EXPECT_EQ(janela->resumo->text(), QStringLiteral("3 notas · Total: R$ 12.400,00"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("3 notas · Total: R$ 12.400,00 · Em aberto: R$ 12.400,00"));
 
     QTest::keyClicks(janela->busca, QStringLiteral("JOAO"));
     EXPECT_EQ(numeros(janela), (QStringList{"003", "001"})) << "accents and case ignored";
-    EXPECT_EQ(janela->resumo->text(), QStringLiteral("2 notas · Total: R$ 2.400,00"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("2 notas · Total: R$ 2.400,00 · Em aberto: R$ 2.400,00"));
 
     // Amounts sort as numbers: 900 < 1.500.
     janela->tabela->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
@@ -555,7 +624,8 @@ TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes)
 
     janela->situacao->setCurrentText(QStringLiteral("Vencidas"));
     EXPECT_EQ(numeros(janela), (QStringList{"001"}));
-    EXPECT_EQ(janela->resumo->text(), QStringLiteral("1 nota · Total: R$ 900,00"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("1 nota · Total: R$ 900,00 · Em aberto: R$ 900,00"));
     janela->situacao->setCurrentText(QStringLiteral("Em aberto"));
     EXPECT_EQ(numeros(janela), (QStringList{"003", "002"}));
     janela->situacao->setCurrentText(QStringLiteral("Pagas"));
@@ -594,6 +664,8 @@ TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
     EXPECT_NE(texto.find("R$ 400,00 (quatrocentos reais)"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Curitiba, 05/05/2026."), std::string::npos) << texto;
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.100,00)"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("1 nota · Total: R$ 1.500,00 · Em aberto: R$ 1.100,00"));
 
     // The rest, as the dialog offers it; the receipt declined this time.
     dialogos.caixas.clear();
@@ -605,6 +677,8 @@ TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
               (std::vector<Caixa>{{Tipo::pergunta, "Salvar recibo",
                                    "Nota nº 017 paga em 10/05/2026.\nSalvar recibo?"}}));
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Paga"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("1 nota · Total: R$ 1.500,00 · Em aberto: R$ 0,00"));
     selecionar(janela, 0);
     EXPECT_FALSE(janela->botao_pagar->isEnabled());
     EXPECT_FALSE(janela->botao_cancelar->isEnabled());
@@ -686,6 +760,8 @@ TEST_F(JanelaRegistroTest, cancel_asksTheReason_andTheNoteTakesNoPayment) {
     entradas->motivos.push_back("Emitida com o valor errado");
     janela->botao_cancelar->click();
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Cancelada"));
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("1 nota · Total: R$ 1.500,00 · Em aberto: R$ 0,00"));
     selecionar(janela, 0);
     EXPECT_FALSE(janela->botao_pagar->isEnabled());
     EXPECT_FALSE(janela->botao_cancelar->isEnabled());
@@ -742,10 +818,12 @@ TEST_F(JanelaRegistroTest, csv_ofTheShownRows_semicolonsUtf8WithByteOrderMark) {
               (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Notas exportadas!"}}));
     EXPECT_EQ(np::teste::ler_arquivo(csv),
               "\xEF\xBB\xBF"
-              "Nº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em\r\n"
-              "018;João da Silva;529.982.247-25;250,50;01/05/2026;Vencida;10/05/2026 09:00\r\n"
+              "Nº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em;Pago (R$);"
+              "Restante (R$);Motivo do cancelamento\r\n"
+              "018;João da Silva;529.982.247-25;250,50;01/05/2026;Vencida;10/05/2026 09:00;"
+              "0,00;250,50;\r\n"
               "'=1+1;\"Ana; \"\"Aninha\"\" Ávila\";529.982.247-25;1.500,00;10/06/2026;Em aberto;"
-              "10/05/2026 09:00\r\n");
+              "10/05/2026 09:00;0,00;1.500,00;\r\n");
 }
 
 // ---- A register that can't be used -------------------------------------------------

@@ -3,6 +3,7 @@
 // of a register file that is not one, is damaged, locked, older or newer.
 #include "registro/banco.h"
 #include "registro/busca.h"
+#include "registro/colunas.h"
 #include "registro/esquema.h"
 #include "registro/registro.h"
 #include "registro/sha256.h"
@@ -466,6 +467,88 @@ TEST_F(Situacoes, eachFilter_showsExactlyTheNotesOfThatSituation) {
     EXPECT_THAT(numeros({.situacao = FiltroSituacao::Pagas}), ElementsAre("paga"));
     EXPECT_THAT(numeros({.situacao = FiltroSituacao::Canceladas}), ElementsAre("cancelada"));
     EXPECT_EQ(numeros({}).size(), 7u);
+}
+
+// What the list's footer says is still owed: what is left on the open and the
+// overdue notes, partly paid ones by their rest; nothing on a paid or
+// cancelled one, nor on one whose amount is no amount; and only of the notes
+// the filter shows. The sum read with the filter and each row's own agree.
+struct CasoEmAberto {
+    const char* nome;
+    Filtro filtro;
+    Centavos soma;
+    Centavos em_aberto;
+};
+
+class EmAberto : public Situacoes, public testing::WithParamInterface<CasoEmAberto> {};
+
+TEST_P(EmAberto, whatIsStillOwedOnTheShownNotes) {
+    registro.registrar(nota("semvalor", "H", "dez reais", "01/01/2026"), {}, SALVA);
+    Filtro filtro = GetParam().filtro;
+    filtro.hoje = HOJE;
+    const auto resultado = registro.filtrar(filtro);
+    EXPECT_EQ(resultado.soma, GetParam().soma);
+    EXPECT_EQ(resultado.em_aberto, GetParam().em_aberto);
+    Centavos por_linha = 0;
+    for (const Linha& l : registro.linhas(resultado.ids))
+        por_linha += np::registro::em_aberto(l).value_or(0);
+    EXPECT_EQ(por_linha, GetParam().em_aberto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EmAberto,
+    testing::Values(
+        // aberta, hoje, vencida and semdata whole; parcial's 60,00 left.
+        CasoEmAberto{"todas", {}, 70000, 46000},
+        CasoEmAberto{"emAberto", {.situacao = FiltroSituacao::EmAberto}, 30000, 30000},
+        CasoEmAberto{"vencidasUmaParcial", {.situacao = FiltroSituacao::Vencidas}, 20000, 16000},
+        CasoEmAberto{"pagas", {.situacao = FiltroSituacao::Pagas}, 10000, 0},
+        CasoEmAberto{"canceladas", {.situacao = FiltroSituacao::Canceladas}, 10000, 0},
+        CasoEmAberto{"buscaPelaParcial", {.busca = "parcial"}, 10000, 6000},
+        CasoEmAberto{"semValorNaoSoma", {.busca = "semvalor"}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The CSV keeps the table's columns where they were and adds, after them,
+// what was paid, what is still owed and why a note was cancelled, the amounts
+// as the table writes them and the reason kept from being a formula.
+TEST_F(Situacoes, csv_paidRestAndReason_afterTheTableColumns) {
+    registro.registrar(nota("semvalor", "H", "dez reais", "01/01/2026"), {}, SALVA);
+    const auto perigosa = registro.registrar(nota("perigosa", "I", "50,00", ""), {}, SALVA);
+    registro.cancelar(perigosa, "-valor errado; refazer");
+    const std::string csv = np::registro::gerar_csv(
+        registro.linhas(
+            registro.filtrar({.ordem = Coluna::Devedor, .crescente = true, .hoje = HOJE}).ids),
+        HOJE);
+    std::vector<std::string> linhas;
+    for (std::size_t i = 0, fim; (fim = csv.find("\r\n", i)) != std::string::npos; i = fim + 2)
+        linhas.push_back(csv.substr(i, fim + 2 - i));
+    ASSERT_EQ(linhas.size(), 10u);
+    EXPECT_EQ(linhas[0],
+              "\xEF\xBB\xBFNº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em;"
+              "Pago (R$);Restante (R$);Motivo do cancelamento\r\n");
+    // By debtor: A aberta, B hoje, C vencida, D semdata, E paga, F parcial,
+    // G cancelada, H semvalor, I perigosa.
+    const std::vector<std::string> fins = {";0,00;100,00;\r\n",
+                                           ";0,00;100,00;\r\n",
+                                           ";0,00;100,00;\r\n",
+                                           ";0,00;100,00;\r\n",
+                                           ";100,00;0,00;\r\n",
+                                           ";40,00;60,00;\r\n",
+                                           ";0,00;0,00;emitida por engano\r\n",
+                                           ";0,00;;\r\n",
+                                           ";0,00;0,00;\"'-valor errado; refazer\"\r\n"};
+    for (std::size_t i = 0; i < fins.size(); ++i)
+        EXPECT_THAT(linhas[i + 1], testing::EndsWith(fins[i]));
+    EXPECT_THAT(linhas[6], testing::StartsWith("parcial;F;529.982.247-25;100,00;01/01/2026;"
+                                               "Vencida (resta R$ 60,00);"));
+}
+
+TEST_F(Registro, owedTooLargeForCentavos_isUnknownNotWrong) {
+    for (int i = 0; i < 10; ++i)
+        registro.registrar(nota(std::to_string(i), "Ana", "9.999.999.999.999.999,99", ""), {},
+                           SALVA);
+    const auto resultado = registro.filtrar({.hoje = HOJE});
+    EXPECT_EQ(resultado.em_aberto, std::nullopt);
 }
 
 // ---- Payments and cancellation -------------------------------------------------

@@ -54,6 +54,18 @@ bool aberta(const registro::Linha& linha) {
     return !linha.cancelada_em && !linha.quitada_em;
 }
 
+// A note issued again from the register is a second copy, and a paid or
+// cancelled one says so across it: it can't pass for the open original.
+documento::Via via_da_guardada(const registro::Linha& linha) {
+    documento::Via via;
+    via.segunda = true;
+    if (linha.cancelada_em)
+        via.carimbo = documento::Carimbo::Cancelada;
+    else if (linha.quitada_em)
+        via.carimbo = documento::Carimbo::Paga;
+    return via;
+}
+
 } // namespace
 
 Data AcessoRegistro::data_de_hoje() const {
@@ -163,7 +175,7 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     connect(tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { atualizar_botoes(); });
     connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
-        resumo->setText(texto_resumo(modelo->resultado().ids.size(), modelo->resultado().soma));
+        resumo->setText(texto_resumo(modelo->resultado()));
         atualizar_botoes();
     });
 
@@ -255,7 +267,8 @@ saida::Emissor JanelaRegistro::emissor_da_guardada(const registro::NotaRegistrad
     // picture files hold now.
     emissor.compor = [&nota, &diagnosticos = diagnosticos_](const std::string& caminho) {
         documento::compor_nota(caminho, nota.nota, fonte_de(nota.imagens.logo, "logo"),
-                               fonte_de(nota.imagens.marca, "marca d'água"), diagnosticos);
+                               fonte_de(nota.imagens.marca, "marca d'água"), diagnosticos, {},
+                               via_da_guardada(nota.linha));
     };
     emissor.registrar = [this, id = nota.linha.id](Emissao emissao, const std::string& destino) {
         registro_->registrar_envio(id, envio_de(emissao, destino));

@@ -117,14 +117,18 @@ void ModeloNotas::sort(int coluna, Qt::SortOrder ordem) {
     }
 }
 
-QString texto_resumo(std::size_t quantidade, std::optional<Centavos> soma) {
+QString texto_resumo(const registro::Resultado& resultado) {
+    const std::size_t quantidade = resultado.ids.size();
     if (quantidade == 0)
         return QStringLiteral("Nenhuma nota");
+    const auto reais = [](const std::optional<Centavos>& soma) {
+        return soma ? QStringLiteral("R$ ") + qs(formatar_valor(*soma))
+                    : QStringLiteral("grande demais para somar");
+    };
     QString texto =
         quantidade == 1 ? QStringLiteral("1 nota") : QStringLiteral("%1 notas").arg(quantidade);
-    texto += QStringLiteral(" · Total: ");
-    texto += soma ? QStringLiteral("R$ ") + qs(formatar_valor(*soma))
-                  : QStringLiteral("grande demais para somar");
+    texto += QStringLiteral(" · Total: ") + reais(resultado.soma);
+    texto += QStringLiteral(" · Em aberto: ") + reais(resultado.em_aberto);
     return texto;
 }
 

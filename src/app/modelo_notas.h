@@ -48,7 +48,9 @@ class ModeloNotas : public QAbstractTableModel {
     mutable std::unordered_map<int, std::vector<registro::Linha>> blocos_;
 };
 
-// The text under the table: "3 notas · Total: R$ 1.234,56".
-QString texto_resumo(std::size_t quantidade, std::optional<Centavos> soma);
+// The text under the table: "3 notas · Total: R$ 1.234,56 · Em aberto: R$
+// 734,56", the count and sum of the shown notes, and what is still owed on
+// them.
+QString texto_resumo(const registro::Resultado& resultado);
 
 } // namespace np

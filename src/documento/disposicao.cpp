@@ -89,6 +89,18 @@ constexpr double TAMANHO_LEGENDA_QR = 10;
 // The signature line keeps this far under the caption's last line.
 constexpr double ASSINATURA_ABAIXO_DO_QR = 0.6 * CM;
 
+// A copy issued again says "2ª via" in this size under the title, at least
+// this far from the title over it and the amount under it.
+constexpr double TAMANHO_VIA = 8;
+constexpr double FOLGA_VIA = 1.5;
+// The diagonal word of a paid or cancelled copy keeps this far inside the
+// frame, and grows no larger than this: "PAGA" as large as the frame allows
+// would shout over the note it marks.
+constexpr double MARGEM_CARIMBO = 0.6 * CM;
+constexpr double TAMANHO_MAXIMO_CARIMBO = 96;
+// Helvetica-Bold's capital height, in thousandths of the size (its AFM).
+constexpr double ALTURA_MAIUSCULAS = 0.718;
+
 double largura(Fonte fonte, double tamanho, const std::string& texto) {
     return largura_texto(fonte, tamanho, texto);
 }
@@ -236,6 +248,45 @@ double dispor_bloco(Montagem& m, double assinatura, double x0, double x1, double
     return ultima;
 }
 
+// "2ª via" under the title's last line (`ultima`, a distance from the note's
+// top), in the gap the page always leaves above the amount: the page's own
+// sizes leave room for it, so nothing else moves. Returns how far the rows
+// under it must move down to keep it clear (none at these sizes).
+double dispor_segunda_via(Montagem& m, double ultima) {
+    const double de = ultima + extensao_vertical(Fonte::Negrito, 14).abaixo;
+    const double ate =
+        ultima + (LINHA_VALOR - LINHA_TITULO) - extensao_vertical(Fonte::Negrito, 12).acima;
+    const Extensao via = extensao_vertical(Fonte::Helvetica, TAMANHO_VIA);
+    const double altura = via.acima + via.abaixo;
+    const double falta = std::max(0.0, altura + 2 * FOLGA_VIA - (ate - de));
+    m.texto("2ª via", Fonte::Helvetica, TAMANHO_VIA, TITULO_X,
+            de + (ate + falta - de - altura) / 2 + via.acima);
+    return falta;
+}
+
+// The word across the frame, along its diagonal, centred, as large as fits
+// inside the frame's margin (and no larger than the cap).
+CarimboPosto dispor_carimbo(Carimbo carimbo, const Retangulo& moldura) {
+    CarimboPosto c;
+    c.texto = carimbo == Carimbo::Paga ? "PAGA" : "CANCELADA";
+    const double w = moldura.largura() - 2 * MARGEM_CARIMBO;
+    const double h = moldura.altura() - 2 * MARGEM_CARIMBO;
+    c.angulo = std::atan2(h, w);
+    const double cosseno = std::cos(c.angulo);
+    const double seno = std::sin(c.angulo);
+    const double por_ponto = largura(Fonte::Negrito, 1, c.texto);
+    c.tamanho = std::min({w / (por_ponto * cosseno + ALTURA_MAIUSCULAS * seno),
+                          h / (por_ponto * seno + ALTURA_MAIUSCULAS * cosseno),
+                          TAMANHO_MAXIMO_CARIMBO});
+    c.largura = por_ponto * c.tamanho;
+    c.altura = ALTURA_MAIUSCULAS * c.tamanho;
+    const double cx = (moldura.x0 + moldura.x1) / 2;
+    const double cy = (moldura.y0 + moldura.y1) / 2;
+    c.x = cx - (cosseno * c.largura - seno * c.altura) / 2;
+    c.y = cy - (seno * c.largura + cosseno * c.altura) / 2;
+    return c;
+}
+
 struct Tentativa {
     std::vector<Elemento> elementos;
     double base_moldura; // distance from the note's top
@@ -256,11 +307,14 @@ double dispor_legenda_qr(Montagem& m, const Nota& nota, double base_qr) {
     return d;
 }
 
-Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto) {
+Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto,
+                 bool segunda_via) {
     Montagem m(topo);
     const double coluna_titulo = TEXTO_X1 - TITULO_X;
 
     double desce = dispor_titulo(m, nota);
+    if (segunda_via)
+        desce += dispor_segunda_via(m, LINHA_TITULO + desce);
 
     const auto valor =
         quebrar_como_digitado("VALOR: R$ " + nota.valor, Fonte::Negrito, 12, coluna_titulo);
@@ -338,6 +392,15 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
 
 } // namespace
 
+std::array<std::array<double, 2>, 4> CarimboPosto::cantos() const {
+    const double cosseno = std::cos(angulo);
+    const double seno = std::sin(angulo);
+    const auto ponto = [&](double u, double v) {
+        return std::array<double, 2>{x + u * cosseno - v * seno, y + u * seno + v * cosseno};
+    };
+    return {ponto(0, 0), ponto(largura, 0), ponto(largura, altura), ponto(0, altura)};
+}
+
 Retangulo TextoPosto::caixa() const {
     const Extensao e = extensao_vertical(fonte, tamanho);
     return {x, y - e.abaixo, x + largura, y + e.acima};
@@ -398,7 +461,7 @@ DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& par
 
     for (const Passo& passo : PASSOS) {
         const double tamanho = passo.tamanho_corpo;
-        Tentativa tentativa = tentar(nota, topo, tamanho, passo.junto);
+        Tentativa tentativa = tentar(nota, topo, tamanho, passo.junto, parametros.via.segunda);
         if (tentativa.base_moldura > base_maxima)
             continue;
         DisposicaoNota disposicao;
@@ -417,6 +480,8 @@ DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& par
                 disposicao.logo =
                     Retangulo{lugar.left(), lugar.top(), lugar.right(), lugar.bottom()};
         }
+        if (parametros.via.carimbo != Carimbo::Nenhum)
+            disposicao.carimbo = dispor_carimbo(parametros.via.carimbo, disposicao.moldura);
         return disposicao;
     }
     throw ErroNaoCabe(campo_mais_longo(original));

@@ -18,6 +18,7 @@
 
 #include <QSize>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -69,6 +70,30 @@ struct TracoPosto {
 
 using Elemento = std::variant<TextoPosto, TracoPosto>;
 
+// What a note issued again from the register says of itself: every such copy
+// is a "2ª via", and one of a note paid or cancelled carries the large word
+// that says so. The first issue is none of these.
+enum class Carimbo { Nenhum, Paga, Cancelada };
+struct Via {
+    bool segunda = false;
+    Carimbo carimbo = Carimbo::Nenhum;
+};
+
+// "PAGA" or "CANCELADA" set diagonally across the frame, in capitals (no
+// accents, no descenders: the word's glyphs stand between the baseline and
+// the capitals' height).
+struct CarimboPosto {
+    std::string texto;
+    double tamanho = 0;
+    double x = 0, y = 0; // where the baseline starts
+    double angulo = 0;   // radians, counter-clockwise from the baseline of the page
+    double largura = 0;  // its advance
+    double altura = 0;   // the capitals' height
+
+    // The corners of the word's box on the page.
+    std::array<std::array<double, 2>, 4> cantos() const;
+};
+
 struct DisposicaoNota {
     Retangulo moldura;
     // Where the logo's picture goes; none without a logo.
@@ -80,6 +105,8 @@ struct DisposicaoNota {
     std::vector<Elemento> elementos;
     // The body's font size: 12, or less for a note that would not fit.
     double tamanho_corpo = 12;
+    // Over a paid or cancelled note issued again; drawn under its texts.
+    std::optional<CarimboPosto> carimbo;
 
     std::vector<TextoPosto> textos() const;
 };
@@ -89,6 +116,8 @@ struct ParametrosDisposicao {
     double deslocamento = 0;
     // The logo's size in pixels, upright; empty for a note without one.
     QSize logo;
+    // A first issue unless told otherwise.
+    Via via;
 };
 
 // A note whose values can't fit half a sheet at any allowed size. Nothing is

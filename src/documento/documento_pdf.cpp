@@ -360,6 +360,25 @@ void desenhar_elementos(HPDF_Page pagina, HPDF_Font helvetica, HPDF_Font negrito
     }
 }
 
+// The word of a paid or cancelled copy: a light grey, seen through (the
+// watermark shows under it), drawn before the texts so that every value
+// stays black over it.
+void desenhar_carimbo(HPDF_Page pagina, HPDF_Font negrito, HPDF_ExtGState transparencia,
+                      const CarimboPosto& carimbo) {
+    const auto cosseno = static_cast<HPDF_REAL>(std::cos(carimbo.angulo));
+    const auto seno = static_cast<HPDF_REAL>(std::sin(carimbo.angulo));
+    HPDF_Page_GSave(pagina);
+    HPDF_Page_SetExtGState(pagina, transparencia);
+    HPDF_Page_SetGrayFill(pagina, 0.55f);
+    HPDF_Page_BeginText(pagina);
+    HPDF_Page_SetFontAndSize(pagina, negrito, static_cast<HPDF_REAL>(carimbo.tamanho));
+    HPDF_Page_SetTextMatrix(pagina, cosseno, seno, -seno, cosseno,
+                            static_cast<HPDF_REAL>(carimbo.x), static_cast<HPDF_REAL>(carimbo.y));
+    HPDF_Page_ShowText(pagina, carimbo.texto.c_str());
+    HPDF_Page_EndText(pagina);
+    HPDF_Page_GRestore(pagina);
+}
+
 void desenhar_moldura(HPDF_Page pagina, const Retangulo& moldura) {
     HPDF_Page_SetLineWidth(pagina, 1.5f);
     HPDF_Page_Rectangle(pagina, static_cast<HPDF_REAL>(moldura.x0),
@@ -454,6 +473,9 @@ struct DocumentoNotas::Estado {
     std::optional<ImagemNoDocumento> logo;
     std::optional<ImagemNoDocumento> marca;
     HPDF_ExtGState transparencia = nullptr;
+    // Made at the first paid or cancelled copy: a first issue's file holds
+    // nothing of it.
+    HPDF_ExtGState transparencia_carimbo = nullptr;
     bool finalizado = false;
     Compressor compressor;
 };
@@ -540,11 +562,12 @@ void DocumentoNotas::nova_pagina() {
     e.doc.verificar("não foi possível iniciar a página do PDF");
 }
 
-void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
+void DocumentoNotas::desenhar_nota(const Nota& nota, double d, const Via& via) {
     Estado& e = *estado_;
     // Laid out first: a note that can't fit leaves the page as it was.
     ParametrosDisposicao parametros;
     parametros.deslocamento = d;
+    parametros.via = via;
     if (e.logo)
         parametros.logo = e.logo->lida.tamanho;
     const DisposicaoNota disposicao = dispor_nota(nota, parametros);
@@ -567,6 +590,14 @@ void DocumentoNotas::desenhar_nota(const Nota& nota, double d) {
         desenhar_na_caixa(pagina, e.marca->imagem, e.marca->lida.tamanho, caixa_marca(d));
         HPDF_Page_GRestore(pagina);
         e.doc.verificar("não foi possível desenhar a marca d'água");
+    }
+    if (disposicao.carimbo) {
+        if (!e.transparencia_carimbo) {
+            e.transparencia_carimbo = HPDF_CreateExtGState(e.doc.get());
+            HPDF_ExtGState_SetAlphaFill(e.transparencia_carimbo, 0.35f);
+        }
+        desenhar_carimbo(pagina, e.negrito, e.transparencia_carimbo, *disposicao.carimbo);
+        e.doc.verificar("não foi possível desenhar a marca da segunda via");
     }
     desenhar_moldura(pagina, disposicao.moldura);
     desenhar_elementos(pagina, e.helvetica, e.negrito, disposicao.elementos);

@@ -5,6 +5,7 @@
 // the preview, the installment book, the batch and the reprint are this same
 // drawing with different lists of notes.
 
+#include "documento/disposicao.h"
 #include "documento/erro.h"
 #include "documento/imagens.h"
 #include "plataforma/arquivo.h"
@@ -66,8 +67,9 @@ class DocumentoNotas {
     // Starts a new A4 portrait page; the notes after it are drawn on it.
     void nova_pagina();
     // Draws a whole note, `deslocamento` points below its place on a page of
-    // its own. Throws ErroComposicao.
-    void desenhar_nota(const Nota& nota, double deslocamento = 0);
+    // its own; a copy issued again says so as `via` tells. Throws
+    // ErroComposicao.
+    void desenhar_nota(const Nota& nota, double deslocamento = 0, const Via& via = {});
     // A dashed light-grey line across the middle of the page, where a sheet of
     // two notes is cut.
     void desenhar_linha_de_corte();

@@ -19,11 +19,11 @@ void construir_pdf(const std::string& caminho, const Nota& nota, const std::stri
 
 ImagensDaNota compor_nota(const std::string& caminho, const Nota& nota, const FonteImagem& logo,
                           const FonteImagem& marca, std::ostream& saida_logo,
-                          const OpcoesPdf& opcoes) {
+                          const OpcoesPdf& opcoes, const Via& via) {
     DocumentoNotas documento(opcoes);
     documento.carregar_imagens(logo, marca, saida_logo);
     documento.nova_pagina();
-    documento.desenhar_nota(nota);
+    documento.desenhar_nota(nota, 0, via);
     documento.gravar(caminho);
     return {documento.bytes_logo(), documento.bytes_marca()};
 }

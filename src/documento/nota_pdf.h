@@ -27,10 +27,11 @@ void construir_pdf(const std::string& caminho, const Nota& nota, const std::stri
                    const std::string& watermark_path, std::ostream& saida_logo,
                    const OpcoesPdf& opcoes = {});
 // The same from picture sources (a path, or bytes kept elsewhere, as the
-// register reprints a note), telling which picture bytes the page holds.
+// register reprints a note, with the `via` that says what the copy is),
+// telling which picture bytes the page holds.
 ImagensDaNota compor_nota(const std::string& caminho, const Nota& nota, const FonteImagem& logo,
                           const FonteImagem& marca, std::ostream& saida_logo,
-                          const OpcoesPdf& opcoes = {});
+                          const OpcoesPdf& opcoes = {}, const Via& via = {});
 
 // The same from a label-keyed snapshot.
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,

@@ -77,16 +77,22 @@ std::string gerar_csv(const std::vector<Linha>& linhas, const Data& hoje) {
         csv.back() = '\r';
         csv += '\n';
     };
-    for (std::string_view titulo : TITULOS_COLUNAS) {
-        csv += celula_csv(std::string(titulo));
+    const auto celula = [&](std::string texto) {
+        csv += celula_csv(std::move(texto));
         csv += ';';
-    }
+    };
+    for (std::string_view titulo : TITULOS_COLUNAS)
+        celula(std::string(titulo));
+    for (std::string_view titulo : TITULOS_CSV_PAGAMENTOS)
+        celula(std::string(titulo));
     fim_de_linha();
     for (const Linha& linha : linhas) {
-        for (Coluna coluna : COLUNAS) {
-            csv += celula_csv(texto_celula(linha, coluna, hoje));
-            csv += ';';
-        }
+        for (Coluna coluna : COLUNAS)
+            celula(texto_celula(linha, coluna, hoje));
+        celula(formatar_valor(linha.pago));
+        const auto resta = em_aberto(linha);
+        celula(resta ? formatar_valor(*resta) : std::string());
+        celula(linha.motivo_cancelamento.value_or(""));
         fim_de_linha();
     }
     return csv;

@@ -25,6 +25,16 @@ inline constexpr std::array<Coluna, 7> COLUNAS = {
     Coluna::Vencimento, Coluna::Situacao, Coluna::EmitidaEm,
 };
 
+// The CSV's columns after the table's: what was paid, what is still owed
+// (em_aberto: nothing on a paid or cancelled note) and why a cancelled note
+// was cancelled. After the table's, so that a sheet that reads those by their
+// place keeps reading them.
+// clang-format off
+inline constexpr std::array<std::string_view, 3> TITULOS_CSV_PAGAMENTOS = {
+    "Pago (R$)", "Restante (R$)", "Motivo do cancelamento",
+};
+// clang-format on
+
 // "Em aberto", "Vencida", "Paga", "Cancelada".
 std::string_view nome_situacao(Situacao situacao);
 
@@ -34,7 +44,9 @@ std::string_view nome_situacao(Situacao situacao);
 // on the note.
 std::string texto_celula(const Linha& linha, Coluna coluna, const Data& hoje);
 
-// The rows under the titles, ";"-separated, each line ended by CR LF, in UTF-8
+// The rows under the titles (the table's, then TITULOS_CSV_PAGAMENTOS, the
+// amounts as the table's "1.234,56", a rest unknown for a note whose amount is
+// not an amount left empty), ";"-separated, each line ended by CR LF, in UTF-8
 // after a byte-order mark. A cell with ";", a quote or a line break is quoted;
 // a cell a spreadsheet would take for a formula (starting with "=", "+", "-",
 // "@", a tab or CR) gets a leading apostrophe.

@@ -25,7 +25,8 @@ constexpr std::size_t TRANSACOES_POR_ASSENTO = 4;
 
 const char* const LISTA =
     "SELECT id, numero, devedor, cpf_devedor, valor, valor_centavos, vencimento, "
-    "vencimento_data, pago_centavos, quitada_em, cancelada_em, emitida_em FROM notas ";
+    "vencimento_data, pago_centavos, quitada_em, cancelada_em, emitida_em, motivo_cancelamento "
+    "FROM notas ";
 
 Linha ler_linha(const Comando& c) {
     Linha l;
@@ -43,6 +44,7 @@ Linha ler_linha(const Comando& c) {
         l.quitada_em = ler_data_iso(*data);
     l.cancelada_em = c.texto_opcional(10);
     l.emitida_em = c.texto(11);
+    l.motivo_cancelamento = c.texto_opcional(12);
     return l;
 }
 
@@ -149,6 +151,12 @@ std::optional<Centavos> restante(const Linha& linha) {
     if (linha.quitada_em)
         return Centavos{0};
     return *linha.valor_centavos - linha.pago;
+}
+
+std::optional<Centavos> em_aberto(const Linha& linha) {
+    if (linha.cancelada_em || linha.quitada_em)
+        return Centavos{0};
+    return restante(linha);
 }
 
 // A note's row as far as it can be worked out before the write lock is taken:
@@ -511,7 +519,9 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
 Resultado RegistroNotas::filtrar(const Filtro& filtro) {
     const std::vector<Termo> termos = termos_de_busca(filtro.busca);
     std::vector<const std::string*> padroes;
-    std::string sql = "SELECT id, valor_centavos FROM notas WHERE 1 = 1";
+    // What is still owed on each note, as em_aberto() counts it.
+    std::string sql = "SELECT id, valor_centavos, CASE WHEN cancelada_em IS NULL AND quitada_em "
+                      "IS NULL THEN valor_centavos - pago_centavos END FROM notas WHERE 1 = 1";
     for (const Termo& termo : termos) {
         sql += " AND (";
         for (std::size_t i = 0; i < termo.size(); ++i) {
@@ -535,16 +545,21 @@ Resultado RegistroNotas::filtrar(const Filtro& filtro) {
     if (const int hoje = c.indice_de(":hoje"); hoje > 0)
         c.ligar(hoje, data_iso(filtro.hoje));
 
+    // A sum that would not fit is no sum.
+    const auto somar = [&](std::optional<Centavos>& soma, int coluna) {
+        Centavos nova;
+        if (c.nulo(coluna) || !soma)
+            return;
+        if (__builtin_add_overflow(*soma, c.inteiro(coluna), &nova))
+            soma.reset();
+        else
+            soma = nova;
+    };
     Resultado r;
     while (c.passo()) {
         r.ids.push_back(c.inteiro(0));
-        if (!c.nulo(1) && r.soma) {
-            Centavos soma;
-            if (__builtin_add_overflow(*r.soma, c.inteiro(1), &soma))
-                r.soma.reset();
-            else
-                r.soma = soma;
-        }
+        somar(r.soma, 1);
+        somar(r.em_aberto, 2);
     }
     return r;
 }

@@ -53,12 +53,16 @@ struct Linha {
     std::optional<Data> quitada_em;
     std::optional<std::string> cancelada_em; // ISO 8601, UTC
     std::string emitida_em;                  // ISO 8601, UTC: first saved or printed
+    std::optional<std::string> motivo_cancelamento;
 };
 
 // A note still open after its due date is overdue; due today, it is not yet.
 Situacao situacao_de(const Linha& linha, const Data& hoje);
 // What is left to pay; nullopt when the note's amount is not an amount.
 std::optional<Centavos> restante(const Linha& linha);
+// What is still owed on the note: what is left to pay, and nothing on a paid
+// or cancelled one; nullopt for an open note whose amount is not an amount.
+std::optional<Centavos> em_aberto(const Linha& linha);
 
 struct Pagamento {
     Data data;
@@ -92,11 +96,14 @@ struct Filtro {
     Data hoje;
 };
 
-// The notes a filter shows, in order, and their count and sum.
+// The notes a filter shows, in order, and their count and sums.
 struct Resultado {
     std::vector<std::int64_t> ids;
     // The sum of the amounts that are amounts; nullopt when it would not fit.
     std::optional<Centavos> soma = 0;
+    // The sum of what is still owed on them (em_aberto); nullopt when it
+    // would not fit.
+    std::optional<Centavos> em_aberto = 0;
 };
 
 struct ResultadoPagamento {

@@ -82,6 +82,9 @@ void agrupar(fz_context* ctx, fz_stext_page* texto, PaginaLida& pagina) {
         if (b->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (fz_stext_line* l = b->u.t.first_line; l; l = l->next) {
+            pagina.linhas.emplace_back();
+            for (fz_stext_char* c = l->first_char; c; c = c->next)
+                acrescentar_utf8(pagina.linhas.back(), c->c);
             for (fz_stext_char* c = l->first_char; c; c = c->next) {
                 const std::string fonte = fz_font_name(ctx, c->font);
                 const float fim = std::max(c->quad.ur.x, c->quad.lr.x);

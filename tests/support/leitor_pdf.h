@@ -46,6 +46,9 @@ struct PaginaLida {
     int preenchimentos = 0;
     std::vector<fz_rect> areas_preenchidas; // each fill's bounds, from the top
     std::string ordem; // one letter per drawing call: I image, S stroke, T text, F fill
+    // The text of each line as MuPDF reads it, in whatever direction it runs
+    // (a word set diagonally is one line here, and one run per glyph above).
+    std::vector<std::string> linhas;
 
     const Trecho* achar(const std::string& texto) const {
         for (const auto& t : trechos)
