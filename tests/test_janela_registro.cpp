@@ -78,11 +78,12 @@ class EntradasFalsas : public np::EntradasRegistro {
   public:
     std::deque<Pagamento> pagamentos;
     std::deque<QString> motivos;
-    std::vector<std::pair<QString, QString>> padroes; // what each payment dialog started with
+    std::vector<std::pair<QString, QString>> padroes; // each payment form's date and amount
+    std::vector<PadroesPagamento> formularios;        // and all it started with
 
-    std::optional<Pagamento> pedir_pagamento(const QString& data_padrao,
-                                             const QString& valor_padrao) override {
-        padroes.emplace_back(data_padrao, valor_padrao);
+    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padrao) override {
+        padroes.emplace_back(padrao.data, padrao.valor);
+        formularios.push_back(padrao);
         if (pagamentos.empty())
             return std::nullopt;
         Pagamento p = pagamentos.front();
@@ -565,6 +566,9 @@ TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes)
 
 // ---- Payments and cancellation -----------------------------------------------------
 
+const Caixa ANOTACAO{Tipo::pergunta, "Anotação no verso",
+                     "Salvar a anotação deste pagamento para imprimir no verso da nota original?"};
+
 TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
     registrar(nota_exemplo());
     np::JanelaRegistro* janela = abrir_janela();
@@ -583,7 +587,8 @@ TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
                   {Tipo::pergunta, "Salvar recibo",
                    "Pagamento parcial de R$ 400,00 registrado; restam R$ 1.100,00.\nSalvar "
                    "recibo?"},
-                  {Tipo::informacao, "Sucesso", "Recibo salvo!"}}));
+                  {Tipo::informacao, "Sucesso", "Recibo salvo!"},
+                  ANOTACAO}));
     np::teste::LeitorPdf leitor;
     std::string texto;
     for (const auto& t : leitor.ler(recibo).trechos)
@@ -665,8 +670,9 @@ TEST_F(JanelaRegistroTest, paymentAfterToday_asksFirst) {
     entradas->pagamentos.push_back({"31/12/9999", "100,00"});
     dialogos.respostas_perguntas = {true, false};
     janela->botao_pagar->click();
-    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    ASSERT_EQ(dialogos.caixas.size(), 3u) << "then the receipt and the back annotation";
     EXPECT_EQ(dialogos.caixas[0], pergunta);
+    EXPECT_EQ(dialogos.caixas[2], ANOTACAO);
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.400,00)"));
 }
 
@@ -878,11 +884,12 @@ TEST_F(JanelaRegistroTest, registerMovedAwayWhileOpen_notesStandAndNothingGoesAs
 
 TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
     QWidget dono;
-    auto entradas = np::criar_entradas_qt(&dono);
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
     QTimer::singleShot(0, [] {
         QWidget* dialogo = QApplication::activeModalWidget();
         ASSERT_NE(dialogo, nullptr);
-        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Marcar como paga"));
+        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Registrar pagamento"));
         auto* data = dialogo->findChild<QLineEdit*>("data");
         auto* valor = dialogo->findChild<QLineEdit*>("valor");
         ASSERT_TRUE(data && valor);
@@ -893,7 +900,7 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
             if (b->text() == QStringLiteral("Confirmar"))
                 b->click();
     });
-    const auto pagamento = entradas->pedir_pagamento("10/05/2026", "1.500,00");
+    const auto pagamento = entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", ""});
     ASSERT_TRUE(pagamento);
     EXPECT_EQ(pagamento->data, QStringLiteral("10/05/2026"));
     EXPECT_EQ(pagamento->valor, QStringLiteral("700,00"));
