@@ -11,8 +11,9 @@ namespace {
 // The payment's place in the note's list.
 std::size_t indice_de(const registro::NotaRegistrada& nota, std::int64_t pagamento) {
     const auto& lista = nota.pagamentos;
-    const auto achado = std::find_if(lista.begin(), lista.end(),
-                                     [&](const registro::Pagamento& p) { return p.id == pagamento; });
+    const auto achado = std::find_if(lista.begin(), lista.end(), [&](const registro::Pagamento& p) {
+        return p.id == pagamento;
+    });
     if (achado == lista.end())
         throw registro::ErroRegistro("o pagamento " + std::to_string(pagamento) +
                                      " não é da nota nº " + nota.nota.numero);

@@ -13,8 +13,7 @@ namespace np {
 
 // The receipt of payment `pagamento` (its id) of the note. Throws
 // registro::ErroRegistro for a payment the note doesn't have.
-documento::Recibo recibo_do_pagamento(const registro::NotaRegistrada& nota,
-                                      std::int64_t pagamento);
+documento::Recibo recibo_do_pagamento(const registro::NotaRegistrada& nota, std::int64_t pagamento);
 
 // The back annotation of a payment that left part of the note to pay; nullopt
 // for one that paid it.

@@ -151,8 +151,8 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
         p.quebrado("VALOR RECEBIDO: " + reais(recibo.total_recebido()), Fonte::Negrito, 12,
                    TITULO_X, TEXTO_X1 - TITULO_X, LINHA_VALOR, ENTRELINHA);
 
-    double d = p.frase(composto(montar_frase_recibo(recibo)),
-                       std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
+    double d =
+        p.frase(composto(montar_frase_recibo(recibo)), std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
     for (const std::string& ressalva : ressalvas_recibo(recibo))
         d = p.frase(composto(ressalva), d + 1.5 * ENTRELINHA);
 
@@ -183,14 +183,14 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
         p.texto("Pagamentos desta nota", Fonte::Negrito, TAMANHO_TABELA, TEXTO_X0, d);
         d += PASSO_TABELA;
         for (const PagamentoDoRecibo& pagamento : recibo.pagamentos)
-            d = p.linha_de_valor(item_da_lista(pagamento), reais(pagamento.valor),
-                                 Fonte::Helvetica, TAMANHO_LISTA, LARGURA_ITEM, d, PASSO_LISTA) +
+            d = p.linha_de_valor(item_da_lista(pagamento), reais(pagamento.valor), Fonte::Helvetica,
+                                 TAMANHO_LISTA, LARGURA_ITEM, d, PASSO_LISTA) +
                 PASSO_LISTA;
     }
 
     const double local = d - PASSO_TABELA + LOCAL_ABAIXO_DA_TABELA;
-    const double fim_local = p.quebrado(composto(montar_local_e_data(recibo)), Fonte::Helvetica,
-                                        12, TEXTO_X0, TEXTO_X1 - TEXTO_X0, local, ENTRELINHA);
+    const double fim_local = p.quebrado(composto(montar_local_e_data(recibo)), Fonte::Helvetica, 12,
+                                        TEXTO_X0, TEXTO_X1 - TEXTO_X0, local, ENTRELINHA);
 
     const double assinatura = fim_local + ASSINATURA_ABAIXO_DO_LOCAL;
     p.traco(ASSINATURA_X0, assinatura, ASSINATURA_X1);
