@@ -450,8 +450,9 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
         return std::nullopt;
     // A fine above 2 % of the installment passes the consumer-credit limit
     // (CDC art. 52 § 1º): recorded only when the person says so.
-    if (nota.linha.valor_centavos && novo.multa > 0 &&
-        static_cast<__int128>(novo.multa) * 100 > static_cast<__int128>(*nota.linha.valor_centavos) * 2 &&
+    // multa > 2 % of the amount, in whole centavos: multa * 50 > amount.
+    if (nota.linha.valor_centavos && *nota.linha.valor_centavos >= 0 &&
+        novo.multa > *nota.linha.valor_centavos / 50 &&
         !dialogos_.perguntar(QStringLiteral("Multa"),
                              qs("A multa de R$ " + formatar_valor(novo.multa) +
                                 " passa de 2% do valor da parcela (R$ " +
