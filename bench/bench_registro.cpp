@@ -132,7 +132,7 @@ class DialogosMudos : public np::comum::Dialogos {
 
 class EntradasMudas : public np::EntradasRegistro {
   public:
-    std::optional<Pagamento> pedir_pagamento(const QString&, const QString&) override {
+    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento&) override {
         return std::nullopt;
     }
     std::optional<QString> pedir_motivo() override { return std::nullopt; }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -49,6 +51,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using np::Centavos;
 using np::Data;
 using np::Nota;
 using np::NotaPromissoriaApp;
@@ -79,11 +82,12 @@ class EntradasFalsas : public np::EntradasRegistro {
   public:
     std::deque<Pagamento> pagamentos;
     std::deque<QString> motivos;
-    std::vector<std::pair<QString, QString>> padroes; // what each payment dialog started with
+    std::vector<std::pair<QString, QString>> padroes; // each payment form's date and amount
+    std::vector<PadroesPagamento> formularios;        // and all it started with
 
-    std::optional<Pagamento> pedir_pagamento(const QString& data_padrao,
-                                             const QString& valor_padrao) override {
-        padroes.emplace_back(data_padrao, valor_padrao);
+    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padrao) override {
+        padroes.emplace_back(padrao.data, padrao.valor);
+        formularios.push_back(padrao);
         if (pagamentos.empty())
             return std::nullopt;
         Pagamento p = pagamentos.front();
@@ -635,6 +639,9 @@ TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes)
 
 // ---- Payments and cancellation -----------------------------------------------------
 
+const Caixa ANOTACAO{Tipo::pergunta, "Anotação no verso",
+                     "Salvar a anotação deste pagamento para imprimir no verso da nota original?"};
+
 TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
     registrar(nota_exemplo());
     np::JanelaRegistro* janela = abrir_janela();
@@ -653,7 +660,8 @@ TEST_F(JanelaRegistroTest, partialThenWholePayment_eachOffersItsReceipt) {
                   {Tipo::pergunta, "Salvar recibo",
                    "Pagamento parcial de R$ 400,00 registrado; restam R$ 1.100,00.\nSalvar "
                    "recibo?"},
-                  {Tipo::informacao, "Sucesso", "Recibo salvo!"}}));
+                  {Tipo::informacao, "Sucesso", "Recibo salvo!"},
+                  ANOTACAO}));
     np::teste::LeitorPdf leitor;
     std::string texto;
     for (const auto& t : leitor.ler(recibo).trechos)
@@ -739,8 +747,9 @@ TEST_F(JanelaRegistroTest, paymentAfterToday_asksFirst) {
     entradas->pagamentos.push_back({"31/12/9999", "100,00"});
     dialogos.respostas_perguntas = {true, false};
     janela->botao_pagar->click();
-    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    ASSERT_EQ(dialogos.caixas.size(), 3u) << "then the receipt and the back annotation";
     EXPECT_EQ(dialogos.caixas[0], pergunta);
+    EXPECT_EQ(dialogos.caixas[2], ANOTACAO);
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.400,00)"));
 }
 
@@ -771,6 +780,349 @@ TEST_F(JanelaRegistroTest, cancel_asksTheReason_andTheNoteTakesNoPayment) {
     janela->situacao->setCurrentText(QStringLiteral("Canceladas"));
     EXPECT_EQ(janela->modelo->rowCount(), 1);
 }
+
+// ---- Receipts, as the payment form records them ----------------------------------------
+
+using Entrada = np::EntradasRegistro::Pagamento;
+using np::registro::Pagador;
+
+Entrada entrada_de(QString data, QString valor, Pagador pagador = Pagador::Devedor,
+                   QString multa = {}, QString juros = {}) {
+    Entrada e;
+    e.data = std::move(data);
+    e.valor = std::move(valor);
+    e.pagador = pagador;
+    e.multa = std::move(multa);
+    e.juros = std::move(juros);
+    return e;
+}
+
+// A receipt read back: its title, its sentences run together, and each row of
+// figures by its label.
+struct ReciboLido {
+    std::string titulo;
+    std::string texto;
+    np::teste::PaginaLida pagina;
+
+    std::string valor(const std::string& rotulo) const {
+        const auto* r = pagina.achar(rotulo);
+        if (!r)
+            return {};
+        for (const auto& t : pagina.trechos)
+            if (&t != r && std::abs(t.y - r->y) < 0.5 && t.x > r->fim)
+                return t.texto;
+        return {};
+    }
+};
+
+ReciboLido ler_recibo(const fs::path& arquivo) {
+    np::teste::LeitorPdf leitor;
+    ReciboLido r;
+    r.pagina = leitor.ler(arquivo);
+    for (const auto& t : r.pagina.trechos) {
+        if (t.fonte == "Helvetica-Bold" && t.tamanho == 14)
+            r.titulo += t.texto;
+        if (t.fonte == "Helvetica" && t.tamanho == 12)
+            r.texto += t.texto;
+    }
+    return r;
+}
+
+struct CasoRecibo {
+    const char* nome;
+    std::vector<Centavos> antes; // the debtor's earlier payments
+    Entrada entrada;
+    std::string titulo;
+    std::vector<std::string> frases;
+    std::vector<std::pair<std::string, std::string>> linhas; // label, amount
+};
+
+class ReciboDoFormulario : public JanelaRegistroTest,
+                           public testing::WithParamInterface<CasoRecibo> {};
+
+TEST_P(ReciboDoFormulario, saysWhatWasPaidByWhomAndWhatRemains) {
+    Nota n = com_opcionais(nota_exemplo());
+    n.valor = "350,00";
+    n.extenso = "Trezentos e cinquenta reais";
+    const auto id = registrar(n);
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        for (const Centavos valor : GetParam().antes)
+            registro.pagar(id, {2026, 5, 1}, valor);
+    }
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back(GetParam().entrada);
+    dialogos.respostas_perguntas = {true};
+    const fs::path arquivo = pasta / "recibo.pdf";
+    dialogos.respostas_salvar.push_back(qs(arquivo.string()));
+    janela->botao_pagar->click();
+    ASSERT_EQ(entradas->formularios.size(), 1u);
+    EXPECT_EQ(entradas->formularios[0].local, QStringLiteral("São José dos Pinhais"));
+    EXPECT_EQ(entradas->formularios[0].avalista, QStringLiteral("Maria Garante"));
+    ASSERT_TRUE(fs::exists(arquivo)) << testing::PrintToString(dialogos.caixas);
+
+    const ReciboLido recibo = ler_recibo(arquivo);
+    EXPECT_EQ(recibo.titulo, GetParam().titulo);
+    for (const std::string& frase : GetParam().frases)
+        EXPECT_NE(recibo.texto.find(frase), std::string::npos) << frase << "\n" << recibo.texto;
+    for (const auto& [rotulo, valor] : GetParam().linhas)
+        EXPECT_EQ(recibo.valor(rotulo), valor) << rotulo;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ReciboDoFormulario,
+    testing::Values(
+        CasoRecibo{"parcial",
+                   {},
+                   entrada_de("05/05/2026", "100,00"),
+                   "RECIBO DE PAGAMENTO PARCIAL",
+                   {"Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância de R$ 100,00 "
+                    "(cem reais), referente ao pagamento parcial da Nota Promissória nº 017",
+                    "no valor de R$ 350,00 (trezentos e cinquenta reais)",
+                    "resta a pagar R$ 250,00 (duzentos e cinquenta reais).",
+                    "São José dos Pinhais, 05/05/2026."},
+                   {{"Valor da nota", "R$ 350,00"},
+                    {"Principal pago nesta data", "R$ 100,00"},
+                    {"Total pago da nota até esta data", "R$ 100,00"},
+                    {"Resta a pagar", "R$ 250,00"},
+                    {"Multa", ""}}},
+        CasoRecibo{"quitacao",
+                   {10000},
+                   entrada_de("05/05/2026", "250,00"),
+                   "RECIBO DE QUITAÇÃO",
+                   {"a importância de R$ 250,00 (duzentos e cinquenta reais), referente à "
+                    "quitação da Nota Promissória nº 017",
+                    "a nota está paga: R$ 350,00 (trezentos e cinquenta reais) em 2 pagamentos.",
+                    "A via original desta nota promissória é devolvida a João da Silva neste ato."},
+                   {{"Total pago da nota até esta data", "R$ 350,00"},
+                    {"Saldo", "R$ 0,00"},
+                    {"01/05/2026, pago por João da Silva", "R$ 100,00"},
+                    {"05/05/2026, pago por João da Silva", "R$ 250,00"}}},
+        CasoRecibo{"peloAvalista",
+                   {},
+                   entrada_de("05/05/2026", "350,00", Pagador::Avalista),
+                   "RECIBO DE QUITAÇÃO",
+                   {"Recebi de Maria Garante, CPF/CNPJ 111.444.777-35, avalista de João da Silva, "
+                    "CPF/CNPJ 529.982.247-25, a importância de R$ 350,00",
+                    "é devolvida a Maria Garante neste ato."},
+                   {}},
+        CasoRecibo{"comMultaEJuros",
+                   {},
+                   entrada_de("05/05/2026", "100,00", Pagador::Devedor, "7,00", "3,50"),
+                   "RECIBO DE PAGAMENTO PARCIAL",
+                   {"a importância de R$ 110,50 (cento e dez reais e cinquenta centavos), sendo R$ "
+                    "100,00 de principal, R$ 7,00 de multa e R$ 3,50 de juros"},
+                   {{"Principal pago nesta data", "R$ 100,00"},
+                    {"Multa", "R$ 7,00"},
+                    {"Juros", "R$ 3,50"},
+                    {"Total recebido nesta data", "R$ 110,50"},
+                    {"Resta a pagar", "R$ 250,00"}}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Installment 3 of a book of 12 with earlier ones open says which (art. 322).
+TEST_F(JanelaRegistroTest, installmentReceipt_namesTheEarlierOnesStillOpen) {
+    std::vector<Nota> carne;
+    for (int k = 1; k <= 12; ++k) {
+        Nota n = nota_exemplo();
+        n.numero = "C-" + std::to_string(k);
+        n.valor = "100,00";
+        n.extenso = "Cem reais";
+        carne.push_back(n);
+    }
+    std::vector<std::int64_t> ids;
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        ids = registro.registrar_conjunto(np::registro::TipoConjunto::Carne, carne, {},
+                                          {np::registro::TipoEnvio::Salva, "/x.pdf"});
+    }
+    np::JanelaRegistro* janela = abrir_janela();
+    const auto pagar_parcela = [&](int k, const std::string& valor) {
+        const auto& lista = janela->modelo->resultado().ids;
+        const auto linha = std::find(lista.begin(), lista.end(), ids[k - 1]) - lista.begin();
+        selecionar(janela, static_cast<int>(linha));
+        entradas->pagamentos.push_back(entrada_de("05/05/2026", qs(valor)));
+        dialogos.respostas_perguntas = {true};
+        const fs::path arquivo = pasta / ("parcela" + std::to_string(k) + ".pdf");
+        dialogos.respostas_salvar.push_back(qs(arquivo.string()));
+        janela->botao_pagar->click();
+        return ler_recibo(arquivo);
+    };
+
+    ReciboLido recibo = pagar_parcela(3, "40,00");
+    EXPECT_NE(recibo.texto.find("Nota Promissória nº C-3, parcela 3 de 12,"), std::string::npos)
+        << recibo.texto;
+    EXPECT_NE(recibo.texto.find("As parcelas 1 e 2 deste carnê continuam em aberto; este recibo "
+                                "não lhes dá quitação."),
+              std::string::npos)
+        << recibo.texto;
+
+    pagar_parcela(2, "100,00");
+    recibo = pagar_parcela(3, "60,00");
+    EXPECT_NE(recibo.texto.find("A parcela 1 deste carnê continua em aberto; este recibo não lhe "
+                                "dá quitação."),
+              std::string::npos)
+        << recibo.texto;
+    recibo = pagar_parcela(1, "100,00");
+    EXPECT_EQ(recibo.texto.find("em aberto"), std::string::npos) << recibo.texto;
+}
+
+// Declining the receipt loses nothing: the payment shows in the panel, and
+// its receipt issued from there is the one the payment offered, byte for byte.
+TEST_F(JanelaRegistroTest, receiptDeclined_issuedLaterFromThePanel_sameAsTheFirstTime) {
+    registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    EXPECT_EQ(janela->pagamentos->rowCount(), 0);
+    EXPECT_FALSE(janela->botao_recibo->isEnabled());
+
+    // The first payment: no receipt, the annotation for the back saved.
+    entradas->pagamentos.push_back(entrada_de("05/05/2026", "400,00", Pagador::Devedor, "", "2,00"));
+    dialogos.respostas_perguntas = {false, true};
+    const fs::path verso = pasta / "verso.pdf";
+    dialogos.respostas_salvar.push_back(qs(verso.string()));
+    janela->botao_pagar->click();
+    EXPECT_EQ(dialogos.caixas.back(), (Caixa{Tipo::informacao, "Sucesso", "Anotação salva!"}));
+    np::teste::LeitorPdf leitor;
+    EXPECT_NE(leitor.ler(verso).achar(
+                  "Recebi por conta desta nota R$ 400,00 em 05/05/2026. Saldo: R$ 1.100,00"),
+              nullptr);
+
+    // The second: its receipt saved as it is recorded.
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back(entrada_de("08/05/2026", "100,00"));
+    dialogos.respostas_perguntas = {true};
+    const fs::path primeira = pasta / "primeira.pdf";
+    dialogos.respostas_salvar.push_back(qs(primeira.string()));
+    janela->botao_pagar->click();
+
+    selecionar(janela, 0);
+    ASSERT_EQ(janela->pagamentos->rowCount(), 2);
+    const auto linha = [&](int i) {
+        QStringList celulas;
+        for (int c = 0; c < janela->pagamentos->columnCount(); ++c)
+            celulas << janela->pagamentos->item(i, c)->text();
+        return celulas;
+    };
+    EXPECT_EQ(linha(0), (QStringList{"05/05/2026", "R$ 400,00", "", "R$ 2,00", "João da Silva",
+                                     "Curitiba"}));
+    EXPECT_EQ(linha(1).at(1), QStringLiteral("R$ 100,00"));
+
+    const auto reemitir = [&](int i, const std::string& nome) {
+        janela->pagamentos->selectRow(i);
+        EXPECT_TRUE(janela->botao_recibo->isEnabled());
+        const fs::path arquivo = pasta / nome;
+        dialogos.respostas_salvar.push_back(qs(arquivo.string()));
+        janela->botao_recibo->click();
+        return np::teste::ler_arquivo(arquivo);
+    };
+    EXPECT_EQ(reemitir(1, "segunda vez.pdf"), np::teste::ler_arquivo(primeira));
+    const std::string declinado = reemitir(0, "declinado.pdf");
+    EXPECT_EQ(reemitir(0, "de novo.pdf"), declinado);
+    EXPECT_NE(declinado.find("/CreationDate (D:20"), std::string::npos)
+        << "dated from the stored payment";
+    EXPECT_EQ(ler_recibo(pasta / "declinado.pdf").titulo, "RECIBO DE PAGAMENTO PARCIAL")
+        << "what that payment left, whatever was paid after it";
+}
+
+TEST_F(JanelaRegistroTest, panel_showsTheCancellationReason) {
+    registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    EXPECT_EQ(janela->cancelamento->text(), QStringLiteral("Nenhum pagamento registrado."));
+    entradas->motivos.push_back("Emitida com o valor errado");
+    janela->botao_cancelar->click();
+    selecionar(janela, 0);
+    EXPECT_EQ(janela->cancelamento->text(),
+              QStringLiteral("Cancelada. Motivo: Emitida com o valor errado"));
+}
+
+struct CasoFormulario {
+    const char* nome;
+    Entrada entrada;
+    std::deque<bool> respostas;
+    std::vector<Caixa> caixas; // before any receipt is offered
+    bool registrado;
+};
+
+class FormularioDePagamento : public JanelaRegistroTest,
+                              public testing::WithParamInterface<CasoFormulario> {};
+
+TEST_P(FormularioDePagamento, refusesOrAsksBeforeRecording) {
+    const auto id = registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back(GetParam().entrada);
+    dialogos.respostas_perguntas = GetParam().respostas;
+    janela->botao_pagar->click();
+    const std::size_t n = std::min(dialogos.caixas.size(), GetParam().caixas.size());
+    EXPECT_EQ(std::vector<Caixa>(dialogos.caixas.begin(), dialogos.caixas.begin() + n),
+              GetParam().caixas);
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.ler(id).pagamentos.size(), GetParam().registrado ? 1u : 0u);
+}
+
+Entrada por_outro(QString nome, QString cadastro) {
+    Entrada e = entrada_de("05/05/2026", "100,00", Pagador::Outro);
+    e.nome = std::move(nome);
+    e.cadastro = std::move(cadastro);
+    return e;
+}
+
+const Caixa MULTA{Tipo::pergunta, "Multa",
+                  "A multa de R$ 30,01 passa de 2% do valor da parcela (R$ 1.500,00), o limite do "
+                  "Código de Defesa do Consumidor (art. 52, § 1º).\nRegistrar o pagamento mesmo "
+                  "assim?"};
+const Caixa CPF_INVALIDO{Tipo::pergunta, "Registrar pagamento",
+                         "O CPF/CNPJ de quem pagou (529.982.247-24) não é válido.\nRegistrar o "
+                         "pagamento mesmo assim?"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FormularioDePagamento,
+    testing::Values(
+        CasoFormulario{"multaInvalida",
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "dez"),
+                       {},
+                       {{Tipo::erro, "Erro", "Multa inválida: dez"}},
+                       false},
+        CasoFormulario{"jurosInvalidos",
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "", "-1,00"),
+                       {},
+                       {{Tipo::erro, "Erro", "Juros inválidos: -1,00"}},
+                       false},
+        CasoFormulario{"outroSemNome",
+                       por_outro(" ", "529.982.247-25"),
+                       {},
+                       {{Tipo::erro, "Erro", "Informe o nome de quem pagou."}},
+                       false},
+        CasoFormulario{"outroSemCadastro",
+                       por_outro("Pedro", ""),
+                       {},
+                       {{Tipo::erro, "Erro", "Informe o CPF/CNPJ de quem pagou."}},
+                       false},
+        CasoFormulario{"outroComCpfInvalido_recusado", por_outro("Pedro", "529.982.247-24"), {false},
+                       {CPF_INVALIDO}, false},
+        CasoFormulario{"outroComCpfInvalido_aceito", por_outro("Pedro", "529.982.247-24"), {true},
+                       {CPF_INVALIDO}, true},
+        CasoFormulario{"outroComDocumentoEstrangeiro", por_outro("Pedro", "X-123"), {},
+                       {{Tipo::pergunta, "Salvar recibo",
+                         "Pagamento parcial de R$ 100,00 registrado; restam R$ 1.400,00.\nSalvar "
+                         "recibo?"}},
+                       true},
+        CasoFormulario{"multaAteDoisPorCento",
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,00"),
+                       {},
+                       {{Tipo::pergunta, "Salvar recibo",
+                         "Pagamento parcial de R$ 100,00 registrado; restam R$ 1.400,00.\nSalvar "
+                         "recibo?"}},
+                       true},
+        CasoFormulario{"multaAcimaDeDoisPorCento_recusada",
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,01"), {false},
+                       {MULTA}, false},
+        CasoFormulario{"multaAcimaDeDoisPorCento_aceita",
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,01"), {true},
+                       {MULTA}, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- Export ----------------------------------------------------------------------
 
@@ -956,11 +1308,12 @@ TEST_F(JanelaRegistroTest, registerMovedAwayWhileOpen_notesStandAndNothingGoesAs
 
 TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
     QWidget dono;
-    auto entradas = np::criar_entradas_qt(&dono);
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
     QTimer::singleShot(0, [] {
         QWidget* dialogo = QApplication::activeModalWidget();
         ASSERT_NE(dialogo, nullptr);
-        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Marcar como paga"));
+        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Registrar pagamento"));
         auto* data = dialogo->findChild<QLineEdit*>("data");
         auto* valor = dialogo->findChild<QLineEdit*>("valor");
         ASSERT_TRUE(data && valor);
@@ -971,10 +1324,30 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
             if (b->text() == QStringLiteral("Confirmar"))
                 b->click();
     });
-    const auto pagamento = entradas->pedir_pagamento("10/05/2026", "1.500,00");
+    const auto pagamento = entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", ""});
     ASSERT_TRUE(pagamento);
     EXPECT_EQ(pagamento->data, QStringLiteral("10/05/2026"));
     EXPECT_EQ(pagamento->valor, QStringLiteral("700,00"));
+
+    QTimer::singleShot(0, [] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        auto* pagador = dialogo->findChild<QComboBox*>("pagador");
+        ASSERT_NE(pagador, nullptr);
+        EXPECT_EQ(pagador->count(), 2) << "no guarantor: Devedor and Outro";
+        EXPECT_FALSE(dialogo->findChild<QLineEdit*>("nome")->isEnabled());
+        pagador->setCurrentText(QStringLiteral("Outro"));
+        EXPECT_TRUE(dialogo->findChild<QLineEdit*>("nome")->isEnabled());
+        dialogo->findChild<QLineEdit*>("nome")->setText(QStringLiteral("Pedro"));
+        for (auto* b : dialogo->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Confirmar"))
+                b->click();
+    });
+    const auto outro = entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", ""});
+    ASSERT_TRUE(outro);
+    EXPECT_EQ(outro->pagador, np::registro::Pagador::Outro);
+    EXPECT_EQ(outro->nome, QStringLiteral("Pedro"));
+    EXPECT_EQ(outro->local, QStringLiteral("Curitiba"));
 
     QTimer::singleShot(0, [] {
         QWidget* dialogo = QApplication::activeModalWidget();
@@ -985,6 +1358,49 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
                 b->click();
     });
     EXPECT_EQ(entradas->pedir_motivo(), std::nullopt);
+}
+
+// Every entry is named by its label; Escape leaves at once what is untouched,
+// and asks before losing what was typed.
+TEST(EntradasQt, paymentForm_labelsAreBuddies_escapeAsksBeforeLosingWhatWasTyped) {
+    QWidget dono;
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
+    QTimer::singleShot(0, [] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        const auto rotulos = dialogo->findChildren<QLabel*>();
+        for (const char* nome : {"data", "valor", "pagador", "nome", "cadastro", "local", "multa",
+                                 "juros"}) {
+            auto* campo = dialogo->findChild<QWidget*>(nome);
+            ASSERT_NE(campo, nullptr) << nome;
+            EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
+                                    [&](QLabel* l) { return l->buddy() == campo; }))
+                << nome;
+        }
+        EXPECT_EQ(dialogo->findChild<QComboBox*>("pagador")->itemText(1),
+                  QStringLiteral("Avalista"));
+        QTest::keyClick(dialogo, Qt::Key_Escape);
+    });
+    EXPECT_EQ(entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", "Maria"}),
+              std::nullopt);
+    EXPECT_TRUE(dialogos.caixas.empty()) << "nothing typed, nothing asked";
+
+    dialogos.respostas_perguntas = {false, true};
+    QTimer::singleShot(0, [&dialogos] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->findChild<QLineEdit*>("multa")->setText(QStringLiteral("5,00"));
+        QTest::keyClick(dialogo, Qt::Key_Escape);
+        EXPECT_TRUE(dialogo->isVisible()) << "kept: the person said no";
+        EXPECT_EQ(dialogos.caixas.size(), 1u);
+        QTest::keyClick(dialogo, Qt::Key_Escape);
+    });
+    EXPECT_EQ(entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", "Maria"}),
+              std::nullopt);
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>(2, {Tipo::pergunta, "Registrar pagamento",
+                                      "Descartar o que foi digitado?"})));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The receipt of a payment: its sentence for a whole and a partial payment,
-// and the page read back, laid out in the note's fonts and frame.
+// by the debtor, the guarantor or someone else, with and without late
+// charges; the page read back, laid out in the note's fonts and frame; and the
+// annotation for the back of the note.
 #include "documento/recibo.h"
 #include "documento/texto.h"
 #include "support/leitor_pdf.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -32,18 +36,33 @@ void PrintTo(const Caso& caso, std::ostream* saida) {
     *saida << caso.nome;
 }
 
+// The whole note paid at once by its debtor.
 Recibo recibo() {
     Recibo r;
     r.devedor = "João da Silva";
     r.cpf_devedor = "529.982.247-25";
+    r.pagador = r.devedor;
+    r.cpf_pagador = r.cpf_devedor;
+    r.valor_nota = "1.500,00";
     r.valor_pago = 150000;
+    r.total_pago = 150000;
+    r.restante = 0;
     r.numero = "017";
     r.vencimento = "10/06/2026";
-    r.cidade = "Curitiba";
+    r.local = "Curitiba";
     r.data_pagamento = {2026, 5, 20};
     r.credor = "Loja Modelo";
     r.cpf_credor = "12.345.678/0001-95";
+    r.pagamentos = {{r.data_pagamento, 150000, 0, 0, r.pagador}};
     return r;
+}
+
+// 400,01 of the 1.500,00, the first payment.
+void parcial(Recibo& r) {
+    r.valor_pago = 40001;
+    r.total_pago = 40001;
+    r.restante = 109999;
+    r.pagamentos = {{r.data_pagamento, 40001, 0, 0, r.pagador}};
 }
 
 struct CasoFrase {
@@ -66,22 +85,76 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFrase{"quitacao", [](Recibo&) {},
                   "Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância de R$ "
                   "1.500,00 (mil e quinhentos reais), referente à quitação da Nota Promissória "
-                  "nº 017, com vencimento em 10/06/2026."},
-        CasoFrase{"parcial",
-                  [](Recibo& r) {
-                      r.valor_pago = 40001;
-                      r.parcial = true;
-                  },
+                  "nº 017, com vencimento em 10/06/2026, no valor de R$ 1.500,00 (mil e "
+                  "quinhentos reais)."},
+        CasoFrase{"parcial", parcial,
                   "Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância de R$ 400,01 "
                   "(quatrocentos reais e um centavo), referente ao pagamento parcial da Nota "
-                  "Promissória nº 017, com vencimento em 10/06/2026."},
+                  "Promissória nº 017, com vencimento em 10/06/2026, no valor de R$ 1.500,00 "
+                  "(mil e quinhentos reais). Com este pagamento, a nota tem R$ 400,01 "
+                  "(quatrocentos reais e um centavo) pagos e resta a pagar R$ 1.099,99 (mil e "
+                  "noventa e nove reais e noventa e nove centavos)."},
+        CasoFrase{"quitacaoEmDoisPagamentos",
+                  [](Recibo& r) {
+                      r.valor_pago = 109999;
+                      r.pagamentos = {{{2026, 5, 1}, 40001, 0, 0, r.pagador},
+                                      {r.data_pagamento, 109999, 0, 0, r.pagador}};
+                  },
+                  "Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância de R$ "
+                  "1.099,99 (mil e noventa e nove reais e noventa e nove centavos), referente à "
+                  "quitação da Nota Promissória nº 017, com vencimento em 10/06/2026, no valor "
+                  "de R$ 1.500,00 (mil e quinhentos reais). Com este pagamento, a nota está "
+                  "paga: R$ 1.500,00 (mil e quinhentos reais) em 2 pagamentos."},
         CasoFrase{"semCpfNemVencimento",
                   [](Recibo& r) {
-                      r.cpf_devedor.clear();
+                      r.cpf_pagador.clear();
                       r.vencimento.clear();
                   },
                   "Recebi de João da Silva, a importância de R$ 1.500,00 (mil e quinhentos "
-                  "reais), referente à quitação da Nota Promissória nº 017."}),
+                  "reais), referente à quitação da Nota Promissória nº 017, no valor de R$ "
+                  "1.500,00 (mil e quinhentos reais)."},
+        CasoFrase{"valorQueNaoEValor",
+                  [](Recibo& r) {
+                      r.valor_nota = "mil e quinhentos";
+                      r.restante.reset();
+                  },
+                  "Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância de R$ "
+                  "1.500,00 (mil e quinhentos reais), referente à quitação da Nota Promissória "
+                  "nº 017, com vencimento em 10/06/2026, no valor de R$ mil e quinhentos."},
+        CasoFrase{"peloAvalista",
+                  [](Recibo& r) {
+                      parcial(r);
+                      r.quem = np::documento::QuemPagou::Avalista;
+                      r.pagador = "Maria Garante";
+                      r.cpf_pagador = "111.444.777-35";
+                  },
+                  "Recebi de Maria Garante, CPF/CNPJ 111.444.777-35, avalista de João da Silva, "
+                  "CPF/CNPJ 529.982.247-25, a importância de R$ 400,01 (quatrocentos reais e um "
+                  "centavo), referente ao pagamento parcial da Nota Promissória nº 017, com "
+                  "vencimento em 10/06/2026, no valor de R$ 1.500,00 (mil e quinhentos reais). "
+                  "Com este pagamento, a nota tem R$ 400,01 (quatrocentos reais e um centavo) "
+                  "pagos e resta a pagar R$ 1.099,99 (mil e noventa e nove reais e noventa e nove "
+                  "centavos)."},
+        CasoFrase{"porOutroComMultaEJuros",
+                  [](Recibo& r) {
+                      r.quem = np::documento::QuemPagou::Outro;
+                      r.pagador = "Pedro Souza";
+                      r.cpf_pagador = "";
+                      r.multa = 3000;
+                      r.juros = 1550;
+                  },
+                  "Recebi de Pedro Souza, por conta de João da Silva, CPF/CNPJ 529.982.247-25, a "
+                  "importância de R$ 1.545,50 (mil quinhentos e quarenta e cinco reais e "
+                  "cinquenta centavos), sendo R$ 1.500,00 de principal, R$ 30,00 de multa e R$ "
+                  "15,50 de juros, referente à quitação da Nota Promissória nº 017, com "
+                  "vencimento em 10/06/2026, no valor de R$ 1.500,00 (mil e quinhentos reais)."},
+        CasoFrase{"soJuros",
+                  [](Recibo& r) { r.juros = 990; },
+                  "Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância de R$ "
+                  "1.509,90 (mil quinhentos e nove reais e noventa centavos), sendo R$ 1.500,00 "
+                  "de principal e R$ 9,90 de juros, referente à quitação da Nota Promissória nº "
+                  "017, com vencimento em 10/06/2026, no valor de R$ 1.500,00 (mil e quinhentos "
+                  "reais)."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 class PaginaDoRecibo : public testing::Test {
@@ -104,6 +177,46 @@ struct Lugar {
     double y_cm; // baseline, from the top
 };
 
+// The row of figures whose label is `rotulo`: its amount, on its line at the
+// right; empty when there is no such row.
+std::string valor_da_linha(const PaginaLida& pagina, const std::string& rotulo) {
+    const Trecho* r = pagina.achar(rotulo);
+    if (!r)
+        return {};
+    for (const Trecho& t : pagina.trechos)
+        if (&t != r && std::abs(t.y - r->y) < 0.5 && t.x > r->fim)
+            return t.texto;
+    return {};
+}
+
+// The Helvetica 12 lines 18 pt apart from the one at `y`, joined.
+std::string bloco_em(const PaginaLida& pagina, float y) {
+    std::string texto;
+    for (const Trecho& t : pagina.trechos)
+        if (t.fonte == "Helvetica" && t.tamanho == 12 && std::abs(t.y - y) < TOLERANCIA) {
+            texto += t.texto;
+            y += 18;
+        }
+    return texto;
+}
+
+// Everything inside the frame, no text past its right margin.
+void dentro_da_moldura(const PaginaLida& pagina) {
+    ASSERT_FALSE(pagina.tracos.empty());
+    float topo = 1e9, base = 0;
+    for (const auto& p : pagina.tracos.at(0).pontos) {
+        topo = std::min(topo, p.y);
+        base = std::max(base, p.y);
+    }
+    EXPECT_LT(base, 28.7 * CM + TOLERANCIA) << "one page, its margin kept";
+    for (const Trecho& t : pagina.trechos) {
+        EXPECT_GE(t.x, 2 * CM - TOLERANCIA) << t.texto;
+        EXPECT_LE(t.fim, 19 * CM + TOLERANCIA) << t.texto;
+        EXPECT_GT(t.y, topo) << t.texto;
+        EXPECT_LT(t.y, base) << t.texto;
+    }
+}
+
 TEST_F(PaginaDoRecibo, laidOutAsTheNote_inItsFonts) {
     const PaginaLida pagina = compor(recibo());
     EXPECT_NEAR(pagina.limites.x1 - pagina.limites.x0, 21 * CM, 0.5);
@@ -111,11 +224,9 @@ TEST_F(PaginaDoRecibo, laidOutAsTheNote_inItsFonts) {
 
     for (const Lugar& lugar : {
              Lugar{"RECIBO DE QUITAÇÃO", "Helvetica-Bold", 14, 4, 3.5},
+             Lugar{"VALOR RECEBIDO: R$ 1.500,00", "Helvetica-Bold", 12, 4, 4.5},
              Lugar{"Recebi de João da Silva, CPF/CNPJ 529.982.247-25, a importância ", "Helvetica",
                    12, 2, 6},
-             Lugar{"Curitiba, 20/05/2026.", "Helvetica", 12, 2, 9.5},
-             Lugar{"Nome: Loja Modelo", "Helvetica", 9, 11, 11.4},
-             Lugar{"CPF/CNPJ: 12.345.678/0001-95", "Helvetica", 9, 11, 11.8},
          }) {
         const Trecho* t = pagina.achar(lugar.texto);
         ASSERT_NE(t, nullptr) << lugar.texto;
@@ -124,52 +235,107 @@ TEST_F(PaginaDoRecibo, laidOutAsTheNote_inItsFonts) {
         EXPECT_NEAR(t->x, lugar.x_cm * CM, TOLERANCIA) << lugar.texto;
         EXPECT_NEAR(t->y, lugar.y_cm * CM, TOLERANCIA) << lugar.texto;
     }
-    const Trecho* valor = pagina.achar("VALOR: R$ 1.500,00");
-    ASSERT_NE(valor, nullptr);
-    EXPECT_NEAR(valor->fim, 19 * CM, TOLERANCIA);
-    const Trecho* assinatura = pagina.achar("Assinatura do Credor");
-    ASSERT_NE(assinatura, nullptr);
-    EXPECT_NEAR((assinatura->x + assinatura->fim) / 2, 14.75 * CM, TOLERANCIA);
+    // The whole sentence, line after line 18 pt apart, then the original note
+    // handed back.
+    EXPECT_EQ(bloco_em(pagina, 6 * CM), np::documento::montar_frase_recibo(recibo()) + " ");
+    const auto ressalvas = np::documento::ressalvas_recibo(recibo());
+    ASSERT_EQ(ressalvas.size(), 1u);
+    EXPECT_EQ(ressalvas[0],
+              "A via original desta nota promissória é devolvida a João da Silva neste ato.");
 
-    // The whole sentence, line after line 18 pt apart.
-    std::string frase;
-    float y = 6 * CM;
-    for (const Trecho& t : pagina.trechos) {
-        if (t.fonte == "Helvetica" && t.tamanho == 12 && t.y < 9 * CM) {
-            EXPECT_NEAR(t.y, y, TOLERANCIA) << t.texto;
-            frase += t.texto;
-            y += 18;
-        }
-    }
-    EXPECT_EQ(frase, np::documento::montar_frase_recibo(recibo()) + " ");
+    // The figures, the amounts ending at the right margin.
+    EXPECT_EQ(valor_da_linha(pagina, "Valor da nota"), "R$ 1.500,00");
+    EXPECT_EQ(valor_da_linha(pagina, "Principal pago nesta data"), "R$ 1.500,00");
+    EXPECT_EQ(valor_da_linha(pagina, "Total recebido nesta data"), "R$ 1.500,00");
+    EXPECT_EQ(valor_da_linha(pagina, "Saldo"), "R$ 0,00");
+    EXPECT_EQ(pagina.achar("Multa"), nullptr) << "no charges, no row";
+    EXPECT_EQ(pagina.achar("Pagamentos desta nota"), nullptr) << "one payment: no list";
+    EXPECT_NEAR(pagina.achar("R$ 0,00")->fim, 19 * CM, TOLERANCIA);
 
-    // The frame and the signature line, as on the note.
+    // The place and date, then the creditor's signature line and block under
+    // it, as on the note.
+    const Trecho* local = pagina.achar("Curitiba, 20/05/2026.");
+    ASSERT_NE(local, nullptr);
+    EXPECT_NEAR(local->x, 2 * CM, TOLERANCIA);
     ASSERT_EQ(pagina.tracos.size(), 2u);
     EXPECT_EQ(pagina.tracos[0].pontos.size(), 4u);
+    const float assinatura = pagina.tracos[1].pontos[0].y;
     EXPECT_NEAR(pagina.tracos[1].pontos[0].x, 11 * CM, TOLERANCIA);
-    EXPECT_NEAR(pagina.tracos[1].pontos[0].y, 10.5 * CM, TOLERANCIA);
+    EXPECT_NEAR(assinatura, local->y + 1.2 * CM, TOLERANCIA);
+    const Trecho* legenda = pagina.achar("Assinatura do Credor");
+    ASSERT_NE(legenda, nullptr);
+    EXPECT_NEAR((legenda->x + legenda->fim) / 2, 14.75 * CM, TOLERANCIA);
+    for (const Lugar& lugar : {Lugar{"Nome: Loja Modelo", "Helvetica", 9, 11, 0.9},
+                               Lugar{"CPF/CNPJ: 12.345.678/0001-95", "Helvetica", 9, 11, 1.3}}) {
+        const Trecho* t = pagina.achar(lugar.texto);
+        ASSERT_NE(t, nullptr) << lugar.texto;
+        EXPECT_NEAR(t->tamanho, lugar.tamanho, 0.01) << lugar.texto;
+        EXPECT_NEAR(t->x, lugar.x_cm * CM, TOLERANCIA) << lugar.texto;
+        EXPECT_NEAR(t->y, assinatura + lugar.y_cm * CM, TOLERANCIA) << lugar.texto;
+    }
+    dentro_da_moldura(pagina);
     EXPECT_TRUE(pagina.imagens.empty());
 }
 
-TEST_F(PaginaDoRecibo, longSentence_pushesPlaceSignatureAndFrameDown) {
+TEST_F(PaginaDoRecibo, longNames_wrapInsideTheirColumns_andPushWhatIsUnderThemDown) {
     Recibo r = recibo();
-    r.devedor = std::string(40, 'A') + " " + std::string(40, 'B') + " " + std::string(40, 'C');
+    r.pagador = std::string(40, 'A') + " " + std::string(40, 'B') + " " + std::string(40, 'C');
+    r.credor = "Comércio de Utilidades Domésticas e Materiais de Construção " + std::string(60, 'D');
+    r.local = "Município de " + std::string(150, 'L');
+    r.valor_pago = 40000;
+    r.pagamentos = {{{2026, 5, 1}, 110000, 700, 350, r.pagador},
+                    {r.data_pagamento, 40000, 0, 0, r.pagador}};
     const PaginaLida pagina = compor(r);
 
     const std::size_t linhas =
         np::documento::quebrar_linhas(np::documento::montar_frase_recibo(r)).size();
     ASSERT_GT(linhas, 4u);
-    const Trecho* local = pagina.achar("Curitiba, 20/05/2026.");
+    EXPECT_EQ(bloco_em(pagina, 6 * CM), np::documento::montar_frase_recibo(r) + " ");
+    const Trecho* local = nullptr;
+    for (const Trecho& t : pagina.trechos)
+        if (t.texto.starts_with("Município"))
+            local = &t;
     ASSERT_NE(local, nullptr);
-    EXPECT_NEAR(local->y, 9.5 * CM + (linhas - 4) * 18.0, TOLERANCIA);
     EXPECT_GT(local->y, 6 * CM + (linhas - 1) * 18.0) << "below the sentence's last line";
+    EXPECT_NE(pagina.achar("Pagamentos desta nota"), nullptr);
+    dentro_da_moldura(pagina);
+}
 
-    float base_moldura = 0;
-    for (const auto& p : pagina.tracos.at(0).pontos)
-        base_moldura = std::max(base_moldura, p.y);
-    const Trecho* cpf = pagina.achar("CPF/CNPJ: 12.345.678/0001-95");
-    ASSERT_NE(cpf, nullptr);
-    EXPECT_LT(cpf->y, base_moldura) << "the signature block stays inside the frame";
+TEST_F(PaginaDoRecibo, tooManyPaymentsForOnePage_isRefusedAndWritesNothing) {
+    Recibo r = recibo();
+    r.pagamentos.assign(80, {r.data_pagamento, 1875, 0, 0, r.pagador});
+    const fs::path destino = pasta / "recibo.pdf";
+    EXPECT_THROW(np::documento::construir_recibo(destino.string(), r),
+                 np::documento::ErroComposicao);
+    EXPECT_FALSE(fs::exists(destino));
+}
+
+// ---- The back of the note ----------------------------------------------------------
+
+TEST_F(PaginaDoRecibo, annotation_eachPartialPaymentLowerOnTheBack) {
+    np::documento::Anotacao a;
+    a.valor = 40000;
+    a.data = {2026, 5, 5};
+    a.saldo = 110000;
+    EXPECT_EQ(np::documento::frase_anotacao(a),
+              "Recebi por conta desta nota R$ 400,00 em 05/05/2026. Saldo: R$ 1.100,00");
+
+    const fs::path destino = pasta / "verso.pdf";
+    float primeira = 0;
+    for (const auto& [ordem, abaixo_cm] : {std::pair{1, 0.0}, {2, 2.6}, {5, 10.4}, {6, 0.0}}) {
+        a.ordem = ordem;
+        np::documento::construir_anotacao(destino.string(), a);
+        const PaginaLida pagina = leitor.ler(destino);
+        const Trecho* frase = pagina.achar(np::documento::frase_anotacao(a));
+        ASSERT_NE(frase, nullptr) << ordem;
+        if (ordem == 1)
+            primeira = frase->y;
+        EXPECT_NEAR(frase->y, primeira + abaixo_cm * CM, TOLERANCIA) << ordem;
+        EXPECT_LT(frase->y, 14.85 * CM) << "on the back of the note's half sheet";
+        ASSERT_EQ(pagina.tracos.size(), 1u) << "the signature line, no frame";
+        EXPECT_GT(pagina.tracos[0].pontos[0].y, frase->y);
+        EXPECT_NE(pagina.achar("Assinatura do Credor"), nullptr);
+    }
 }
 
 } // namespace

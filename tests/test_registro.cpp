@@ -657,6 +657,96 @@ INSTANTIATE_TEST_SUITE_P(
                    Data{1900, 1, 1}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+struct CasoQuemPagou {
+    const char* nome;
+    np::registro::NovoPagamento pagamento;
+    np::registro::Pagador pagador;
+    std::string nome_pagador, cadastro, local;
+};
+
+class QuemPagou : public Registro, public testing::WithParamInterface<CasoQuemPagou> {};
+
+// Whoever paid is kept with the payment by name and number, and where.
+TEST_P(QuemPagou, keptWithThePayment) {
+    Nota n = nota("1", "Ana", "1.000,00", "10/06/2026");
+    n.avalista = "Bia Garante";
+    n.cpf_avalista = "111.444.777-35";
+    n.local_pagamento = "Lapa";
+    const auto id = registro.registrar(n, {}, SALVA);
+    np::registro::NovoPagamento pagamento = GetParam().pagamento;
+    pagamento.data = HOJE;
+    pagamento.valor = 100;
+    const auto r = registro.pagar(id, pagamento);
+    const auto lida = registro.ler(id);
+    ASSERT_EQ(lida.pagamentos.size(), 1u);
+    const auto& p = lida.pagamentos[0];
+    EXPECT_EQ(p.id, r.pagamento);
+    EXPECT_EQ(p.pagador, GetParam().pagador);
+    EXPECT_EQ(p.nome_pagador, GetParam().nome_pagador);
+    EXPECT_EQ(p.cadastro_pagador, GetParam().cadastro);
+    EXPECT_EQ(p.local, GetParam().local);
+}
+
+np::registro::NovoPagamento por(np::registro::Pagador quem, std::string nome = {},
+                                std::string cadastro = {}, std::string local = {}) {
+    np::registro::NovoPagamento p;
+    p.pagador = quem;
+    p.nome_pagador = std::move(nome);
+    p.cadastro_pagador = std::move(cadastro);
+    p.local = std::move(local);
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuemPagou,
+    testing::Values(
+        CasoQuemPagou{"devedor", por(np::registro::Pagador::Devedor, "ignorado"),
+                      np::registro::Pagador::Devedor, "Ana", "529.982.247-25", "Lapa"},
+        CasoQuemPagou{"avalista", por(np::registro::Pagador::Avalista, "", "", "Curitiba"),
+                      np::registro::Pagador::Avalista, "Bia Garante", "111.444.777-35",
+                      "Curitiba"},
+        CasoQuemPagou{"outro", por(np::registro::Pagador::Outro, "Caio", "X-123"),
+                      np::registro::Pagador::Outro, "Caio", "X-123", "Lapa"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Registro, paymentRefused_forAGuarantorTheNoteLacks_someoneNamelessOrNegativeCharges) {
+    const auto id = registro.registrar(nota("1", "Ana", "1.000,00", "10/06/2026"), {}, SALVA);
+    const auto recusa = [&](np::registro::NovoPagamento p) {
+        p.data = HOJE;
+        p.valor = 100;
+        try {
+            registro.pagar(id, p);
+        } catch (const ErroRegistro& e) {
+            return std::string(e.what());
+        }
+        return std::string("aceito");
+    };
+    EXPECT_EQ(recusa(por(np::registro::Pagador::Avalista)), "a nota não tem avalista");
+    EXPECT_EQ(recusa(por(np::registro::Pagador::Outro, "  ")), "informe o nome de quem pagou");
+    np::registro::NovoPagamento negativa;
+    negativa.multa = -1;
+    EXPECT_EQ(recusa(negativa), "a multa e os juros não podem ser negativos");
+    EXPECT_TRUE(registro.ler(id).pagamentos.empty());
+}
+
+// A payment on installment k of a book keeps which earlier ones were open.
+TEST_F(Registro, installmentPayment_keepsTheEarlierOnesStillOpen) {
+    std::vector<Nota> notas;
+    for (int k = 1; k <= 4; ++k)
+        notas.push_back(nota(std::to_string(k), "Ana", "100,00", "10/0" + std::to_string(k + 5) + "/2026"));
+    const auto ids = registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA);
+    registro.pagar(ids[1], HOJE, 10000);
+    registro.cancelar(ids[2], "renegociada");
+    registro.pagar(ids[3], HOJE, 5000);
+    EXPECT_THAT(registro.ler(ids[3]).pagamentos.at(0).parcelas_em_aberto, ElementsAre(1))
+        << "2 paid, 3 cancelled";
+    registro.pagar(ids[0], HOJE, 10000);
+    EXPECT_TRUE(registro.ler(ids[0]).pagamentos.at(0).parcelas_em_aberto.empty());
+    const auto avulsa = registro.registrar(nota("5", "Ana", "100,00", ""), {}, SALVA);
+    registro.pagar(avulsa, HOJE, 100);
+    EXPECT_TRUE(registro.ler(avulsa).pagamentos.at(0).parcelas_em_aberto.empty());
+}
+
 TEST_F(Registro, cancel_keepsTheReason_refusesWithoutOneOrTwice) {
     const auto id = registro.registrar(nota("1", "Ana", "100,00", ""), {}, SALVA);
     EXPECT_THROW(registro.cancelar(id, "  "), ErroRegistro);
@@ -832,6 +922,54 @@ TEST_F(ArquivoRegistro, secondSchemaVersion_migratedItsNotesWithoutPix) {
     const auto lida = r.ler(ids[0]);
     EXPECT_EQ(lida.nota.numero, "8");
     EXPECT_EQ(lida.nota.pix, "");
+}
+
+// A register of the version before payments kept who paid: its notes and
+// payments stay, each payment the debtor's where the note says, and a new
+// payment keeps its charges, its payer and its place.
+TEST_F(ArquivoRegistro, thirdSchemaVersion_keepsItsNotesAndPayments) {
+    {
+        np::registro::BancoDados banco(arquivo, 100);
+        np::registro::migrar(banco, 3);
+        banco.executar(
+            "INSERT INTO notas (chave, numero, vencimento, valor, extenso, credor, cpf_credor, "
+            "cidade, emissao, devedor, cpf_devedor, local_pagamento, endereco_devedor, avalista, "
+            "cpf_avalista, endereco_avalista, valor_centavos, vencimento_data, devedor_ordem, "
+            "busca, emitida_em, pago_centavos) VALUES ('k', '9', '01/06/2026', '350,00', "
+            "'Trezentos e cinquenta reais', 'Loja', '', 'Lapa', '', 'Zé', '111.444.777-35', '', "
+            "'', 'Ana', '', '', 35000, '2026-06-01', 'ze', '9\x1fze', '2026-04-01T10:00:00Z', "
+            "10000)");
+        banco.executar("INSERT INTO pagamentos (nota_id, data, valor_centavos, registrado_em) "
+                       "VALUES (1, '2026-04-20', 10000, '2026-04-20T15:00:00Z')");
+        EXPECT_THROW(banco.executar("SELECT multa_centavos FROM pagamentos"), ErroRegistro);
+    }
+
+    RegistroNotas r(arquivo, relogio_fixo());
+    EXPECT_EQ(np::registro::versao_do_esquema(r.banco()), np::registro::VERSAO_ESQUEMA);
+    auto lida = r.ler(1);
+    EXPECT_EQ(lida.linha.pago, 10000);
+    ASSERT_EQ(lida.pagamentos.size(), 1u);
+    const np::registro::Pagamento& antigo = lida.pagamentos[0];
+    EXPECT_EQ(antigo.data, (Data{2026, 4, 20}));
+    EXPECT_EQ(antigo.valor, 10000);
+    EXPECT_EQ(antigo.registrado_em, "2026-04-20T15:00:00Z");
+    EXPECT_EQ(antigo.multa, 0);
+    EXPECT_EQ(antigo.pagador, np::registro::Pagador::Devedor);
+    EXPECT_EQ(antigo.nome_pagador, "Zé");
+    EXPECT_EQ(antigo.cadastro_pagador, "111.444.777-35");
+    EXPECT_EQ(antigo.local, "Lapa") << "the note has no place of payment: its city";
+
+    np::registro::NovoPagamento novo;
+    novo.data = HOJE;
+    novo.valor = 5000;
+    novo.juros = 120;
+    novo.pagador = np::registro::Pagador::Avalista;
+    r.pagar(1, novo);
+    lida = r.ler(1);
+    ASSERT_EQ(lida.pagamentos.size(), 2u);
+    EXPECT_EQ(lida.pagamentos[1].juros, 120);
+    EXPECT_EQ(lida.pagamentos[1].nome_pagador, "Ana");
+    EXPECT_EQ(np::registro::restante(lida.linha), 20000) << "charges pay no principal";
 }
 
 // ---- Two programs at once --------------------------------------------------------

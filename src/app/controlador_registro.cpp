@@ -27,7 +27,7 @@ void ControladorRegistro::abrir() {
         return;
     }
     if (!entradas_)
-        entradas_ = criar_entradas_qt(raiz_);
+        entradas_ = criar_entradas_qt(raiz_, dialogos_);
     // Not modal: the form stays usable while the window is open, and a note
     // saved or printed there shows up in it at once.
     janela_registro_ = new JanelaRegistro(raiz_, acesso_, *this, *entradas_, dialogos_,

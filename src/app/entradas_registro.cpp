@@ -1,14 +1,20 @@
 #include "app/entradas_registro.h"
 
 #include "app/dialogos_qt.h"
+#include "comum/dialogos.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace np {
 
@@ -16,10 +22,14 @@ EntradasRegistro::~EntradasRegistro() = default;
 
 namespace {
 
-// A dialog of labelled entries with "Confirmar" and "Cancelar".
+// A dialog of labelled entries with "Confirmar" and "Cancelar". Each label is
+// its entry's buddy, so that a screen reader names the entry and Alt and the
+// underlined letter reach it. Escape, "Cancelar" and the window's close
+// button leave what was typed only after asking.
 class Formulario : public QDialog {
   public:
-    Formulario(QWidget* dono, const QString& titulo) : QDialog(dono) {
+    Formulario(QWidget* dono, const QString& titulo, comum::Dialogos& dialogos)
+        : QDialog(dono), dialogos_(dialogos) {
         setWindowTitle(titulo);
         setModal(true);
         auto* disposicao = new QVBoxLayout(this);
@@ -41,33 +51,104 @@ class Formulario : public QDialog {
         auto* entrada = new QLineEdit(texto, this);
         entrada->setObjectName(QLatin1String(nome));
         entrada->setMinimumWidth(260);
-        campos_->addRow(rotulo, entrada);
+        linha(rotulo, entrada);
+        iniciais_.emplace_back(entrada, texto);
         return entrada;
     }
 
+    QComboBox* escolha(const QString& rotulo, const QStringList& opcoes, const char* nome) {
+        auto* caixa = new QComboBox(this);
+        caixa->setObjectName(QLatin1String(nome));
+        caixa->addItems(opcoes);
+        linha(rotulo, caixa);
+        escolhas_.push_back(caixa);
+        return caixa;
+    }
+
+    void reject() override {
+        if (alterado() &&
+            !dialogos_.perguntar(windowTitle(),
+                                 QStringLiteral("Descartar o que foi digitado?")))
+            return;
+        QDialog::reject();
+    }
+
   private:
+    void linha(const QString& rotulo, QWidget* campo) {
+        auto* legenda = new QLabel(rotulo, this);
+        legenda->setBuddy(campo);
+        campos_->addRow(legenda, campo);
+    }
+
+    bool alterado() const {
+        for (const auto& [entrada, inicial] : iniciais_)
+            if (entrada->text() != inicial)
+                return true;
+        for (const QComboBox* caixa : escolhas_)
+            if (caixa->currentIndex() != 0)
+                return true;
+        return false;
+    }
+
+    comum::Dialogos& dialogos_;
     QFormLayout* campos_;
+    std::vector<std::pair<QLineEdit*, QString>> iniciais_;
+    std::vector<QComboBox*> escolhas_;
 };
 
 class EntradasQt : public EntradasRegistro {
   public:
-    explicit EntradasQt(QWidget* dono) : dono_(dono) {}
+    EntradasQt(QWidget* dono, comum::Dialogos& dialogos) : dono_(dono), dialogos_(dialogos) {}
 
-    std::optional<Pagamento> pedir_pagamento(const QString& data_padrao,
-                                             const QString& valor_padrao) override {
-        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Marcar como paga"));
-        QLineEdit* data =
-            dialogo.campo(QStringLiteral("Data do pagamento (DD/MM/AAAA):"), data_padrao, "data");
-        QLineEdit* valor = dialogo.campo(QStringLiteral("Valor pago (R$):"), valor_padrao, "valor");
+    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padroes) override {
+        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Registrar pagamento"),
+                           dialogos_);
+        QLineEdit* data = dialogo.campo(QStringLiteral("&Data do pagamento (DD/MM/AAAA):"),
+                                        padroes.data, "data");
+        QLineEdit* valor = dialogo.campo(QStringLiteral("&Valor pago (R$):"), padroes.valor, "valor");
+        QStringList quem = {QStringLiteral("Devedor")};
+        if (!padroes.avalista.isEmpty())
+            quem << QStringLiteral("Avalista");
+        quem << QStringLiteral("Outro");
+        QComboBox* pagador = dialogo.escolha(QStringLiteral("&Pago por:"), quem, "pagador");
+        QLineEdit* nome = dialogo.campo(QStringLiteral("&Nome de quem pagou:"), QString(), "nome");
+        QLineEdit* cadastro =
+            dialogo.campo(QStringLiteral("&CPF/CNPJ de quem pagou:"), QString(), "cadastro");
+        QLineEdit* local =
+            dialogo.campo(QStringLiteral("&Local do pagamento:"), padroes.local, "local");
+        QLineEdit* multa = dialogo.campo(QStringLiteral("&Multa (R$):"), QString(), "multa");
+        QLineEdit* juros = dialogo.campo(QStringLiteral("&Juros (R$):"), QString(), "juros");
+        // Someone else's name and number, only for someone else.
+        const auto outro = [pagador] { return pagador->currentText() == QStringLiteral("Outro"); };
+        const auto ajustar = [=] {
+            nome->setEnabled(outro());
+            cadastro->setEnabled(outro());
+        };
+        ajustar();
+        QObject::connect(pagador, &QComboBox::currentIndexChanged, &dialogo, ajustar);
         if (dialogo.exec() != QDialog::Accepted)
             return std::nullopt;
-        return Pagamento{data->text(), valor->text()};
+        Pagamento p;
+        p.data = data->text();
+        p.valor = valor->text();
+        p.pagador = outro() ? registro::Pagador::Outro
+                    : pagador->currentText() == QStringLiteral("Avalista")
+                        ? registro::Pagador::Avalista
+                        : registro::Pagador::Devedor;
+        if (outro()) {
+            p.nome = nome->text();
+            p.cadastro = cadastro->text();
+        }
+        p.local = local->text();
+        p.multa = multa->text();
+        p.juros = juros->text();
+        return p;
     }
 
     std::optional<QString> pedir_motivo() override {
-        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Cancelar nota"));
+        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Cancelar nota"), dialogos_);
         QLineEdit* motivo =
-            dialogo.campo(QStringLiteral("Motivo do cancelamento:"), QString(), "motivo");
+            dialogo.campo(QStringLiteral("&Motivo do cancelamento:"), QString(), "motivo");
         if (dialogo.exec() != QDialog::Accepted)
             return std::nullopt;
         return motivo->text();
@@ -75,12 +156,13 @@ class EntradasQt : public EntradasRegistro {
 
   private:
     QPointer<QWidget> dono_;
+    comum::Dialogos& dialogos_;
 };
 
 } // namespace
 
-std::unique_ptr<EntradasRegistro> criar_entradas_qt(QWidget* dono) {
-    return std::make_unique<EntradasQt>(dono);
+std::unique_ptr<EntradasRegistro> criar_entradas_qt(QWidget* dono, comum::Dialogos& dialogos) {
+    return std::make_unique<EntradasQt>(dono, dialogos);
 }
 
 } // namespace np

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the register's window asks the user for besides yes or no: a payment's
-// date and amount, and why a note is cancelled. Tests answer through a fake,
-// as they answer the message boxes.
+// What the register's window asks the user for besides yes or no: a payment
+// (its date, amount, who paid, where, the late charges), and why a note is
+// cancelled. Tests answer through a fake, as they answer the message boxes.
+
+#include "registro/registro.h"
 
 #include <QString>
 
@@ -11,23 +13,40 @@
 
 class QWidget;
 
+namespace np::comum {
+class Dialogos;
+} // namespace np::comum
+
 namespace np {
 
 class EntradasRegistro {
   public:
+    // What the payment form starts with.
+    struct PadroesPagamento {
+        QString data;     // "DD/MM/AAAA"
+        QString valor;    // what remains, "1.234,56"
+        QString local;    // the note's place of payment, else its city
+        QString avalista; // the note's guarantor; empty when it has none
+    };
     struct Pagamento {
         QString data;  // as typed, "DD/MM/AAAA"
         QString valor; // as typed, "1.234,56"
+        registro::Pagador pagador = registro::Pagador::Devedor;
+        QString nome;     // someone else's, as typed
+        QString cadastro; // someone else's CPF/CNPJ, as typed
+        QString local;
+        QString multa; // as typed; empty for none
+        QString juros;
     };
     virtual ~EntradasRegistro();
-    // Both fields start with the values given. nullopt when cancelled.
-    virtual std::optional<Pagamento> pedir_pagamento(const QString& data_padrao,
-                                                     const QString& valor_padrao) = 0;
+    // nullopt when cancelled.
+    virtual std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padroes) = 0;
     // nullopt when cancelled.
     virtual std::optional<QString> pedir_motivo() = 0;
 };
 
-// Small modal dialogs over `dono`.
-std::unique_ptr<EntradasRegistro> criar_entradas_qt(QWidget* dono);
+// Small modal dialogs over `dono`; closing one with what was typed in it
+// asks first, through `dialogos`.
+std::unique_ptr<EntradasRegistro> criar_entradas_qt(QWidget* dono, comum::Dialogos& dialogos);
 
 } // namespace np

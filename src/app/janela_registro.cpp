@@ -3,6 +3,7 @@
 #include "app/entradas_registro.h"
 #include "app/texto_qt.h"
 #include "documento/nota_pdf.h"
+#include "app/recibos.h"
 #include "documento/recibo.h"
 #include "saida/acoes.h"
 #include "saida/falhas.h"
@@ -11,10 +12,12 @@
 #include "plataforma/impressoras.h"
 #include "registro/banco.h"
 #include "registro/colunas.h"
+#include "regras/cpf_cnpj.h"
 
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +34,7 @@
 #include <exception>
 #include <ostream>
 #include <stdexcept>
+#include <tuple>
 
 namespace np {
 
@@ -142,6 +147,36 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     resumo = new QLabel(this);
     disposicao->addWidget(resumo);
 
+    // The selected note's payments, each with its receipt, and why it was
+    // cancelled.
+    auto* detalhes = new QGroupBox(QStringLiteral("Pagamentos da nota selecionada"), this);
+    auto* disposicao_detalhes = new QVBoxLayout(detalhes);
+    pagamentos = new QTableWidget(0, 6, detalhes);
+    pagamentos->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Valor"),
+                                           QStringLiteral("Multa"), QStringLiteral("Juros"),
+                                           QStringLiteral("Pago por"), QStringLiteral("Local")});
+    pagamentos->setAccessibleName(QStringLiteral("Pagamentos da nota selecionada"));
+    pagamentos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pagamentos->setSelectionMode(QAbstractItemView::SingleSelection);
+    pagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pagamentos->verticalHeader()->setVisible(false);
+    pagamentos->horizontalHeader()->setStretchLastSection(true);
+    pagamentos->setMaximumHeight(130);
+    const int larguras_pagamentos[] = {90, 110, 90, 90, 260};
+    for (int coluna = 0; coluna < 5; ++coluna)
+        pagamentos->setColumnWidth(coluna, larguras_pagamentos[coluna]);
+    disposicao_detalhes->addWidget(pagamentos);
+    auto* linha_detalhes = new QHBoxLayout;
+    cancelamento = new QLabel(detalhes);
+    cancelamento->setWordWrap(true);
+    cancelamento->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linha_detalhes->addWidget(cancelamento, 1);
+    botao_recibo = new QPushButton(QStringLiteral("Recibo"), detalhes);
+    botao_recibo->setToolTip(QStringLiteral("Emite de novo o recibo do pagamento selecionado"));
+    linha_detalhes->addWidget(botao_recibo);
+    disposicao_detalhes->addLayout(linha_detalhes);
+    disposicao->addWidget(detalhes);
+
     auto* botoes = new QHBoxLayout;
     const auto botao = [&](const char* texto) {
         auto* b = new QPushButton(qs(texto), this);
@@ -151,7 +186,7 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     botao_abrir = botao("Abrir no formulário");
     botao_salvar = botao("Salvar PDF");
     botao_imprimir = botao("Imprimir");
-    botao_pagar = botao("Marcar como paga");
+    botao_pagar = botao("Registrar pagamento");
     botao_cancelar = botao("Cancelar nota");
     botoes->addStretch(1);
     botao_exportar = botao("Exportar CSV");
@@ -167,16 +202,23 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     ligar(botao_abrir, &JanelaRegistro::abrir_no_formulario);
     ligar(botao_salvar, &JanelaRegistro::salvar_pdf);
     ligar(botao_imprimir, &JanelaRegistro::imprimir);
-    ligar(botao_pagar, &JanelaRegistro::marcar_como_paga);
+    ligar(botao_pagar, &JanelaRegistro::registrar_pagamento);
+    ligar(botao_recibo, &JanelaRegistro::emitir_recibo);
     ligar(botao_cancelar, &JanelaRegistro::cancelar_nota);
     ligar(botao_exportar, &JanelaRegistro::exportar_csv);
     connect(busca, &QLineEdit::textChanged, this, [this] { atualizar(); });
     connect(situacao, &QComboBox::currentIndexChanged, this, [this] { atualizar(); });
-    connect(tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { atualizar_botoes(); });
+    connect(tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        atualizar_botoes();
+        mostrar_detalhes();
+    });
+    connect(pagamentos, &QTableWidget::itemSelectionChanged, this, [this] {
+        botao_recibo->setEnabled(!pagamentos->selectedItems().isEmpty());
+    });
     connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
         resumo->setText(texto_resumo(modelo->resultado()));
         atualizar_botoes();
+        mostrar_detalhes();
     });
 
     try {
@@ -312,76 +354,213 @@ void JanelaRegistro::imprimir() {
     saida::imprimir_em(emissor, impressora, dialogos_, impressoras_);
 }
 
-void JanelaRegistro::marcar_como_paga() {
-    const auto nota = ler_selecionada();
-    if (!nota)
+void JanelaRegistro::mostrar_detalhes() {
+    pagamentos->setRowCount(0);
+    cancelamento->clear();
+    botao_recibo->setEnabled(false);
+    const auto id = selecionada();
+    if (!id || !registro_)
         return;
+    registro::NotaRegistrada nota;
+    try {
+        nota = registro_->ler(*id);
+    } catch (const std::exception&) {
+        // The panel stays empty; the read's failure is told where it is met.
+        return;
+    }
+    const auto celula = [this](int linha, int coluna, const std::string& texto,
+                               std::int64_t pagamento) {
+        auto* item = new QTableWidgetItem(qs(texto));
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(pagamento));
+        if (coluna >= 1 && coluna <= 3)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        pagamentos->setItem(linha, coluna, item);
+    };
+    const auto quantia = [](Centavos valor) {
+        return valor > 0 ? "R$ " + formatar_valor(valor) : std::string();
+    };
+    pagamentos->setRowCount(static_cast<int>(nota.pagamentos.size()));
+    for (int i = 0; i < static_cast<int>(nota.pagamentos.size()); ++i) {
+        const registro::Pagamento& p = nota.pagamentos[static_cast<std::size_t>(i)];
+        std::string quem = p.nome_pagador;
+        if (p.pagador == registro::Pagador::Avalista)
+            quem += " (avalista)";
+        celula(i, 0, formatar_data(p.data), p.id);
+        celula(i, 1, "R$ " + formatar_valor(p.valor), p.id);
+        celula(i, 2, quantia(p.multa), p.id);
+        celula(i, 3, quantia(p.juros), p.id);
+        celula(i, 4, quem, p.id);
+        celula(i, 5, p.local, p.id);
+    }
+    if (nota.motivo_cancelamento)
+        cancelamento->setText(qs("Cancelada. Motivo: " + *nota.motivo_cancelamento));
+    else if (nota.pagamentos.empty())
+        cancelamento->setText(QStringLiteral("Nenhum pagamento registrado."));
+}
+
+std::optional<registro::NovoPagamento>
+JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
+                                 const EntradasRegistro::Pagamento& entrada) {
     const Data hoje = acesso_.data_de_hoje();
-    const auto falta = registro::restante(nota->linha);
-    const auto entrada = entradas_.pedir_pagamento(qs(formatar_data(hoje)),
-                                                   falta ? qs(formatar_valor(*falta)) : QString());
-    if (!entrada)
-        return;
-    const std::string data_texto = utf8(entrada->data.trimmed());
+    registro::NovoPagamento novo;
+    const std::string data_texto = utf8(entrada.data.trimmed());
     const auto data = ler_data(data_texto);
     if (!data) {
         erro("Data do pagamento inválida: " + data_texto + "\nUse o formato DD/MM/AAAA");
-        return;
+        return std::nullopt;
     }
-    const std::string valor_texto = utf8(entrada->valor.trimmed());
+    novo.data = *data;
+    const std::string valor_texto = utf8(entrada.valor.trimmed());
     const auto valor = ler_valor(valor_texto);
     if (!valor) {
         erro("Valor pago inválido: " + valor_texto);
-        return;
+        return std::nullopt;
+    }
+    novo.valor = *valor;
+    // Late charges are amounts, each its own; an empty one is none.
+    for (const auto& [texto, destino, nome] :
+         {std::tuple{&entrada.multa, &novo.multa, "Multa inválida: "},
+          std::tuple{&entrada.juros, &novo.juros, "Juros inválidos: "}}) {
+        const std::string digitado = utf8(texto->trimmed());
+        if (digitado.empty())
+            continue;
+        const auto quantia = ler_valor(digitado);
+        if (!quantia) {
+            erro(nome + digitado);
+            return std::nullopt;
+        }
+        *destino = *quantia;
+    }
+    novo.pagador = entrada.pagador;
+    novo.local = utf8(entrada.local.trimmed());
+    if (novo.pagador == registro::Pagador::Outro) {
+        novo.nome_pagador = utf8(entrada.nome.trimmed());
+        novo.cadastro_pagador = cadastro_na_forma(utf8(entrada.cadastro.trimmed()));
+        if (novo.nome_pagador.empty()) {
+            erro("Informe o nome de quem pagou.");
+            return std::nullopt;
+        }
+        if (novo.cadastro_pagador.empty()) {
+            erro("Informe o CPF/CNPJ de quem pagou.");
+            return std::nullopt;
+        }
+        // Checked as the note's numbers are: a CPF/CNPJ whose check digits
+        // fail is kept only when the person says so; another document's
+        // number is not checked.
+        const Cadastro cadastro = analisar_cadastro(novo.cadastro_pagador);
+        if (cadastro.tipo != TipoCadastro::Nenhum && !cadastro.valido &&
+            !dialogos_.perguntar(QStringLiteral("Registrar pagamento"),
+                                 qs("O CPF/CNPJ de quem pagou (" + novo.cadastro_pagador +
+                                    ") não é válido.\nRegistrar o pagamento mesmo assim?")))
+            return std::nullopt;
     }
     // A payment still to come is recorded only when the person says so.
-    if (*data > hoje && !dialogos_.perguntar(QStringLiteral("Data do pagamento"),
-                                             qs("A data do pagamento (" + formatar_data(*data) +
-                                                ") é depois de hoje (" + formatar_data(hoje) +
-                                                ").\nRegistrar o pagamento mesmo assim?")))
+    if (novo.data > hoje && !dialogos_.perguntar(QStringLiteral("Data do pagamento"),
+                                                 qs("A data do pagamento (" +
+                                                    formatar_data(novo.data) +
+                                                    ") é depois de hoje (" + formatar_data(hoje) +
+                                                    ").\nRegistrar o pagamento mesmo assim?")))
+        return std::nullopt;
+    // A fine above 2 % of the installment passes the consumer-credit limit
+    // (CDC art. 52 § 1º): recorded only when the person says so.
+    // multa > 2 % of the amount, in whole centavos: multa * 50 > amount.
+    if (nota.linha.valor_centavos && *nota.linha.valor_centavos >= 0 &&
+        novo.multa > *nota.linha.valor_centavos / 50 &&
+        !dialogos_.perguntar(QStringLiteral("Multa"),
+                             qs("A multa de R$ " + formatar_valor(novo.multa) +
+                                " passa de 2% do valor da parcela (R$ " +
+                                formatar_valor(*nota.linha.valor_centavos) +
+                                "), o limite do Código de Defesa do Consumidor (art. 52, § 1º)."
+                                "\nRegistrar o pagamento mesmo assim?")))
+        return std::nullopt;
+    return novo;
+}
+
+void JanelaRegistro::registrar_pagamento() {
+    const auto nota = ler_selecionada();
+    if (!nota)
+        return;
+    const auto falta = registro::restante(nota->linha);
+    EntradasRegistro::PadroesPagamento padroes;
+    padroes.data = qs(formatar_data(acesso_.data_de_hoje()));
+    padroes.valor = falta ? qs(formatar_valor(*falta)) : QString();
+    padroes.local = qs(nota->nota.local_pagamento.find_first_not_of(" \t") != std::string::npos
+                           ? nota->nota.local_pagamento
+                           : nota->nota.cidade);
+    if (nota->nota.tem_avalista())
+        padroes.avalista = qs(nota->nota.avalista);
+    const auto entrada = entradas_.pedir_pagamento(padroes);
+    if (!entrada)
+        return;
+    const auto novo = pagamento_valido(*nota, *entrada);
+    if (!novo)
         return;
     registro::ResultadoPagamento resultado;
     try {
-        resultado = registro_->pagar(nota->linha.id, *data, *valor);
+        resultado = registro_->pagar(nota->linha.id, *novo);
     } catch (const std::exception& e) {
         erro(std::string("Não foi possível registrar o pagamento: ") + e.what());
         return;
     }
     atualizar();
 
+    // Declining keeps nothing from the person: the payment stays in the
+    // register, and its receipt can be issued again from the panel.
     std::string pergunta =
         resultado.quitada
-            ? "Nota nº " + nota->nota.numero + " paga em " + formatar_data(*data) + "."
-            : "Pagamento parcial de R$ " + formatar_valor(*valor) + " registrado; restam R$ " +
+            ? "Nota nº " + nota->nota.numero + " paga em " + formatar_data(novo->data) + "."
+            : "Pagamento parcial de R$ " + formatar_valor(novo->valor) + " registrado; restam R$ " +
                   formatar_valor(resultado.restante.value_or(0)) + ".";
     if (dialogos_.perguntar(QStringLiteral("Salvar recibo"), qs(pergunta + "\nSalvar recibo?")))
-        salvar_recibo(*nota, *data, *valor, !resultado.quitada);
+        salvar_recibo(nota->linha.id, resultado.pagamento);
+    if (!resultado.quitada &&
+        dialogos_.perguntar(QStringLiteral("Anotação no verso"),
+                            QStringLiteral("Salvar a anotação deste pagamento para imprimir no "
+                                           "verso da nota original?")))
+        salvar_anotacao(nota->linha.id, resultado.pagamento);
 }
 
-void JanelaRegistro::salvar_recibo(const registro::NotaRegistrada& nota, const Data& data,
-                                   Centavos valor, bool parcial) {
+void JanelaRegistro::emitir_recibo() {
+    const auto id = selecionada();
+    const QList<QTableWidgetItem*> itens = pagamentos->selectedItems();
+    if (!id || itens.isEmpty())
+        return;
+    salvar_recibo(*id, itens.front()->data(Qt::UserRole).toLongLong());
+}
+
+void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
     const QString escolhido =
         dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
     if (escolhido.isEmpty())
         return;
-    documento::Recibo recibo;
-    recibo.devedor = nota.nota.devedor;
-    recibo.cpf_devedor = nota.nota.cpf_devedor;
-    recibo.valor_pago = valor;
-    recibo.numero = nota.nota.numero;
-    recibo.vencimento = nota.nota.vencimento;
-    recibo.cidade = nota.nota.cidade;
-    recibo.data_pagamento = data;
-    recibo.credor = nota.nota.credor;
-    recibo.cpf_credor = nota.nota.cpf_credor;
-    recibo.parcial = parcial;
     try {
-        documento::construir_recibo(utf8(escolhido), recibo);
+        // Only what the register holds: the same payment, the same file.
+        const registro::NotaRegistrada nota = registro_->ler(id);
+        documento::construir_recibo(utf8(escolhido), recibo_do_pagamento(nota, pagamento),
+                                    registrado_em(nota, pagamento));
     } catch (const std::exception& e) {
         erro(std::string("Erro ao salvar o recibo: ") + e.what());
         return;
     }
     dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Recibo salvo!"));
+}
+
+void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
+    const QString escolhido =
+        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (escolhido.isEmpty())
+        return;
+    try {
+        const registro::NotaRegistrada nota = registro_->ler(id);
+        const auto anotacao = anotacao_do_pagamento(nota, pagamento);
+        if (!anotacao)
+            return;
+        documento::construir_anotacao(utf8(escolhido), *anotacao, registrado_em(nota, pagamento));
+    } catch (const std::exception& e) {
+        erro(std::string("Erro ao salvar a anotação: ") + e.what());
+        return;
+    }
+    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Anotação salva!"));
 }
 
 void JanelaRegistro::cancelar_nota() {

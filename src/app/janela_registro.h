@@ -10,6 +10,7 @@
 #include "regras/nota.h"
 #include "armazenamento/arquivos.h"
 
+#include "app/entradas_registro.h"
 #include "app/modelo_notas.h"
 
 #include <QWidget>
@@ -29,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTableWidget;
 
 namespace np::comum {
 class Dialogos;
@@ -95,7 +97,11 @@ class JanelaRegistro : public QWidget {
     void abrir_no_formulario();
     void salvar_pdf();
     void imprimir();
-    void marcar_como_paga();
+    // The payment form; the payment recorded, its receipt and, when part of
+    // the note is left, the annotation for its back are offered.
+    void registrar_pagamento();
+    // The receipt of the payment selected in the panel, issued again.
+    void emitir_recibo();
     void cancelar_nota();
     void exportar_csv();
 
@@ -110,6 +116,10 @@ class JanelaRegistro : public QWidget {
     QPushButton* botao_cancelar = nullptr;
     QPushButton* botao_exportar = nullptr;
     ModeloNotas* modelo = nullptr;
+    // The selected note's payments and cancellation.
+    QTableWidget* pagamentos = nullptr;
+    QLabel* cancelamento = nullptr;
+    QPushButton* botao_recibo = nullptr;
 
   private:
     registro::Filtro filtro_da_tela() const;
@@ -119,8 +129,15 @@ class JanelaRegistro : public QWidget {
     // A note of the register saved or printed again: the single note's flow,
     // its page composed from what is stored, recorded on the same entry.
     saida::Emissor emissor_da_guardada(const registro::NotaRegistrada& nota);
-    void salvar_recibo(const registro::NotaRegistrada& nota, const Data& data, Centavos valor,
-                       bool parcial);
+    // The selected note's payments and cancellation in the panel.
+    void mostrar_detalhes();
+    // The payment's receipt, or its back annotation, from what is stored.
+    void salvar_recibo(std::int64_t nota, std::int64_t pagamento);
+    void salvar_anotacao(std::int64_t nota, std::int64_t pagamento);
+    // Whatever the form typed could not be recorded says why; nullopt then.
+    std::optional<registro::NovoPagamento>
+    pagamento_valido(const registro::NotaRegistrada& nota,
+                     const EntradasRegistro::Pagamento& entrada);
 
     AcessoRegistro& acesso_;
     AcoesJanelaRegistro& acoes_;

@@ -1,6 +1,5 @@
 #include "documento/disposicao.h"
 
-#include "documento/recibo.h"
 #include "documento/texto.h"
 #include "regras/campos.h"
 #include "regras/conferencia.h"
@@ -485,48 +484,6 @@ DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& par
         return disposicao;
     }
     throw ErroNaoCabe(campo_mais_longo(original));
-}
-
-DisposicaoNota dispor_recibo(const Recibo& recibo) {
-    const double topo = ALTURA_PAGINA;
-    Montagem m(topo);
-    const double coluna = TEXTO_X1 - TEXTO_X0;
-
-    m.texto("RECIBO DE QUITAÇÃO", Fonte::Negrito, 14, TITULO_X, LINHA_TITULO);
-    m.texto("VALOR: R$ " + formatar_valor(recibo.valor_pago), Fonte::Negrito, 14, TEXTO_X1,
-            LINHA_TITULO, Montagem::Ancora::Fim);
-
-    RegraDeLinha regra;
-    regra.largura_maxima = coluna;
-    const auto frase = quebrar_linhas(composto(montar_frase_recibo(recibo)), regra);
-    for (std::size_t k = 0; k < frase.size(); ++k) {
-        const double ultima = LINHA_CORPO + static_cast<double>(k) * ENTRELINHA;
-        TextoPosto& t = m.texto(frase[k], Fonte::Helvetica, 12, TEXTO_X0, ultima);
-        t.linha_de_bloco = static_cast<int>(k);
-        t.entrelinha = ENTRELINHA;
-    }
-    // A receipt's sentence has room for four lines; each one more pushes
-    // what is under it down.
-    const double local =
-        LINHA_EMISSAO + std::max(0.0, static_cast<double>(frase.size()) - 4) * ENTRELINHA;
-    const double fim_local =
-        m.linhas(quebrar_como_digitado(composto(montar_local_e_data(recibo)), Fonte::Helvetica, 12,
-                                       coluna),
-                 Fonte::Helvetica, 12, TEXTO_X0, local, ENTRELINHA);
-    const double assinatura = fim_local + ASSINATURA_ABAIXO_DA_EMISSAO;
-    const double delta = assinatura - (LINHA_EMISSAO + ASSINATURA_ABAIXO_DA_EMISSAO);
-    const double ultima_linha =
-        dispor_bloco(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
-                     "Assinatura do Credor",
-                     {"Nome: " + composto(recibo.credor), "CPF/CNPJ: " + composto(recibo.cpf_credor)});
-
-    DisposicaoNota disposicao;
-    const double base = std::max(BASE_MOLDURA + delta, ultima_linha + MOLDURA_ABAIXO_DO_BLOCO);
-    if (base > ALTURA_PAGINA - 1 * CM)
-        throw ErroNaoCabe(recibo.credor.size() > recibo.devedor.size() ? "Credor:" : "Devedor:");
-    disposicao.moldura = {MOLDURA_X0, topo - base, MOLDURA_X1, topo - TOPO_MOLDURA};
-    disposicao.elementos = m.levar();
-    return disposicao;
 }
 
 } // namespace np::documento

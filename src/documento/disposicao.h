@@ -26,8 +26,6 @@
 
 namespace np::documento {
 
-struct Recibo;
-
 inline constexpr double PONTOS_POR_CM = 72.0 / 2.54;
 
 // A rectangle in PDF points, y growing upwards.
@@ -146,8 +144,5 @@ Caixa regiao_do_logo(QSize tamanho, double deslocamento);
 // The half of the sheet a note drawn `deslocamento` below its own page lives
 // in, so that two can share a sheet and be cut apart.
 Retangulo meia_folha(double deslocamento);
-
-// The receipt's page, laid out as a note's: its frame grows with what it says.
-DisposicaoNota dispor_recibo(const Recibo& recibo);
 
 } // namespace np::documento

@@ -2,6 +2,7 @@
 
 #include "documento/disposicao.h"
 #include "documento/qr.h"
+#include "documento/disposicao_recibo.h"
 #include "documento/recibo.h"
 #include "documento/texto.h"
 #include "comum/tarefas.h"
@@ -625,13 +626,35 @@ void DocumentoNotas::desenhar_linha_de_corte() {
 }
 
 void DocumentoNotas::desenhar_recibo(const Recibo& recibo) {
+    desenhar_disposicao(dispor_recibo(recibo));
+}
+
+void DocumentoNotas::desenhar_disposicao(const DisposicaoNota& disposicao) {
     Estado& e = *estado_;
-    const DisposicaoNota disposicao = dispor_recibo(recibo);
     if (!e.pagina)
         nova_pagina();
-    desenhar_moldura(e.pagina, disposicao.moldura);
+    if (disposicao.moldura.largura() > 0)
+        desenhar_moldura(e.pagina, disposicao.moldura);
     desenhar_elementos(e.pagina, e.helvetica, e.negrito, disposicao.elementos);
     e.doc.verificar("não foi possível desenhar o recibo");
+}
+
+void DocumentoNotas::datar(const std::string& iso) {
+    // "AAAA-MM-DDTHH:MM:SS" and a zone the time is already in: UTC.
+    int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0;
+    if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &ano, &mes, &dia, &hora, &minuto,
+                    &segundo) != 6)
+        return;
+    HPDF_Date data{};
+    data.year = ano;
+    data.month = mes;
+    data.day = dia;
+    data.hour = hora;
+    data.minutes = minuto;
+    data.seconds = segundo;
+    data.ind = 'Z';
+    HPDF_SetInfoDateAttr(estado_->doc.get(), HPDF_INFO_CREATION_DATE, data);
+    estado_->doc.verificar("não foi possível datar o documento");
 }
 
 std::string DocumentoNotas::finalizar() {

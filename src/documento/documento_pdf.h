@@ -18,6 +18,7 @@
 
 namespace np::documento {
 
+struct DisposicaoNota;
 struct Recibo;
 
 // The page's height in points, as the PDF writer sizes A4.
@@ -76,6 +77,13 @@ class DocumentoNotas {
     // The receipt of a payment on the current page, in the notes' fonts and
     // frame. Throws ErroComposicao.
     void desenhar_recibo(const Recibo& recibo);
+    // A page laid out elsewhere (a back annotation): its frame, when it has
+    // one, and its elements.
+    void desenhar_disposicao(const DisposicaoNota& disposicao);
+    // The document's creation date, from an ISO 8601 time in UTC
+    // ("2026-05-10T14:03:00Z"), so that a document made again from the same
+    // record is the same file; without it the file carries no date.
+    void datar(const std::string& iso);
 
     // The finished file. The document can't take more pages afterwards.
     std::string finalizar();

@@ -93,6 +93,20 @@ CREATE INDEX notas_lista ON notas (emitida_em, id, busca, valor_centavos, vencim
     R"(
 ALTER TABLE notas ADD COLUMN pix TEXT NOT NULL DEFAULT '';
 )",
+    // 4: what a receipt says of each payment, kept so that it can be issued
+    // again as it was: the late charges apart from the principal, who paid
+    // (null name and number: the note's debtor, as every earlier payment
+    // was), where (null: the note's place of payment, else its city), and
+    // the earlier installments of its book still open that day.
+    R"(
+ALTER TABLE pagamentos ADD COLUMN multa_centavos BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE pagamentos ADD COLUMN juros_centavos BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE pagamentos ADD COLUMN pagador VARCHAR(16) NOT NULL DEFAULT 'devedor';
+ALTER TABLE pagamentos ADD COLUMN nome_pagador TEXT;
+ALTER TABLE pagamentos ADD COLUMN cadastro_pagador TEXT;
+ALTER TABLE pagamentos ADD COLUMN local_pagamento TEXT;
+ALTER TABLE pagamentos ADD COLUMN parcelas_em_aberto TEXT NOT NULL DEFAULT '';
+)",
 };
 // clang-format on
 

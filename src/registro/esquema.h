@@ -9,7 +9,7 @@ namespace np::registro {
 
 class BancoDados;
 
-inline constexpr int VERSAO_ESQUEMA = 3;
+inline constexpr int VERSAO_ESQUEMA = 4;
 
 int versao_do_esquema(BancoDados& banco);
 

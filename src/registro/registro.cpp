@@ -84,6 +84,28 @@ const char* nome_envio(TipoEnvio tipo) {
     return tipo == TipoEnvio::Salva ? "salva" : "impressa";
 }
 
+const char* nome_pagador(Pagador pagador) {
+    switch (pagador) {
+    case Pagador::Devedor:
+        break;
+    case Pagador::Avalista:
+        return "avalista";
+    case Pagador::Outro:
+        return "outro";
+    }
+    return "devedor";
+}
+
+Pagador pagador_de(std::string_view nome) {
+    return nome == "avalista" ? Pagador::Avalista
+           : nome == "outro"  ? Pagador::Outro
+                              : Pagador::Devedor;
+}
+
+bool tem_texto(std::string_view texto) {
+    return texto.find_first_not_of(" \t") != std::string_view::npos;
+}
+
 const char* nome_conjunto(TipoConjunto tipo) {
     return tipo == TipoConjunto::Carne ? "carne" : "lote";
 }
@@ -499,12 +521,34 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
     r.motivo_cancelamento = c.texto_opcional(i++);
     r.nota.pix = c.texto(i++);
 
-    Comando pagamentos(*banco_, "SELECT data, valor_centavos, registrado_em FROM pagamentos "
+    Comando pagamentos(*banco_, "SELECT id, data, valor_centavos, registrado_em, multa_centavos, "
+                                "juros_centavos, pagador, nome_pagador, cadastro_pagador, "
+                                "local_pagamento, parcelas_em_aberto FROM pagamentos "
                                 "WHERE nota_id = ? ORDER BY id");
     pagamentos.ligar(1, id);
-    while (pagamentos.passo())
-        r.pagamentos.push_back({ler_data_iso(pagamentos.texto(0)).value_or(Data{}),
-                                pagamentos.inteiro(1), pagamentos.texto(2)});
+    while (pagamentos.passo()) {
+        Pagamento p;
+        p.id = pagamentos.inteiro(0);
+        p.data = ler_data_iso(pagamentos.texto(1)).value_or(Data{});
+        p.valor = pagamentos.inteiro(2);
+        p.registrado_em = pagamentos.texto(3);
+        p.multa = pagamentos.inteiro(4);
+        p.juros = pagamentos.inteiro(5);
+        p.pagador = pagador_de(pagamentos.texto(6));
+        // A payment recorded before these were kept was the debtor's, where
+        // the note says.
+        p.nome_pagador = pagamentos.texto_opcional(7).value_or(r.nota.devedor);
+        p.cadastro_pagador = pagamentos.texto_opcional(8).value_or(r.nota.cpf_devedor);
+        p.local = pagamentos.texto_opcional(9).value_or(
+            tem_texto(r.nota.local_pagamento) ? r.nota.local_pagamento : r.nota.cidade);
+        const std::string abertas = pagamentos.texto(10);
+        for (std::size_t i = 0; i < abertas.size();) {
+            const std::size_t fim = std::min(abertas.find(',', i), abertas.size());
+            p.parcelas_em_aberto.push_back(std::stoi(abertas.substr(i, fim - i)));
+            i = fim + 1;
+        }
+        r.pagamentos.push_back(std::move(p));
+    }
 
     Comando envios(*banco_,
                    "SELECT tipo, destino, quando FROM emissoes WHERE nota_id = ? ORDER BY id");
@@ -588,6 +632,13 @@ void RegistroNotas::exigir_data_depois_da_emissao(std::int64_t id, const Data& d
 }
 
 ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centavos valor) {
+    NovoPagamento pagamento;
+    pagamento.data = data;
+    pagamento.valor = valor;
+    return pagar(id, pagamento);
+}
+
+ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const NovoPagamento& novo) {
     exigir_arquivo_no_lugar();
     const std::string quando = agora();
     Transacao transacao(*banco_);
@@ -596,26 +647,87 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centa
         throw ErroRegistro("a nota está cancelada");
     if (l.quitada_em)
         throw ErroRegistro("a nota já está paga");
-    exigir_data_depois_da_emissao(id, data);
-    if (valor <= 0)
+    exigir_data_depois_da_emissao(id, novo.data);
+    if (novo.valor <= 0)
         throw ErroRegistro("o valor pago deve ser maior que zero");
     const std::optional<Centavos> falta = restante(l);
-    if (falta && valor > *falta)
-        throw ErroRegistro("o valor pago (R$ " + formatar_valor(valor) +
+    if (falta && novo.valor > *falta)
+        throw ErroRegistro("o valor pago (R$ " + formatar_valor(novo.valor) +
                            ") é maior que o saldo da nota (R$ " + formatar_valor(*falta) + ")");
+    if (novo.multa < 0 || novo.juros < 0)
+        throw ErroRegistro("a multa e os juros não podem ser negativos");
+    Centavos recebido;
+    if (__builtin_add_overflow(novo.valor, novo.multa, &recebido) ||
+        __builtin_add_overflow(recebido, novo.juros, &recebido) || recebido > CENTAVOS_MAXIMO)
+        throw ErroRegistro("o total recebido passa do maior valor que o programa escreve");
+
+    Comando c(*banco_, "SELECT devedor, cpf_devedor, avalista, cpf_avalista, local_pagamento, "
+                       "cidade, conjunto_id, parcela, (SELECT tipo FROM conjuntos WHERE "
+                       "conjuntos.id = conjunto_id) FROM notas WHERE id = ?");
+    c.ligar(1, id);
+    c.passo();
+    std::string nome, cadastro;
+    switch (novo.pagador) {
+    case Pagador::Devedor:
+        nome = c.texto(0);
+        cadastro = c.texto(1);
+        break;
+    case Pagador::Avalista:
+        if (!tem_texto(c.texto(2)))
+            throw ErroRegistro("a nota não tem avalista");
+        nome = c.texto(2);
+        cadastro = c.texto(3);
+        break;
+    case Pagador::Outro:
+        nome = novo.nome_pagador;
+        cadastro = novo.cadastro_pagador;
+        if (!tem_texto(nome))
+            throw ErroRegistro("informe o nome de quem pagou");
+        break;
+    }
+    std::string local = novo.local;
+    if (!tem_texto(local))
+        local = tem_texto(c.texto(4)) ? c.texto(4) : c.texto(5);
+    // A receipt for installment k of a book presumes the earlier ones paid
+    // (Código Civil art. 322): which of them were open that day is kept with
+    // the payment, so that its receipt says so, then and when issued again.
+    std::string em_aberto;
+    if (c.texto_opcional(8) == "carne") {
+        Comando abertas(*banco_, "SELECT parcela FROM notas WHERE conjunto_id = ? AND "
+                                 "parcela < ? AND cancelada_em IS NULL AND quitada_em IS NULL "
+                                 "ORDER BY parcela");
+        abertas.ligar(1, c.inteiro(6)).ligar(2, c.inteiro(7));
+        while (abertas.passo())
+            em_aberto += (em_aberto.empty() ? "" : ",") + std::to_string(abertas.inteiro(0));
+    }
+    c.reiniciar();
 
     ResultadoPagamento resultado;
-    resultado.quitada = !falta || valor == *falta;
+    resultado.quitada = !falta || novo.valor == *falta;
     if (falta)
-        resultado.restante = *falta - valor;
+        resultado.restante = *falta - novo.valor;
 
-    Comando pagamento(*banco_, "INSERT INTO pagamentos (nota_id, data, valor_centavos, "
-                               "registrado_em) VALUES (?, ?, ?, ?)");
-    pagamento.ligar(1, id).ligar(2, data_iso(data)).ligar(3, valor).ligar(4, quando).executar();
+    Comando pagamento(*banco_,
+                      "INSERT INTO pagamentos (nota_id, data, valor_centavos, registrado_em, "
+                      "multa_centavos, juros_centavos, pagador, nome_pagador, cadastro_pagador, "
+                      "local_pagamento, parcelas_em_aberto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    pagamento.ligar(1, id)
+        .ligar(2, data_iso(novo.data))
+        .ligar(3, novo.valor)
+        .ligar(4, quando)
+        .ligar(5, novo.multa)
+        .ligar(6, novo.juros)
+        .ligar(7, nome_pagador(novo.pagador))
+        .ligar(8, nome)
+        .ligar(9, cadastro)
+        .ligar(10, local)
+        .ligar(11, em_aberto)
+        .executar();
+    resultado.pagamento = banco_->ultimo_id();
     Comando nota(*banco_, "UPDATE notas SET pago_centavos = pago_centavos + ?, quitada_em = ? "
                           "WHERE id = ?");
-    nota.ligar(1, valor);
-    nota.ligar(2, resultado.quitada ? std::optional(data_iso(data)) : std::nullopt);
+    nota.ligar(1, novo.valor);
+    nota.ligar(2, resultado.quitada ? std::optional(data_iso(novo.data)) : std::nullopt);
     nota.ligar(3, id).executar();
     transacao.confirmar();
     banco_->assentar();

@@ -64,10 +64,39 @@ std::optional<Centavos> restante(const Linha& linha);
 // or cancelled one; nullopt for an open note whose amount is not an amount.
 std::optional<Centavos> em_aberto(const Linha& linha);
 
+// Who paid a note: its maker, its guarantor, or someone else for them.
+enum class Pagador { Devedor, Avalista, Outro };
+
+// A payment as it is recorded.
+struct NovoPagamento {
+    Data data;
+    Centavos valor = 0; // the principal, what the note's balance goes down by
+    // Late charges, kept apart from the principal: they don't pay the note.
+    Centavos multa = 0;
+    Centavos juros = 0;
+    Pagador pagador = Pagador::Devedor;
+    // Someone else's name and taxpayer number; the debtor's and the
+    // guarantor's are the note's.
+    std::string nome_pagador;
+    std::string cadastro_pagador;
+    // Where it was paid; empty for the note's place of payment, else its city.
+    std::string local;
+};
+
 struct Pagamento {
+    std::int64_t id = 0;
     Data data;
     Centavos valor = 0;
     std::string registrado_em;
+    Centavos multa = 0;
+    Centavos juros = 0;
+    Pagador pagador = Pagador::Devedor;
+    std::string nome_pagador; // whoever paid, the debtor and guarantor included
+    std::string cadastro_pagador;
+    std::string local;
+    // The earlier installments of its book that were still open when it was
+    // paid, in order; empty outside a book.
+    std::vector<int> parcelas_em_aberto;
 };
 
 struct EnvioRegistrado {
@@ -107,6 +136,7 @@ struct Resultado {
 };
 
 struct ResultadoPagamento {
+    std::int64_t pagamento = 0; // its id
     bool quitada = false;
     std::optional<Centavos> restante;
 };
@@ -169,13 +199,16 @@ class RegistroNotas {
     Resultado filtrar(const Filtro& filtro);
     std::vector<Linha> linhas(std::span<const std::int64_t> ids);
 
-    // A payment on `data`. Refused (ErroRegistro, the reason in Portuguese) for
-    // a cancelled or paid note, a date before the note's issue date (or, for a
+    // A payment. Refused (ErroRegistro, the reason in Portuguese) for a
+    // cancelled or paid note, a date before the note's issue date (or, for a
     // note without one, before the day it was first recorded), an amount of
-    // zero or above what is left. A date after today is the caller's to ask
-    // about. The
+    // zero or above what is left, negative charges, a guarantor the note
+    // doesn't have, someone else without a name. A date after today and
+    // charges above what the law allows are the caller's to ask about. The
     // note is paid when nothing is left, or at once when its amount is not an
     // amount.
+    ResultadoPagamento pagar(std::int64_t id, const NovoPagamento& pagamento);
+    // The debtor paying `valor` on `data`, where the note says.
     ResultadoPagamento pagar(std::int64_t id, const Data& data, Centavos valor);
     // Refused for a note already cancelled or paid, and without a reason.
     void cancelar(std::int64_t id, std::string_view motivo);

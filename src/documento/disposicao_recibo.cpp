@@ -1,0 +1,232 @@
+#include "documento/disposicao_recibo.h"
+
+#include "documento/recibo.h"
+#include "documento/texto.h"
+#include "regras/dinheiro.h"
+
+#include <algorithm>
+
+namespace np::documento {
+
+namespace {
+
+constexpr double CM = PONTOS_POR_CM;
+constexpr double ALTURA_PAGINA = 841.89;
+
+// The note's frame and columns, so that the receipt reads as its companion.
+constexpr double MOLDURA_X0 = 1.5 * CM;
+constexpr double MOLDURA_X1 = 19.5 * CM;
+constexpr double TEXTO_X0 = 2 * CM;
+constexpr double TEXTO_X1 = 19 * CM;
+constexpr double TITULO_X = 4 * CM;
+constexpr double TOPO_MOLDURA = 2 * CM;
+constexpr double LINHA_TITULO = 3.5 * CM;
+constexpr double LINHA_VALOR = 4.5 * CM;
+constexpr double LINHA_CORPO = 6 * CM;
+constexpr double ENTRELINHA = 18;
+
+// The figures under the sentence: a label left, its amount right.
+constexpr double TABELA_ABAIXO_DO_TEXTO = 1 * CM;
+constexpr double PASSO_TABELA = 0.55 * CM;
+constexpr double TAMANHO_TABELA = 11;
+constexpr double LARGURA_ROTULO = 12 * CM;
+// The discharge's list of payments, one to a row.
+constexpr double PASSO_LISTA = 0.45 * CM;
+constexpr double TAMANHO_LISTA = 10;
+constexpr double LARGURA_ITEM = 13 * CM;
+
+// The place and date, then the creditor's signature block as on the note.
+constexpr double LOCAL_ABAIXO_DA_TABELA = 1.2 * CM;
+constexpr double ASSINATURA_ABAIXO_DO_LOCAL = 1.2 * CM;
+constexpr double ASSINATURA_X0 = 11 * CM;
+constexpr double ASSINATURA_X1 = 18.5 * CM;
+constexpr double LEGENDA_ABAIXO_DA_ASSINATURA = 0.5 * CM;
+constexpr double BLOCO_ABAIXO_DA_ASSINATURA = 0.9 * CM;
+constexpr double PASSO_BLOCO = 0.4 * CM;
+constexpr double BASE_MINIMA = 12 * CM;
+constexpr double MOLDURA_ABAIXO_DO_BLOCO = 0.4 * CM;
+// The frame keeps this far above the page's lower edge.
+constexpr double MARGEM_INFERIOR = 1 * CM;
+
+// The back annotation: one to a slot, the slots down the back of the half
+// sheet the note takes, so that the annotations printed on one paper one
+// after another don't meet.
+constexpr double ANOTACAO_TOPO = 1.5 * CM;
+constexpr double ALTURA_ANOTACAO = 2.6 * CM;
+constexpr int ANOTACOES_POR_VERSO = 5;
+constexpr double TAMANHO_ANOTACAO = 11;
+constexpr double LINHA_ANOTACAO = 0.6 * CM;
+constexpr double ASSINATURA_ANOTACAO = 1.75 * CM;
+constexpr double LEGENDA_ANOTACAO = 2.15 * CM;
+
+// Texts placed from the top of the page down.
+class Pagina {
+  public:
+    enum class Ancora { Inicio, Fim, Meio };
+
+    TextoPosto& texto(const std::string& conteudo, Fonte fonte, double tamanho, double x,
+                      double distancia, Ancora ancora = Ancora::Inicio) {
+        TextoPosto t;
+        t.texto = conteudo;
+        t.largura = largura_texto(fonte, tamanho, conteudo);
+        t.fonte = fonte;
+        t.tamanho = tamanho;
+        t.x = ancora == Ancora::Fim    ? x - t.largura
+              : ancora == Ancora::Meio ? x - t.largura / 2
+                                       : x;
+        t.y = ALTURA_PAGINA - distancia;
+        elementos.emplace_back(std::move(t));
+        return std::get<TextoPosto>(elementos.back());
+    }
+
+    // A value wrapped as typed inside `largura`, lines `passo` apart from
+    // `distancia`; returns the last line's distance.
+    double quebrado(const std::string& conteudo, Fonte fonte, double tamanho, double x,
+                    double largura, double distancia, double passo,
+                    Ancora ancora = Ancora::Inicio) {
+        double d = distancia;
+        bool primeira = true;
+        for (const std::string& linha : quebrar_como_digitado(conteudo, fonte, tamanho, largura)) {
+            if (!primeira)
+                d += passo;
+            primeira = false;
+            texto(linha, fonte, tamanho, x, d, ancora);
+        }
+        return d;
+    }
+
+    // A sentence as the note's body wraps, as one text block; returns its last
+    // line's distance.
+    double frase(const std::string& conteudo, double distancia) {
+        RegraDeLinha regra;
+        regra.largura_maxima = TEXTO_X1 - TEXTO_X0;
+        const auto linhas = quebrar_linhas(conteudo, regra);
+        double d = distancia;
+        for (std::size_t k = 0; k < linhas.size(); ++k) {
+            d = distancia + static_cast<double>(k) * ENTRELINHA;
+            TextoPosto& t = texto(linhas[k], Fonte::Helvetica, 12, TEXTO_X0, d);
+            t.linha_de_bloco = static_cast<int>(k);
+            t.entrelinha = ENTRELINHA;
+        }
+        return d;
+    }
+
+    // A row of figures: the label wrapped left, the amount on its first line,
+    // right; returns the row's last line's distance.
+    double linha_de_valor(const std::string& rotulo, const std::string& valor, Fonte fonte,
+                          double tamanho, double largura_rotulo, double distancia, double passo) {
+        texto(valor, fonte, tamanho, TEXTO_X1, distancia, Ancora::Fim);
+        return quebrado(rotulo, fonte, tamanho, TEXTO_X0, largura_rotulo, distancia, passo);
+    }
+
+    void traco(double x0, double distancia, double x1) {
+        const double y = ALTURA_PAGINA - distancia;
+        elementos.emplace_back(TracoPosto{x0, y, x1, y});
+    }
+
+    std::vector<Elemento> elementos;
+};
+
+std::string reais(Centavos valor) {
+    return "R$ " + formatar_valor(valor);
+}
+
+std::string item_da_lista(const PagamentoDoRecibo& p) {
+    std::string item = formatar_data(p.data) + ", pago por " + composto(p.pagador);
+    if (p.multa > 0 && p.juros > 0)
+        item += " (mais multa de " + reais(p.multa) + " e juros de " + reais(p.juros) + ")";
+    else if (p.multa > 0)
+        item += " (mais multa de " + reais(p.multa) + ")";
+    else if (p.juros > 0)
+        item += " (mais juros de " + reais(p.juros) + ")";
+    return item;
+}
+
+} // namespace
+
+DisposicaoNota dispor_recibo(const Recibo& recibo) {
+    Pagina p;
+    p.texto(titulo_recibo(recibo), Fonte::Negrito, 14, TITULO_X, LINHA_TITULO);
+    const double fim_valor =
+        p.quebrado("VALOR RECEBIDO: " + reais(recibo.total_recebido()), Fonte::Negrito, 12,
+                   TITULO_X, TEXTO_X1 - TITULO_X, LINHA_VALOR, ENTRELINHA);
+
+    double d =
+        p.frase(composto(montar_frase_recibo(recibo)), std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
+    for (const std::string& ressalva : ressalvas_recibo(recibo))
+        d = p.frase(composto(ressalva), d + 1.5 * ENTRELINHA);
+
+    // The figures, each on its own line: the late charges apart from the
+    // principal, and in the total received.
+    d += TABELA_ABAIXO_DO_TEXTO;
+    const auto linha = [&](const std::string& rotulo, const std::string& valor, Fonte fonte) {
+        d = p.linha_de_valor(rotulo, valor, fonte, TAMANHO_TABELA, LARGURA_ROTULO, d,
+                             PASSO_TABELA) +
+            PASSO_TABELA;
+    };
+    if (!recibo.valor_nota.empty())
+        linha("Valor da nota", "R$ " + composto(recibo.valor_nota), Fonte::Helvetica);
+    linha("Principal pago nesta data", reais(recibo.valor_pago), Fonte::Helvetica);
+    if (recibo.multa > 0)
+        linha("Multa", reais(recibo.multa), Fonte::Helvetica);
+    if (recibo.juros > 0)
+        linha("Juros", reais(recibo.juros), Fonte::Helvetica);
+    linha("Total recebido nesta data", reais(recibo.total_recebido()), Fonte::Negrito);
+    linha("Total pago da nota até esta data", reais(recibo.total_pago), Fonte::Helvetica);
+    if (recibo.restante)
+        linha(recibo.parcial() ? "Resta a pagar" : "Saldo", reais(*recibo.restante),
+              Fonte::Negrito);
+
+    // A discharge lists every payment that made it.
+    if (!recibo.parcial() && recibo.pagamentos.size() > 1) {
+        d += PASSO_TABELA / 2;
+        p.texto("Pagamentos desta nota", Fonte::Negrito, TAMANHO_TABELA, TEXTO_X0, d);
+        d += PASSO_TABELA;
+        for (const PagamentoDoRecibo& pagamento : recibo.pagamentos)
+            d = p.linha_de_valor(item_da_lista(pagamento), reais(pagamento.valor), Fonte::Helvetica,
+                                 TAMANHO_LISTA, LARGURA_ITEM, d, PASSO_LISTA) +
+                PASSO_LISTA;
+    }
+
+    const double local = d - PASSO_TABELA + LOCAL_ABAIXO_DA_TABELA;
+    const double fim_local = p.quebrado(composto(montar_local_e_data(recibo)), Fonte::Helvetica, 12,
+                                        TEXTO_X0, TEXTO_X1 - TEXTO_X0, local, ENTRELINHA);
+
+    const double assinatura = fim_local + ASSINATURA_ABAIXO_DO_LOCAL;
+    p.traco(ASSINATURA_X0, assinatura, ASSINATURA_X1);
+    p.texto("Assinatura do Credor", Fonte::Helvetica, 12, (ASSINATURA_X0 + ASSINATURA_X1) / 2,
+            assinatura + LEGENDA_ABAIXO_DA_ASSINATURA, Pagina::Ancora::Meio);
+    double ultima = assinatura + BLOCO_ABAIXO_DA_ASSINATURA;
+    for (const std::string& linha_bloco :
+         {"Nome: " + composto(recibo.credor), "CPF/CNPJ: " + composto(recibo.cpf_credor)})
+        ultima = p.quebrado(linha_bloco, Fonte::Helvetica, 9, ASSINATURA_X0,
+                            TEXTO_X1 - ASSINATURA_X0, ultima, PASSO_BLOCO) +
+                 PASSO_BLOCO;
+    ultima -= PASSO_BLOCO;
+
+    const double base = std::max(BASE_MINIMA, ultima + MOLDURA_ABAIXO_DO_BLOCO);
+    if (base > ALTURA_PAGINA - MARGEM_INFERIOR)
+        throw ErroComposicao("O recibo não cabe em uma página: há pagamentos demais ou nomes "
+                             "longos demais para listar");
+    DisposicaoNota disposicao;
+    disposicao.moldura = {MOLDURA_X0, ALTURA_PAGINA - base, MOLDURA_X1,
+                          ALTURA_PAGINA - TOPO_MOLDURA};
+    disposicao.elementos = std::move(p.elementos);
+    return disposicao;
+}
+
+DisposicaoNota dispor_anotacao(const Anotacao& anotacao) {
+    Pagina p;
+    const double topo =
+        ANOTACAO_TOPO + ((std::max(anotacao.ordem, 1) - 1) % ANOTACOES_POR_VERSO) * ALTURA_ANOTACAO;
+    p.quebrado(frase_anotacao(anotacao), Fonte::Helvetica, TAMANHO_ANOTACAO, TEXTO_X0,
+               TEXTO_X1 - TEXTO_X0, topo + LINHA_ANOTACAO, 1.2 * TAMANHO_ANOTACAO);
+    p.traco(ASSINATURA_X0, topo + ASSINATURA_ANOTACAO, ASSINATURA_X1);
+    p.texto("Assinatura do Credor", Fonte::Helvetica, 9, (ASSINATURA_X0 + ASSINATURA_X1) / 2,
+            topo + LEGENDA_ANOTACAO, Pagina::Ancora::Meio);
+    DisposicaoNota disposicao;
+    disposicao.elementos = std::move(p.elementos);
+    return disposicao;
+}
+
+} // namespace np::documento
