@@ -1,5 +1,6 @@
 #include "documento/disposicao.h"
 
+#include "documento/folha.h"
 #include "documento/texto.h"
 #include "regras/campos.h"
 #include "regras/conferencia.h"
@@ -16,36 +17,21 @@ namespace np::documento {
 
 namespace {
 
-constexpr double CM = PONTOS_POR_CM;
-constexpr double ALTURA_PAGINA = 841.89;
+using namespace folha;
 
-// The frame and the columns inside it, across the page.
-constexpr double MOLDURA_X0 = 1.5 * CM;
-constexpr double MOLDURA_X1 = 19.5 * CM;
-constexpr double TEXTO_X0 = 2 * CM;   // the body, the issue line, the guarantor's block
-constexpr double TEXTO_X1 = 19 * CM;  // where the due date ends; no line goes past it
-constexpr double TITULO_X = 4 * CM;   // the title and the amount, right of the logo
+// The columns of the signature blocks and the room the title keeps.
 constexpr double DEVEDOR_X = 11 * CM; // the debtor's signature block
 constexpr double AVALISTA_X1 = 10.5 * CM;
 constexpr double ESPACO_TITULO = 0.5 * CM; // at least between the title and the due date
 
-// Places down from the top of the note, as the page has always had them.
-constexpr double TOPO_MOLDURA = 2 * CM;
-constexpr double LINHA_TITULO = 3.5 * CM;
-constexpr double LINHA_VALOR = 4.5 * CM;
-constexpr double LINHA_CORPO = 6 * CM;
+// Places down from the top of the note, below those it shares with the
+// receipt.
 constexpr double LINHA_EMISSAO = 9.5 * CM;
 constexpr double ASSINATURA_ABAIXO_DA_EMISSAO = 1 * CM;
-constexpr double LEGENDA_ABAIXO_DA_ASSINATURA = 0.5 * CM;
-constexpr double BLOCO_ABAIXO_DA_ASSINATURA = 0.9 * CM;
-constexpr double PASSO_BLOCO = 0.4 * CM;
 constexpr double BASE_MOLDURA = 12 * CM;
 constexpr double BASE_MOLDURA_COM_ENDERECO = 12.5 * CM;
 // The frame's lower edge under the last line of a signature block that grew.
 constexpr double MOLDURA_ABAIXO_DO_BLOCO = 0.2 * CM;
-// Between lines of a title, an amount or an issue line that wrapped, and
-// between the body and the issue line it pushed down.
-constexpr double ENTRELINHA = 18;
 // How much closer under the amount the body starts when the note is pressed
 // for room.
 constexpr double CORPO_MAIS_PERTO = 0.5 * CM;

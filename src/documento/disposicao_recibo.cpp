@@ -1,6 +1,7 @@
 #include "documento/disposicao_recibo.h"
 
 #include "documento/recibo.h"
+#include "documento/folha.h"
 #include "documento/texto.h"
 #include "regras/dinheiro.h"
 
@@ -10,20 +11,7 @@ namespace np::documento {
 
 namespace {
 
-constexpr double CM = PONTOS_POR_CM;
-constexpr double ALTURA_PAGINA = 841.89;
-
-// The note's frame and columns, so that the receipt reads as its companion.
-constexpr double MOLDURA_X0 = 1.5 * CM;
-constexpr double MOLDURA_X1 = 19.5 * CM;
-constexpr double TEXTO_X0 = 2 * CM;
-constexpr double TEXTO_X1 = 19 * CM;
-constexpr double TITULO_X = 4 * CM;
-constexpr double TOPO_MOLDURA = 2 * CM;
-constexpr double LINHA_TITULO = 3.5 * CM;
-constexpr double LINHA_VALOR = 4.5 * CM;
-constexpr double LINHA_CORPO = 6 * CM;
-constexpr double ENTRELINHA = 18;
+using namespace folha;
 
 // The figures under the sentence: a label left, its amount right.
 constexpr double TABELA_ABAIXO_DO_TEXTO = 1 * CM;
@@ -40,9 +28,6 @@ constexpr double LOCAL_ABAIXO_DA_TABELA = 1.2 * CM;
 constexpr double ASSINATURA_ABAIXO_DO_LOCAL = 1.2 * CM;
 constexpr double ASSINATURA_X0 = 11 * CM;
 constexpr double ASSINATURA_X1 = 18.5 * CM;
-constexpr double LEGENDA_ABAIXO_DA_ASSINATURA = 0.5 * CM;
-constexpr double BLOCO_ABAIXO_DA_ASSINATURA = 0.9 * CM;
-constexpr double PASSO_BLOCO = 0.4 * CM;
 constexpr double BASE_MINIMA = 12 * CM;
 constexpr double MOLDURA_ABAIXO_DO_BLOCO = 0.4 * CM;
 // The frame keeps this far above the page's lower edge.
