@@ -283,7 +283,7 @@ TEST_F(AcoesTest, save_composesIntoChosenPathThenWritesDataThenTellsSuccess) {
     EXPECT_TRUE(dados_gravados());
     EXPECT_EQ(dialogos.caixas,
               (std::vector<Caixa>{
-                  {Tipo::informacao, "Sucesso", QString::fromUtf8("Nota Promissória salva!")}}));
+                  {Tipo::informacao, "Sucesso", q("Nota Promissória salva em " + utf8(escolhido))}}));
 }
 
 TEST_F(AcoesTest, saveDialogCancelled_writesNothingAndShowsNoBox) {

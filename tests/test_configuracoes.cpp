@@ -278,7 +278,7 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         EXPECT_EQ(local.configuracoes(), salvo);
         EXPECT_EQ(caixas.caixas,
                   (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
-                                                       QStringLiteral("Configurações salva!")}}));
+                                                       QStringLiteral("Configurações salvas!")}}));
         ASSERT_TRUE(modal); // deleted only once the handler has returned
         EXPECT_FALSE(modal->isVisible());
         excluir_adiados();
@@ -355,7 +355,7 @@ TEST_F(Configuracoes, pix_checkedKeptInItsOwnFileAndShownOnThePreview) {
     a.botao_salvar->click();
     EXPECT_EQ(dialogos.caixas,
               (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
-                                                   QStringLiteral("Configurações salva!")}}));
+                                                   QStringLiteral("Configurações salvas!")}}));
     const auto pix = Dados::parse(ler_arquivo(pasta / "pix.json"));
     EXPECT_EQ(pix, Dados::parse(
                        R"({"chave": "+5541999998888", "nome": "Loja Ação", "cidade": "Curitiba"})"));
@@ -409,7 +409,7 @@ TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTh
     EXPECT_LT(na_caixa.marca(), 248);
     EXPECT_EQ(dialogos.caixas,
               (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
-                                                   QStringLiteral("Configurações salva!")}}));
+                                                   QStringLiteral("Configurações salvas!")}}));
     EXPECT_EQ(caminho_no_config("logo_path"), logo.string());
     EXPECT_EQ(caminho_no_config("watermark_path"), marca.string());
     EXPECT_EQ(arquivo_salvo().value("logo_path", ""), logo.string());

@@ -337,7 +337,8 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     d->botao_salvar->click();
 
     EXPECT_THAT(dialogos.caixas,
-                ElementsAre(Caixa{Tipo::informacao, "Sucesso", QString::fromUtf8("Carnê salvo!")}));
+                ElementsAre(Caixa{Tipo::informacao, "Sucesso",
+                                  QString::fromStdString("Carnê salvo em " + destino.string())}));
     np::teste::LeitorPdf leitor;
     const auto paginas = leitor.ler_paginas(destino);
     ASSERT_EQ(paginas.size(), 3u) << "one to a sheet";
@@ -435,7 +436,9 @@ TEST_F(DialogoCarneTest, badTaxpayerNumberOnTheForm_askedOnceForTheWholeSet) {
                 ElementsAre(Caixa{Tipo::pergunta, "Aviso",
                                   QString::fromUtf8("O CPF/CNPJ do devedor (529.982.247-24) não é "
                                                     "válido.\nSalvar mesmo assim?")},
-                            Caixa{Tipo::informacao, "Sucesso", QString::fromUtf8("Carnê salvo!")}));
+                            Caixa{Tipo::informacao, "Sucesso",
+                                  QString::fromStdString("Carnê salvo em " +
+                                                         (pasta / "c.pdf").string())}));
     np::teste::LeitorPdf leitor;
     EXPECT_EQ(leitor.ler_paginas(pasta / "c.pdf").size(), 6u);
 }

@@ -998,7 +998,8 @@ TEST_F(Janela, saveButton_writesTheNoteThenTheDataAndSaysSo) {
     EXPECT_EQ(np::teste::ler_arquivo(destino).substr(0, 5), "%PDF-");
     EXPECT_EQ(ler_dados().at("Credor:"), "Ana");
     EXPECT_THAT(dialogos.caixas, ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Sucesso"),
-                                                   QStringLiteral("Nota Promissória salva!")}));
+                                                   qs("Nota Promissória salva em " +
+                                                      destino.string())}));
 }
 
 TEST_F(Janela, dataFileThatCannotBeReplaced_theNoteStillGoesOutAndTheBoxSaysWhatWasLost) {

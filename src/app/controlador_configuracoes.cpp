@@ -98,7 +98,7 @@ void ControladorConfiguracoes::abrir() {
         // close() only hides: the dialog deletes itself once this click's
         // handler has returned, never under the button that is running it.
         dialogo->close();
-        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Configurações salva!"));
+        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Configurações salvas!"));
     };
 
     QObject::connect(d.botao_logo, &QPushButton::clicked, d.dialogo,

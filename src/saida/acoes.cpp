@@ -73,7 +73,7 @@ Emissor emissor_de_uma_nota() {
         .foi_impressa = "A nota foi impressa",
         .foi_enviada = "A nota foi enviada",
         .sem_registro = ", mas não pôde ser registrada: ",
-        .salva = QStringLiteral("Nota Promissória salva!"),
+        .salva_em = "Nota Promissória salva em ",
         .enviada_para = QStringLiteral("Documento enviado para: "),
         .caminho_do_trabalho =
             [] { return caminho_na_pasta_de_trabalho(armazenamento::ARQUIVO_IMPRESSAO); },
