@@ -521,22 +521,46 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
     EXPECT_EQ(de_novo.campo_marca->text(), QString());
 }
 
-TEST_F(Configuracoes, enterAndEscape_doNothing) {
+TEST_F(Configuracoes, enterDoesNothing_escapeClosesAskingFirstWhenSomethingTypedWouldBeLost) {
     iniciar();
     auto a = abrir();
     ASSERT_TRUE(a.dialogo);
     a.campo_logo->setText(QStringLiteral("digitado.png"));
     for (QWidget* alvo :
          std::initializer_list<QWidget*>{a.campo_logo, a.campo_marca, a.botao_salvar, a.dialogo}) {
-        for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        for (int tecla : {Qt::Key_Return, Qt::Key_Enter})
             teclar(alvo, tecla);
     }
     excluir_adiados();
     ASSERT_TRUE(a.dialogo);
     EXPECT_TRUE(a.dialogo->isVisible());
+    EXPECT_TRUE(dialogos.caixas.empty());
+
+    // "Não" (the default) keeps the dialog and what was typed; "Sim" closes it
+    // and saves nothing.
+    const DialogosFalsos::Caixa pergunta{DialogosFalsos::Tipo::pergunta, QStringLiteral("Aviso"),
+                         QStringLiteral("Fechar sem salvar? O que foi digitado nesta janela será "
+                                        "perdido.")};
+    teclar(a.campo_logo, Qt::Key_Escape);
+    excluir_adiados();
+    ASSERT_TRUE(a.dialogo);
+    EXPECT_TRUE(a.dialogo->isVisible());
     EXPECT_EQ(a.campo_logo->text(), QStringLiteral("digitado.png"));
+    dialogos.respostas_perguntas.push_back(true);
+    teclar(a.campo_logo, Qt::Key_Escape);
+    excluir_adiados();
+    EXPECT_FALSE(a.dialogo);
+    EXPECT_EQ(dialogos.caixas, (std::vector<DialogosFalsos::Caixa>{pergunta, pergunta}));
     EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
     EXPECT_FALSE(app->configuracoes().contains("logo_path"));
+
+    // Nothing typed: Escape closes without a question.
+    dialogos.caixas.clear();
+    auto b = abrir();
+    ASSERT_TRUE(b.dialogo);
+    teclar(b.dialogo, Qt::Key_Escape);
+    excluir_adiados();
+    EXPECT_FALSE(b.dialogo);
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/controlador_configuracoes.h"
 
 #include "app/dialogo_configuracoes.h"
+#include "app/dialogo_sem_teclas.h"
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
 #include "saida/falhas.h"
@@ -107,6 +108,10 @@ void ControladorConfiguracoes::abrir() {
                      [localizar_arquivo, campo = d.campo_marca] { localizar_arquivo(campo); });
     QObject::connect(d.botao_salvar, &QPushButton::clicked, d.dialogo, confirmar_salvamento);
 
+    // Escape closes, asking first when something typed would be lost.
+    static_cast<DialogoSemTeclas*>(d.dialogo)->confirmar_descarte = [this] {
+        return dialogos_.perguntar(QStringLiteral("Aviso"), QString::fromUtf8(PERGUNTA_DESCARTE));
+    };
     d.dialogo->show();
 }
 
