@@ -65,6 +65,22 @@ void ControladorConfiguracoes::abrir() {
             culpada->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // A picture that is no longer where its path says would be saved as
+        // if it were fine and then silently missing from every page.
+        for (const auto& [campo, nome] : {std::pair{campo_logo, "do logotipo"},
+                                          std::pair{campo_marca, "da marca d'água"}}) {
+            // As typed: the page opens the path exactly as it is stored.
+            const std::string caminho = utf8(campo->text());
+            std::error_code erro;
+            if (caminho.empty() ||
+                std::filesystem::is_regular_file(
+                    std::filesystem::path(std::u8string(caminho.begin(), caminho.end())), erro))
+                continue;
+            relatar(&comum::Dialogos::erro, QStringLiteral("Erro"),
+                    std::string("O arquivo ") + nome + " não existe: " + caminho);
+            campo->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         const pix::Recebedor& recebedor = conferido.recebedor;
         grupo_pix.campo_chave->setText(QString::fromStdString(recebedor.chave));
         configuracoes_[arm::CHAVE_LOGO] = campo_logo->text().toStdString();
