@@ -74,7 +74,7 @@ class DialogosMudos : public np::comum::Dialogos {
         ++chamados;
         return false;
     }
-    QString salvar_arquivo(const QString&, const QString&) override {
+    QString salvar_arquivo(const QString&, const QString&, const QString&) override {
         ++chamados;
         return {};
     }

@@ -126,7 +126,7 @@ class DialogosMudos : public np::comum::Dialogos {
         std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
     }
     bool perguntar(const QString&, const QString&) override { return false; }
-    QString salvar_arquivo(const QString&, const QString&) override { return {}; }
+    QString salvar_arquivo(const QString&, const QString&, const QString&) override { return {}; }
     QString abrir_arquivo(const QString&, const QString&) override { return {}; }
 };
 

@@ -275,15 +275,43 @@ TEST_F(AcoesTest, save_composesIntoChosenPathThenWritesDataThenTellsSuccess) {
 
     salvar();
 
-    EXPECT_EQ(dialogos.pedidos_salvar,
-              (std::vector<DialogosFalsos::PedidoArquivo>{{"pdf", "PDF (*.pdf)"}}));
+    EXPECT_EQ(dialogos.pedidos_salvar, (std::vector<DialogosFalsos::PedidoArquivo>{
+                                           {"pdf", "PDF (*.pdf)", "Nota - Rui.pdf"}}));
     EXPECT_EQ(nota.chamadas,
               (Chamadas{"validar_datas", "construir_pdf " + utf8(escolhido), "salvar_dados"}));
     EXPECT_TRUE(fs::exists(escolhido));
     EXPECT_TRUE(dados_gravados());
     EXPECT_EQ(dialogos.caixas,
               (std::vector<Caixa>{
-                  {Tipo::informacao, "Sucesso", QString::fromUtf8("Nota Promissória salva!")}}));
+                  {Tipo::informacao, "Sucesso", q("Nota Promissória salva em " + utf8(escolhido))}}));
+}
+
+TEST(NomeDoArquivo, proposedNameIsTheNumberAndTheDebtorWithWhatNoFileNameHoldsTakenOut) {
+    struct Caso {
+        const char* numero;
+        const char* devedor;
+        const char* nome;
+    };
+    const Caso casos[] = {
+        {"017", "Rui", "Nota 017 - Rui.pdf"},
+        {"017/2026", "José da Silva", "Nota 017-2026 - José da Silva.pdf"},
+        {"", "Ana", "Nota - Ana.pdf"},
+        {"5", "", "Nota 5.pdf"},
+        {"", "", "Nota.pdf"},
+        {"..", "../../etc/passwd", "Nota - ..-..-etc-passwd.pdf"},
+        {"1\t2", "A*B?\"C\" <D>|E F.", "Nota 12 - ABC DE F.pdf"},
+        {" 3 ", "Ana\\Bia: Ltda", "Nota 3 - Ana-Bia- Ltda.pdf"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        np::Nota nota;
+        nota.numero = caso.numero;
+        nota.devedor = caso.devedor;
+        EXPECT_EQ(np::saida::nome_de_arquivo_da_nota(nota).toStdString(), caso.nome);
+    }
+    np::Nota longa;
+    longa.devedor = std::string(300, 'x');
+    EXPECT_EQ(np::saida::nome_de_arquivo_da_nota(longa).size(), 4 + 3 + 80 + 4);
 }
 
 TEST_F(AcoesTest, saveDialogCancelled_writesNothingAndShowsNoBox) {

@@ -291,7 +291,7 @@ TEST_F(CarneAcoes, save_writesTheWholeSetThenTheDataThenSaysSo) {
     EXPECT_TRUE(janela.carne_existia_ao_salvar_dados);
     EXPECT_TRUE(dados_gravados());
     EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso",
-                                                    QString::fromUtf8("Carnê salvo!")}}));
+                                                    q("Carnê salvo em " + utf8(escolhido))}}));
     const auto paginas = leitor.ler_paginas(escolhido);
     ASSERT_EQ(paginas.size(), 2u);
     EXPECT_NE(paginas[1].achar("NOTA PROMISSÓRIA Nº 017-03/03"), nullptr);

@@ -245,8 +245,8 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
     };
     const Caso casos[] = {
         {"both empty", "", ""},
-        {"leading and trailing blanks kept", QStringLiteral("  /sem/logo.png "),
-         QStringLiteral("\tmarca inexistente.jpg  ")},
+        {"leading and trailing blanks kept", QStringLiteral("  logo.png "),
+         QStringLiteral("\tmarca.png  ")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -255,6 +255,12 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         // Paths set before, so that confirming empty entries must clear them.
         escrever_arquivo(outra / np::armazenamento::CONFIG_FILE,
                          R"({"logo_path": "velho.png", "watermark_path": "velha.jpg", "x": 1})");
+        for (const QString& figura : {caso.logo, caso.marca}) {
+            QImage pontinho(4, 4, QImage::Format_RGB32);
+            pontinho.fill(Qt::gray);
+            if (!figura.isEmpty())
+                ASSERT_TRUE(pontinho.save(figura, "PNG"));
+        }
         QMainWindow janela;
         DialogosFalsos caixas;
         NotaPromissoriaApp local(&janela, impressoras, caixas, std::cout);
@@ -278,7 +284,7 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         EXPECT_EQ(local.configuracoes(), salvo);
         EXPECT_EQ(caixas.caixas,
                   (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
-                                                       QStringLiteral("Configurações salva!")}}));
+                                                       QStringLiteral("Configurações salvas!")}}));
         ASSERT_TRUE(modal); // deleted only once the handler has returned
         EXPECT_FALSE(modal->isVisible());
         excluir_adiados();
@@ -355,7 +361,7 @@ TEST_F(Configuracoes, pix_checkedKeptInItsOwnFileAndShownOnThePreview) {
     a.botao_salvar->click();
     EXPECT_EQ(dialogos.caixas,
               (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
-                                                   QStringLiteral("Configurações salva!")}}));
+                                                   QStringLiteral("Configurações salvas!")}}));
     const auto pix = Dados::parse(ler_arquivo(pasta / "pix.json"));
     EXPECT_EQ(pix, Dados::parse(
                        R"({"chave": "+5541999998888", "nome": "Loja Ação", "cidade": "Curitiba"})"));
@@ -409,7 +415,7 @@ TEST_F(Configuracoes, confirmWithImages_previewShowsThemBeforeTheDialogGoesAndTh
     EXPECT_LT(na_caixa.marca(), 248);
     EXPECT_EQ(dialogos.caixas,
               (std::vector<DialogosFalsos::Caixa>{{DialogosFalsos::Tipo::informacao, "Sucesso",
-                                                   QStringLiteral("Configurações salva!")}}));
+                                                   QStringLiteral("Configurações salvas!")}}));
     EXPECT_EQ(caminho_no_config("logo_path"), logo.string());
     EXPECT_EQ(caminho_no_config("watermark_path"), marca.string());
     EXPECT_EQ(arquivo_salvo().value("logo_path", ""), logo.string());
@@ -521,22 +527,88 @@ TEST_F(Configuracoes, closeButton_storesNothingAndTheNextOpeningShowsTheOldPaths
     EXPECT_EQ(de_novo.campo_marca->text(), QString());
 }
 
-TEST_F(Configuracoes, enterAndEscape_doNothing) {
+TEST_F(Configuracoes, pictureFileThatNoLongerExists_isNamedAndNothingIsSaved) {
+    iniciar();
+    escrever_arquivo(pasta / "existe.png", "");
+    struct Caso {
+        QString logo;
+        QString marca;
+        const char* texto;
+        const char* culpado;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("sumiu.png"), QString(), "O arquivo do logotipo não existe: sumiu.png",
+         "campo_logo"},
+        {QString(), QStringLiteral("pasta/"), "O arquivo da marca d'água não existe: pasta/",
+         "campo_marca"},
+        {QStringLiteral("existe.png "), QStringLiteral("x.png"),
+         "O arquivo do logotipo não existe: existe.png ", "campo_logo"},
+    };
+    std::filesystem::create_directory(pasta / "pasta");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        dialogos.caixas.clear();
+        auto a = abrir();
+        ASSERT_TRUE(a.dialogo);
+        a.dialogo->show();
+        a.campo_logo->setText(caso.logo);
+        a.campo_marca->setText(caso.marca);
+        testing::internal::CaptureStderr();
+        a.botao_salvar->click();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(dialogos.caixas,
+                  (std::vector<DialogosFalsos::Caixa>{
+                      {DialogosFalsos::Tipo::erro, "Erro", QString::fromUtf8(caso.texto)}}));
+        ASSERT_TRUE(a.dialogo);
+        EXPECT_TRUE(a.dialogo->isVisible()) << "what was typed stays to be fixed";
+        EXPECT_EQ(a.dialogo->focusWidget(),
+                  a.dialogo->findChild<QLineEdit*>(QLatin1String(caso.culpado)));
+        EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
+        a.dialogo->close();
+        excluir_adiados();
+    }
+}
+
+TEST_F(Configuracoes, enterDoesNothing_escapeClosesAskingFirstWhenSomethingTypedWouldBeLost) {
     iniciar();
     auto a = abrir();
     ASSERT_TRUE(a.dialogo);
     a.campo_logo->setText(QStringLiteral("digitado.png"));
     for (QWidget* alvo :
          std::initializer_list<QWidget*>{a.campo_logo, a.campo_marca, a.botao_salvar, a.dialogo}) {
-        for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        for (int tecla : {Qt::Key_Return, Qt::Key_Enter})
             teclar(alvo, tecla);
     }
     excluir_adiados();
     ASSERT_TRUE(a.dialogo);
     EXPECT_TRUE(a.dialogo->isVisible());
+    EXPECT_TRUE(dialogos.caixas.empty());
+
+    // "Não" (the default) keeps the dialog and what was typed; "Sim" closes it
+    // and saves nothing.
+    const DialogosFalsos::Caixa pergunta{DialogosFalsos::Tipo::pergunta, QStringLiteral("Aviso"),
+                         QStringLiteral("Fechar sem salvar? O que foi digitado nesta janela será "
+                                        "perdido.")};
+    teclar(a.campo_logo, Qt::Key_Escape);
+    excluir_adiados();
+    ASSERT_TRUE(a.dialogo);
+    EXPECT_TRUE(a.dialogo->isVisible());
     EXPECT_EQ(a.campo_logo->text(), QStringLiteral("digitado.png"));
+    dialogos.respostas_perguntas.push_back(true);
+    teclar(a.campo_logo, Qt::Key_Escape);
+    excluir_adiados();
+    EXPECT_FALSE(a.dialogo);
+    EXPECT_EQ(dialogos.caixas, (std::vector<DialogosFalsos::Caixa>{pergunta, pergunta}));
     EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
     EXPECT_FALSE(app->configuracoes().contains("logo_path"));
+
+    // Nothing typed: Escape closes without a question.
+    dialogos.caixas.clear();
+    auto b = abrir();
+    ASSERT_TRUE(b.dialogo);
+    teclar(b.dialogo, Qt::Key_Escape);
+    excluir_adiados();
+    EXPECT_FALSE(b.dialogo);
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 
@@ -548,7 +620,7 @@ TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndSaysW
 
     auto a = abrir();
     ASSERT_TRUE(a.dialogo);
-    a.campo_logo->setText(QStringLiteral("sem_logo.png"));
+    a.campo_logo->setText(QString());
     a.campo_marca->setText(QStringLiteral("marca.jpg"));
     testing::internal::CaptureStderr();
     a.botao_salvar->click();
@@ -556,14 +628,14 @@ TEST_F(Configuracoes, watermarkThatIsNoImage_savesThePathsKeepsTheDialogAndSaysW
     excluir_adiados();
 
     const auto salvo = arquivo_salvo();
-    EXPECT_EQ(salvo.value("logo_path", ""), "sem_logo.png");
+    EXPECT_EQ(salvo.value("logo_path", "?"), "");
     EXPECT_EQ(salvo.value("watermark_path", ""), "marca.jpg");
     EXPECT_EQ(caminho_no_config("watermark_path"), "marca.jpg");
 
     ASSERT_TRUE(a.dialogo);
     EXPECT_TRUE(a.dialogo->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), a.dialogo.data());
-    EXPECT_EQ(a.campo_logo->text(), QStringLiteral("sem_logo.png"));
+    EXPECT_EQ(a.campo_logo->text(), QString());
     EXPECT_EQ(a.campo_marca->text(), QStringLiteral("marca.jpg"));
 
     // The settings were saved: the box must not say they were not.

@@ -337,7 +337,8 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     d->botao_salvar->click();
 
     EXPECT_THAT(dialogos.caixas,
-                ElementsAre(Caixa{Tipo::informacao, "Sucesso", QString::fromUtf8("Carnê salvo!")}));
+                ElementsAre(Caixa{Tipo::informacao, "Sucesso",
+                                  QString::fromStdString("Carnê salvo em " + destino.string())}));
     np::teste::LeitorPdf leitor;
     const auto paginas = leitor.ler_paginas(destino);
     ASSERT_EQ(paginas.size(), 3u) << "one to a sheet";
@@ -435,24 +436,50 @@ TEST_F(DialogoCarneTest, badTaxpayerNumberOnTheForm_askedOnceForTheWholeSet) {
                 ElementsAre(Caixa{Tipo::pergunta, "Aviso",
                                   QString::fromUtf8("O CPF/CNPJ do devedor (529.982.247-24) não é "
                                                     "válido.\nSalvar mesmo assim?")},
-                            Caixa{Tipo::informacao, "Sucesso", QString::fromUtf8("Carnê salvo!")}));
+                            Caixa{Tipo::informacao, "Sucesso",
+                                  QString::fromStdString("Carnê salvo em " +
+                                                         (pasta / "c.pdf").string())}));
     np::teste::LeitorPdf leitor;
     EXPECT_EQ(leitor.ler_paginas(pasta / "c.pdf").size(), 6u);
 }
 
-TEST_F(DialogoCarneTest, escapeAndEnterCloseNothing_theWindowButtonDoes) {
+TEST_F(DialogoCarneTest, enterClosesNothing_escapeClosesAskingFirstWhenSomethingTypedWouldBeLost) {
     iniciar();
     DialogoCarne* d = abrir();
     ASSERT_NE(d, nullptr);
     QPointer<DialogoCarne> guarda(d);
-    QTest::keyClick(d, Qt::Key_Escape);
     QTest::keyClick(d, Qt::Key_Return);
     processar_eventos();
     EXPECT_TRUE(d->isVisible());
     EXPECT_THAT(dialogos.caixas, IsEmpty());
-    d->close();
+
+    // An edited installment: "Não" keeps it, "Sim" closes.
+    d->tabela_parcelas->item(0, DialogoCarne::ColValor)->setText(QStringLiteral("1,00"));
+    QTest::keyClick(d, Qt::Key_Escape);
+    processar_eventos();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->tabela_parcelas->item(0, DialogoCarne::ColValor)->text(), QStringLiteral("1,00"));
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::pergunta);
+    dialogos.respostas_perguntas.push_back(true);
+    QTest::keyClick(d, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guarda.isNull());
+    EXPECT_EQ(dialogos.caixas.size(), 2u);
+
+    // Untouched: Escape closes without a word; so does the window's button.
+    dialogos.caixas.clear();
+    for (const bool por_escape : {true, false}) {
+        QPointer<DialogoCarne> outro(abrir());
+        ASSERT_FALSE(outro.isNull());
+        if (por_escape)
+            QTest::keyClick(outro, Qt::Key_Escape);
+        else
+            outro->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(outro.isNull());
+    }
+    EXPECT_THAT(dialogos.caixas, IsEmpty());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -152,6 +154,48 @@ TEST(DialogoSalvar, quotedNameOfAnExistingFile_asksBeforeReplacingIt) {
     EXPECT_TRUE(cancelar.ficou_aberto) << "the user may type another name";
     EXPECT_EQ(cancelar.escolhido, "");
     EXPECT_EQ(np::teste::ler_arquivo(pasta / "nota \"3\".pdf"), "antiga");
+}
+
+TEST(DialogoSalvar, proposesTheNameAndListsTypesInPortugueseWithNothingCut) {
+    PastaTemporaria pasta;
+    std::filesystem::create_directory(pasta / "Clientes");
+    np::teste::escrever_arquivo(pasta / "antiga.pdf", std::string(123456, 'x'));
+    struct Visto {
+        QString nome;
+        QStringList tipos;
+        QStringList cortados;
+    };
+    auto visto = std::make_shared<Visto>();
+    quando_abrir([visto, local = pasta.caminho()](QFileDialog* dialogo) {
+        dialogo->setDirectory(qs(local));
+        visto->nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
+        // The list shows what the folder's reading has brought so far.
+        QTest::qWaitFor([&] { return lista->model()->rowCount(lista->rootIndex()) == 2; }, 5000);
+        dialogo->show();
+        QApplication::processEvents();
+        const QAbstractItemModel* modelo = lista->model();
+        for (int linha = 0; linha < modelo->rowCount(lista->rootIndex()); ++linha) {
+            for (int coluna = 0; coluna < modelo->columnCount(lista->rootIndex()); ++coluna) {
+                const QModelIndex indice = modelo->index(linha, coluna, lista->rootIndex());
+                if (coluna == 2)
+                    visto->tipos << indice.data().toString();
+                if (coluna > 0 && lista->header()->sectionSize(coluna) <
+                                      lista->fontMetrics().horizontalAdvance(
+                                          indice.data().toString()))
+                    visto->cortados << indice.data().toString();
+            }
+        }
+        dialogo->reject();
+    });
+    auto dialogos = np::comum::criar_dialogos_qt(nullptr);
+    EXPECT_EQ(dialogos->salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                                       QStringLiteral("Nota 017 - Rui.pdf")),
+              QString());
+    EXPECT_EQ(visto->nome, QStringLiteral("Nota 017 - Rui.pdf"));
+    visto->tipos.sort();
+    EXPECT_EQ(visto->tipos.join(QStringLiteral(", ")).toStdString(), "Arquivo PDF, Pasta");
+    EXPECT_TRUE(visto->cortados.isEmpty()) << visto->cortados.join(u',').toStdString();
 }
 
 // ---- Which window a box goes over ----------------------------------------------

@@ -228,15 +228,22 @@ TEST_F(ImpressorasCups, imprimir_filaInexistente_lancaErroComNomeEDescricao) {
     } catch (const ErroImpressao& erro) {
         std::string texto = erro.what();
         EXPECT_THAT(texto, HasSubstr("Fila_Que_Nao_Existe"));
-        EXPECT_THAT(texto, HasSubstr("não aceitou o documento: "));
-        EXPECT_GT(texto.size(), texto.find(": ") + 4) << "sem descrição: " << texto;
+        EXPECT_THAT(texto, HasSubstr("não aceitou o documento: a impressora não existe no "
+                                     "servidor de impressão (código IPP "));
+        EXPECT_THAT(texto, ::testing::Not(HasSubstr(cupsLastErrorString()))) << "English";
     }
 }
 
 TEST_F(ImpressorasCups, imprimir_arquivoInexistente_lancaErro) {
     PastaDoTeste pasta;
-    EXPECT_THROW(impressoras->imprimir((pasta.caminho() / "nao_existe.pdf").string(), fila_pdf),
-                 ErroImpressao);
+    try {
+        impressoras->imprimir((pasta.caminho() / "nao_existe.pdf").string(), fila_pdf);
+        FAIL() << "imprimir não lançou";
+    } catch (const ErroImpressao& erro) {
+        const std::string texto = erro.what();
+        EXPECT_THAT(texto, HasSubstr("o documento a imprimir não pôde ser lido"));
+        EXPECT_THAT(texto, ::testing::Not(HasSubstr(cupsLastErrorString()))) << texto;
+    }
 }
 
 // A server that doesn't answer is a failure, not an empty list.
@@ -260,7 +267,16 @@ TEST_F(ServidorForaDoAr, imprimir_lancaErroImpressao) {
     PastaDoTeste pasta;
     fs::path documento = pasta.caminho() / "print_job.pdf";
     std::ofstream(documento, std::ios::binary) << pdf_minimo();
-    EXPECT_THROW(impressoras->imprimir(documento.string(), "Escritorio_Laser"), ErroImpressao);
+    try {
+        impressoras->imprimir(documento.string(), "Escritorio_Laser");
+        FAIL() << "imprimir não lançou";
+    } catch (const ErroImpressao& erro) {
+        // Words of the system's (errno's English) stay out of the person's box.
+        const std::string texto = erro.what();
+        EXPECT_THAT(texto, HasSubstr("servidor de impressão"));
+        EXPECT_THAT(texto, ::testing::Not(HasSubstr("não existe"))) << texto;
+        EXPECT_THAT(texto, ::testing::Not(HasSubstr(cupsLastErrorString()))) << texto;
+    }
 }
 
 // Run by the harness with --sem-filas: a server with no printer at all.

@@ -347,7 +347,7 @@ TEST_F(Janela, panes_stayExactHalvesWhateverTheSize) {
     }
 }
 
-TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
+TEST_F(Janela, form_scrollsByItsBarAndTheWheelAndFollowsThePaneWidth) {
     iniciar();
     root.show();
     root.setWindowState(Qt::WindowNoState);
@@ -359,13 +359,6 @@ TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
     EXPECT_EQ(conteudo()->width(), rolagem()->viewport()->width());
     ASSERT_GT(barra_vertical()->maximum(), 0) << "a form taller than the pane scrolls";
 
-    QWidget* viewport = rolagem()->viewport();
-    const QPointF ponto(10, 10);
-    QWheelEvent roda(ponto, viewport->mapToGlobal(ponto), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &roda);
-    EXPECT_EQ(barra_vertical()->value(), 0);
-
     barra_vertical()->setValue(barra_vertical()->maximum());
     EXPECT_EQ(conteudo()->y(), -barra_vertical()->maximum());
 
@@ -374,6 +367,48 @@ TEST_F(Janela, form_scrollsByItsBarOnlyAndFollowsThePaneWidth) {
     EXPECT_EQ(barra_vertical()->maximum(), 0) << "a shorter form has nothing to scroll";
     auto rotulos = conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(rotulos.front()->mapTo(rolagem(), QPoint(0, 0)).y(), 12);
+}
+
+TEST_F(Janela, mouseWheel_scrollsTheFormWhereverItTurnsAndChangesNoValue) {
+    impressoras.nomes = {"Laser", "Jato"};
+    impressoras.nome_padrao = "Laser";
+    iniciar();
+    root.show();
+    root.setWindowState(Qt::WindowNoState);
+    root.resize(900, 300);
+    processar_eventos();
+    campo("Credor:")->setText(QStringLiteral("Ana"));
+    // A field leaves the turn to its parents, as a real wheel's event goes up
+    // to the form (an event sent by hand stops where it is sent: the real
+    // window's test turns the wheel over a field).
+    const std::pair<const char*, QWidget*> lugares[] = {
+        {"empty space", rolagem()->viewport()},
+        {"a field's text", campo("Credor:")},
+        {"the printer selector", seletor_impressoras()},
+        {"the selector's text", seletor_impressoras()->lineEdit()},
+        {"the scroll bar", barra_vertical()},
+    };
+    for (const auto& [nome, alvo] : lugares) {
+        SCOPED_TRACE(nome);
+        barra_vertical()->setValue(0);
+        const QPointF ponto(5, 5);
+        QWheelEvent roda(ponto, alvo->mapToGlobal(ponto), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(alvo, &roda);
+        if (qobject_cast<QLineEdit*>(alvo) == campo("Credor:"))
+            EXPECT_FALSE(roda.isAccepted());
+        else
+            EXPECT_GT(barra_vertical()->value(), 0);
+        EXPECT_EQ(campo("Credor:")->text(), QStringLiteral("Ana"));
+        EXPECT_EQ(seletor_impressoras()->currentText(), QStringLiteral("Laser"));
+    }
+    // Up from the top stays at the top.
+    barra_vertical()->setValue(0);
+    const QPointF ponto(5, 5);
+    QWheelEvent acima(ponto, rolagem()->viewport()->mapToGlobal(ponto), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rolagem()->viewport(), &acima);
+    EXPECT_EQ(barra_vertical()->value(), 0);
 }
 
 TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontFit) {
@@ -418,12 +453,12 @@ TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontF
     root.resize(300, 700);
     processar_eventos();
     EXPECT_TRUE(lateral->isVisible());
-    // The mouse wheel moves neither bar.
+    // A sideways turn of the wheel reaches the hidden right side.
     const QPointF ponto(5, 5);
-    QWheelEvent roda(ponto, lateral->mapToGlobal(ponto), QPoint(), QPoint(-120, -120), Qt::NoButton,
+    QWheelEvent roda(ponto, lateral->mapToGlobal(ponto), QPoint(), QPoint(-120, 0), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(lateral, &roda);
-    EXPECT_EQ(lateral->value(), 0);
+    EXPECT_GT(lateral->value(), 0);
 }
 
 // ------------------------------------------------------------------ focus
@@ -963,7 +998,8 @@ TEST_F(Janela, saveButton_writesTheNoteThenTheDataAndSaysSo) {
     EXPECT_EQ(np::teste::ler_arquivo(destino).substr(0, 5), "%PDF-");
     EXPECT_EQ(ler_dados().at("Credor:"), "Ana");
     EXPECT_THAT(dialogos.caixas, ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Sucesso"),
-                                                   QStringLiteral("Nota Promissória salva!")}));
+                                                   qs("Nota Promissória salva em " +
+                                                      destino.string())}));
 }
 
 TEST_F(Janela, dataFileThatCannotBeReplaced_theNoteStillGoesOutAndTheBoxSaysWhatWasLost) {
@@ -1089,6 +1125,52 @@ TEST_F(Janela, printButton_printsOnTheSelectorsPrinterEvenOffTheList) {
     EXPECT_THAT(dialogos.caixas,
                 ElementsAre(Caixa{Tipo::informacao, QStringLiteral("Impressão"),
                                   QStringLiteral("Documento enviado para: Rede da Sala 2")}));
+}
+
+TEST_F(Janela, ctrlSAndCtrlP_saveAndPrintFromAnyField) {
+    impressoras.nome_padrao = "Laser";
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    preencher_obrigatorios();
+    const fs::path destino = pasta / "nota.pdf";
+    dialogos.respostas_salvar.push_back(qs(destino.string()));
+
+    QTest::keyClick(campo("Credor:"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(destino));
+    QTest::keyClick(campo("Devedor:"), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    EXPECT_EQ(impressoras.impressos[0].impressora, "Laser");
+    EXPECT_EQ(dialogos.pedidos_salvar.size(), 1u);
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[1].titulo, QStringLiteral("Impressão"));
+    // The keys typed nothing into the fields.
+    EXPECT_EQ(campo("Credor:")->text(), QStringLiteral("Loja"));
+    EXPECT_EQ(campo("Devedor:")->text(), QStringLiteral("Rui"));
+}
+
+TEST_F(Janela, focusedColouredButton_wearsAFrameItsNeighboursDont) {
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    const auto canto = [](QPushButton* b) { return b->grab().toImage().pixelColor(1, 1); };
+    for (const QString& texto : {TEXTO_IMPRIMIR, TEXTO_SALVAR, TEXTO_CONFIGURACOES,
+                                 np::teste::TEXTO_CARNE, np::teste::TEXTO_NOTAS_EMITIDAS}) {
+        SCOPED_TRACE(texto.toStdString());
+        QPushButton* b = botao(texto);
+        ASSERT_NE(b, nullptr);
+        campo("Número:")->setFocus();
+        const QColor sem_foco = canto(b);
+        b->setFocus(Qt::TabFocusReason);
+        processar_eventos();
+        const QColor com_foco = canto(b);
+        // Far from the button's own colour: a frame the eye finds at once.
+        const int distancia = std::abs(com_foco.red() - sem_foco.red()) +
+                              std::abs(com_foco.green() - sem_foco.green()) +
+                              std::abs(com_foco.blue() - sem_foco.blue());
+        EXPECT_GT(distancia, 150) << com_foco.name().toStdString() << " on "
+                                  << sem_foco.name().toStdString();
+    }
 }
 
 TEST_F(Janela, printButtonWithoutPrinter_warnsAndWritesNothing) {

@@ -272,7 +272,8 @@ TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShow
     preencher(nota);
     const fs::path salva = salvar();
     ASSERT_EQ(dialogos.caixas,
-              (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Nota Promissória salva!"}}));
+              (std::vector<Caixa>{{Tipo::informacao, "Sucesso",
+                                   qs("Nota Promissória salva em " + salva.string())}}));
     np::JanelaRegistro* janela = abrir_janela();
     ASSERT_EQ(janela->modelo->rowCount(), 1);
 
@@ -320,7 +321,7 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
     const fs::path salvo = pasta / "carne.pdf";
     dialogos.respostas_salvar.push_back(qs(salvo.string()));
     dialogo->botao_salvar->click();
-    ASSERT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Carnê salvo!"}}));
+    ASSERT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso", qs("Carnê salvo em " + salvo.string())}}));
     np::JanelaRegistro* janela = abrir_janela();
     EXPECT_EQ(janela->modelo->rowCount(), 3);
     EXPECT_EQ(janela->resumo->text(),
@@ -414,7 +415,7 @@ TEST_F(JanelaRegistroTest, reprint_isTheOriginalPageAsSecondCopy_afterThePicture
     dialogos.respostas_salvar.push_back(qs(copia.string()));
     janela->botao_salvar->click();
     EXPECT_EQ(dialogos.caixas.back(),
-              (Caixa{Tipo::informacao, "Sucesso", "Nota Promissória salva!"}));
+              (Caixa{Tipo::informacao, "Sucesso", qs("Nota Promissória salva em " + copia.string())}));
     esperar_segunda_via(original, copia);
 
     janela->botao_imprimir->click();

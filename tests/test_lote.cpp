@@ -59,11 +59,14 @@ struct Execucao {
 
 // The built program, in `pasta`, with the variables that would give it a
 // display taken away.
-Execucao rodar(const fs::path& pasta, const QStringList& argumentos) {
+Execucao rodar(const fs::path& pasta, const QStringList& argumentos,
+               const std::vector<std::pair<const char*, const char*>>& variaveis = {}) {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     for (const char* variavel : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         ambiente.remove(QString::fromLatin1(variavel));
+    for (const auto& [nome, valor] : variaveis)
+        ambiente.insert(QString::fromLatin1(nome), QString::fromUtf8(valor));
     processo.setProcessEnvironment(ambiente);
     processo.setWorkingDirectory(QString::fromStdString(pasta.string()));
     processo.start(QStringLiteral(NP_PROGRAMA), argumentos);
@@ -559,6 +562,23 @@ TEST_F(Programa, AjudaVersaoEUsoErrado) {
     EXPECT_EQ(r.saida, 64);
     EXPECT_EQ(r.padrao, "");
     EXPECT_EQ(r.erro, "nota-promissoria: falta --pdf SAIDA.pdf\n\n" + np::lote::uso());
+}
+
+TEST_F(Programa, semArgumentosESemTela_dizEmPortuguesOQueUsarESai1) {
+    // Qt itself would abort (status 134) with an English line in each case.
+    const std::vector<std::vector<std::pair<const char*, const char*>>> ambientes = {
+        {},
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+        {{"QT_QPA_PLATFORM", "xcb"}},
+        {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}},
+    };
+    for (const auto& ambiente : ambientes) {
+        SCOPED_TRACE(ambiente.size());
+        const Execucao r = rodar(pasta.caminho(), {}, ambiente);
+        EXPECT_EQ(r.saida, 1);
+        EXPECT_EQ(r.padrao, "");
+        EXPECT_EQ(r.erro, np::lote::SEM_TELA);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -521,9 +523,8 @@ class PainelPreview : public testing::Test {
 
     std::string pdf() const { return (pasta / "preview_cache.pdf").string(); }
 
-    QList<QWidget*> filhos() const {
-        return painel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    }
+    QList<QLabel*> rotulos() const { return painel->findChildren<QLabel*>(); }
+    QScrollArea* rolagem() const { return painel->findChild<QScrollArea*>(); }
 
     QColor cor_em(int x, int y) {
         QApplication::processEvents();
@@ -543,38 +544,36 @@ class PainelPreview : public testing::Test {
 
 } // namespace
 
-TEST_F(PainelPreview, twoRefreshes_leaveExactlyOneCentredLabelOnDarkGrey) {
+TEST_F(PainelPreview, twoRefreshes_leaveExactlyOneLabelAtTheTopCentredSidewaysOnDarkGrey) {
     ASSERT_TRUE(painel->mostrar(pdf()));
     ASSERT_TRUE(painel->mostrar(pdf()));
     QApplication::processEvents();
 
-    ASSERT_EQ(filhos().size(), 1);
-    auto* rotulo = qobject_cast<QLabel*>(filhos().front());
-    ASSERT_NE(rotulo, nullptr);
+    ASSERT_EQ(rotulos().size(), 1);
+    QLabel* rotulo = rotulos().front();
     EXPECT_EQ(rotulo->pixmap().size(), QSize(707, 1000));
-    EXPECT_EQ(rotulo->geometry(), painel->rect()); // fills the pane
+    EXPECT_FALSE(rolagem()->verticalScrollBar()->isVisible()) << "a tall pane doesn't scroll";
 
-    // Picture centred in the 1000 x 1200 pane: 146 px of background each side,
-    // 100 above and below.
+    // The 707 x 1000 picture at the top of the 1000 x 1200 pane, 146 px of
+    // background each side and 200 below.
     EXPECT_EQ(cor_em(5, 5), QColor("#404040"));
     EXPECT_EQ(cor_em(995, 600), QColor("#404040"));
     EXPECT_EQ(cor_em(500, 1150), QColor("#404040"));
-    EXPECT_EQ(cor_em(160, 120), QColor("white"));
-    EXPECT_EQ(cor_em(500, 600), QColor(0, 0, 255)); // the page's centre
+    EXPECT_EQ(cor_em(160, 2), QColor("white"));
+    EXPECT_EQ(cor_em(146 + 237, 108), QColor(0, 0, 0)); // the black block, top left
+    EXPECT_EQ(cor_em(146 + 353, 500), QColor(0, 0, 255)); // the page's centre
 }
 
-TEST_F(PainelPreview, labelGrowsWithThePane) {
+TEST_F(PainelPreview, widerPane_keepsThePictureAtTheTopInTheMiddle) {
     ASSERT_TRUE(painel->mostrar(pdf()));
     janela.resize(1400, 1500);
     QApplication::processEvents();
-    auto* rotulo = painel->findChild<QLabel*>();
-    ASSERT_NE(rotulo, nullptr);
     EXPECT_EQ(painel->size(), QSize(1400, 1500));
-    EXPECT_EQ(rotulo->geometry(), painel->rect());
-    EXPECT_EQ(cor_em(700, 750), QColor(0, 0, 255));
+    EXPECT_EQ(cor_em(346 + 353, 500), QColor(0, 0, 255));
+    EXPECT_EQ(cor_em(700, 1400), QColor("#404040"));
 }
 
-TEST_F(PainelPreview, smallerPane_showsPictureMiddleUnscaledAndDoesNotGrow) {
+TEST_F(PainelPreview, smallerPane_showsThePicturesTopUnscaledScrollsToTheRestAndDoesNotGrow) {
     janela.resize(300, 200);
     QApplication::processEvents();
     ASSERT_TRUE(painel->mostrar(pdf()));
@@ -582,16 +581,33 @@ TEST_F(PainelPreview, smallerPane_showsPictureMiddleUnscaledAndDoesNotGrow) {
 
     EXPECT_EQ(janela.size(), QSize(300, 200));
     EXPECT_EQ(painel->size(), QSize(300, 200));
-    auto* rotulo = painel->findChild<QLabel*>();
-    ASSERT_NE(rotulo, nullptr);
-    EXPECT_EQ(rotulo->pixmap().size(), QSize(707, 1000));
-    // Only the middle of the page shows: white page around the blue square,
-    // which keeps its shrunk size (about 47 px), and no background at all.
-    EXPECT_EQ(cor_em(150, 100), QColor(0, 0, 255));
-    EXPECT_EQ(cor_em(150 + 20, 100), QColor(0, 0, 255));
-    EXPECT_EQ(cor_em(150 + 30, 100), QColor("white"));
+    ASSERT_EQ(rotulos().size(), 1);
+    EXPECT_EQ(rotulos().front()->pixmap().size(), QSize(707, 1000));
+    // The page's top left corner, where the note begins: white page and the
+    // black block in its unshrunk place, no background.
     EXPECT_EQ(cor_em(0, 0), QColor("white"));
-    EXPECT_EQ(cor_em(299, 199), QColor("white"));
+    EXPECT_EQ(cor_em(237, 108), QColor(0, 0, 0));
+
+    // Both bars reach every pixel of the picture; scrolled to its centre, the
+    // blue square keeps its shrunk size (about 47 px).
+    QScrollBar* vertical = rolagem()->verticalScrollBar();
+    QScrollBar* lateral = rolagem()->horizontalScrollBar();
+    ASSERT_TRUE(vertical->isVisible());
+    ASSERT_TRUE(lateral->isVisible());
+    const QWidget* vista = rolagem()->viewport();
+    EXPECT_EQ(vertical->maximum(), 1000 - vista->height());
+    EXPECT_EQ(lateral->maximum(), 707 - vista->width());
+    vertical->setValue(500 - 50);
+    lateral->setValue(353 - 50);
+    EXPECT_EQ(cor_em(50, 50), QColor(0, 0, 255));
+    EXPECT_EQ(cor_em(50 + 20, 50), QColor(0, 0, 255));
+    EXPECT_EQ(cor_em(50 + 30, 50), QColor("white"));
+
+    // A refresh replaces the picture where the person scrolled to.
+    ASSERT_TRUE(painel->mostrar(pdf()));
+    QApplication::processEvents();
+    EXPECT_EQ(vertical->value(), 450);
+    EXPECT_EQ(cor_em(50, 50), QColor(0, 0, 255));
 }
 
 TEST_F(PainelPreview, failedRefresh_leavesPaneAsItWasSilently) {
@@ -608,13 +624,14 @@ TEST_F(PainelPreview, failedRefresh_leavesPaneAsItWasSilently) {
         EXPECT_FALSE(painel->mostrar(caminho));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        ASSERT_EQ(filhos().size(), 1);
-        EXPECT_EQ(filhos().front(), anterior);
+        ASSERT_EQ(rotulos().size(), 1);
+        EXPECT_EQ(rotulos().front(), anterior);
         EXPECT_EQ(anterior->pixmap().cacheKey(), chave);
     }
 }
 
 TEST_F(PainelPreview, failedFirstRefresh_leavesPaneEmpty) {
     EXPECT_FALSE(painel->mostrar((pasta / "lixo.pdf").string()));
-    EXPECT_TRUE(filhos().isEmpty());
+    EXPECT_TRUE(rotulos().isEmpty());
+    EXPECT_EQ(cor_em(500, 600), QColor("#404040"));
 }

@@ -5,6 +5,7 @@
 #include "app/janela_nota.h"
 #include "saida/carne.h"
 #include "saida/falhas.h"
+#include "comum/dialogos.h"
 
 #include <QPushButton>
 
@@ -89,6 +90,10 @@ void ControladorCarne::abrir() {
                 },
                 &dialogos_);
         });
+    // Escape closes, asking first when something typed would be lost.
+    dialogo->confirmar_descarte = [this] {
+        return dialogos_.perguntar(QStringLiteral("Aviso"), QString::fromUtf8(PERGUNTA_DESCARTE));
+    };
     dialogo->show();
 }
 

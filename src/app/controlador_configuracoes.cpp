@@ -1,6 +1,7 @@
 #include "app/controlador_configuracoes.h"
 
 #include "app/dialogo_configuracoes.h"
+#include "app/dialogo_sem_teclas.h"
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
 #include "saida/falhas.h"
@@ -64,6 +65,22 @@ void ControladorConfiguracoes::abrir() {
             culpada->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // A picture that is no longer where its path says would be saved as
+        // if it were fine and then silently missing from every page.
+        for (const auto& [campo, nome] : {std::pair{campo_logo, "do logotipo"},
+                                          std::pair{campo_marca, "da marca d'água"}}) {
+            // As typed: the page opens the path exactly as it is stored.
+            const std::string caminho = utf8(campo->text());
+            std::error_code erro;
+            if (caminho.empty() ||
+                std::filesystem::is_regular_file(
+                    std::filesystem::path(std::u8string(caminho.begin(), caminho.end())), erro))
+                continue;
+            relatar(&comum::Dialogos::erro, QStringLiteral("Erro"),
+                    std::string("O arquivo ") + nome + " não existe: " + caminho);
+            campo->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         const pix::Recebedor& recebedor = conferido.recebedor;
         grupo_pix.campo_chave->setText(QString::fromStdString(recebedor.chave));
         configuracoes_[arm::CHAVE_LOGO] = campo_logo->text().toStdString();
@@ -98,7 +115,7 @@ void ControladorConfiguracoes::abrir() {
         // close() only hides: the dialog deletes itself once this click's
         // handler has returned, never under the button that is running it.
         dialogo->close();
-        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Configurações salva!"));
+        dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Configurações salvas!"));
     };
 
     QObject::connect(d.botao_logo, &QPushButton::clicked, d.dialogo,
@@ -107,6 +124,10 @@ void ControladorConfiguracoes::abrir() {
                      [localizar_arquivo, campo = d.campo_marca] { localizar_arquivo(campo); });
     QObject::connect(d.botao_salvar, &QPushButton::clicked, d.dialogo, confirmar_salvamento);
 
+    // Escape closes, asking first when something typed would be lost.
+    static_cast<DialogoSemTeclas*>(d.dialogo)->confirmar_descarte = [this] {
+        return dialogos_.perguntar(QStringLiteral("Aviso"), QString::fromUtf8(PERGUNTA_DESCARTE));
+    };
     d.dialogo->show();
 }
 

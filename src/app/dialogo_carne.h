@@ -22,7 +22,7 @@ namespace np {
 // table of the notes it gives (due dates and amounts still editable) and the
 // two buttons. Only the widgets and the table's arithmetic live here: the
 // caller connects the buttons. Application-modal over its parent, deleted when
-// closed; Escape and Enter close nothing.
+// closed; Enter closes nothing, Escape as DialogoSemTeclas says.
 class DialogoCarne : public DialogoSemTeclas {
   public:
     // Table columns.

@@ -30,9 +30,9 @@ struct DialogoConfiguracoes {
 // Builds the "Configurações" dialog over `root` (its parent, so it stays above
 // the main window and dies with it), application-modal, 700 × 440 and not
 // resizable, not yet shown. The entries start with the two paths given. Only
-// the widgets are made here: the caller connects the buttons. No key is bound:
-// Enter does not press a button and Escape does not close the dialog; only the
-// window's close button closes it without a handler.
+// the widgets are made here: the caller connects the buttons. The dialog is a
+// DialogoSemTeclas: Enter presses no button, and Escape closes it only once
+// the caller gives it its question.
 DialogoConfiguracoes criar_dialogo_configuracoes(QWidget* root, const QString& caminho_logo,
                                                  const QString& caminho_marca,
                                                  const pix::Recebedor& pix = {});

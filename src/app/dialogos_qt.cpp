@@ -4,11 +4,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace np::comum {
 
@@ -64,6 +69,34 @@ class DialogoSalvar : public QFileDialog {
     }
 };
 
+// Qt's translation has no words for the list's "Type" column ("Folder",
+// "pdf File"): the program says them itself. Icons stay the platform's.
+class TiposEmPortugues : public QFileIconProvider {
+  public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return QStringLiteral("Unidade");
+        if (info.isDir())
+            return QStringLiteral("Pasta");
+        if (info.suffix().isEmpty())
+            return QStringLiteral("Arquivo");
+        return QStringLiteral("Arquivo ") + info.suffix().toUpper();
+    }
+};
+
+// Qt's own file dialog (offscreen, and desktops without a native one): the
+// types in Portuguese, and room enough that no size or date is cut.
+void em_portugues_e_inteiro(QFileDialog& dialogo) {
+    static TiposEmPortugues tipos;
+    dialogo.setIconProvider(&tipos);
+    dialogo.resize(std::max(dialogo.width(), 900), std::max(dialogo.height(), 560));
+    if (auto* lista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* colunas = lista->header();
+        for (int coluna = 1; coluna < colunas->count(); ++coluna)
+            colunas->setSectionResizeMode(coluna, QHeaderView::ResizeToContents);
+    }
+}
+
 class DialogosQt : public Dialogos {
   public:
     explicit DialogosQt(QWidget* dono) : dono_(dono) {}
@@ -89,12 +122,16 @@ class DialogosQt : public Dialogos {
         return caixa.clickedButton() == sim;
     }
 
-    QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override {
+    QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,
+                           const QString& nome_proposto) override {
         DialogoSalvar dialogo(dono_da_caixa(dono_));
+        em_portugues_e_inteiro(dialogo);
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setFileMode(QFileDialog::AnyFile);
         dialogo.setDefaultSuffix(sufixo_padrao);
         dialogo.setNameFilter(filtro);
+        if (!nome_proposto.isEmpty())
+            dialogo.selectFile(nome_proposto);
         if (dialogo.exec() != QDialog::Accepted)
             return {};
         if (!dialogo.escolhido.isEmpty())
@@ -105,7 +142,13 @@ class DialogosQt : public Dialogos {
     }
 
     QString abrir_arquivo(const QString& titulo, const QString& filtro) override {
-        return QFileDialog::getOpenFileName(nullptr, titulo, QString(), filtro);
+        QFileDialog dialogo(nullptr, titulo, QString(), filtro);
+        em_portugues_e_inteiro(dialogo);
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return {};
+        return dialogo.selectedFiles().constFirst();
     }
 
   private:

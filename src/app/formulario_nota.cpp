@@ -20,7 +20,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QShortcut>
+#include <QKeySequence>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -98,9 +99,6 @@ FormularioNota::FormularioNota(QWidget* pai, const Nota& salva,
     // their own, and the scroll range follows it.
     rolagem_->setWidgetResizable(true);
     rolagem_->setWidget(conteudo_);
-    rolagem_->viewport()->installEventFilter(this);
-    rolagem_->verticalScrollBar()->installEventFilter(this);
-    rolagem_->horizontalScrollBar()->installEventFilter(this);
     auto* disposicao_painel = new QVBoxLayout(this);
     disposicao_painel->setContentsMargins(0, 0, 0, 0);
     disposicao_painel->setSpacing(0);
@@ -220,6 +218,7 @@ void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
     // A long printer name is cut in the box rather than widening the form.
     seletor_impressoras_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     seletor_impressoras_->setMinimumContentsLength(8);
+    seletor_impressoras_->installEventFilter(this);
     seletor_impressoras_->lineEdit()->installEventFilter(this);
     preencher_impressoras(impressoras);
     disposicao->addSpacing(5);
@@ -264,6 +263,17 @@ void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
     ligar(configuracoes, "Erro nas configurações: ", acoes_.configuracoes);
     ligar(carne, "Erro no carnê: ", acoes_.carne);
     ligar(notas_emitidas, "Erro nas notas emitidas: ", acoes_.notas_emitidas);
+
+    // The keys every desktop program saves and prints with, anywhere in the
+    // window: the same path as the buttons.
+    const auto atalho = [this](QPushButton* botao, const QKeySequence& teclas) {
+        auto* tecla = new QShortcut(teclas, this);
+        tecla->setContext(Qt::WindowShortcut);
+        QObject::connect(tecla, &QShortcut::activated, botao, &QPushButton::click);
+        botao->setToolTip(QStringLiteral("Atalho: ") + teclas.toString(QKeySequence::NativeText));
+    };
+    atalho(imprimir, QKeySequence(Qt::CTRL | Qt::Key_P));
+    atalho(salvar, QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 void FormularioNota::mostrar_adicionais(bool aberto) {
@@ -300,8 +310,13 @@ void FormularioNota::preencher_impressoras(plataforma::Impressoras& impressoras)
 
 QPushButton* FormularioNota::criar_botao(const QString& texto, const char* cor_fundo) {
     auto* botao = new QPushButton(texto, conteudo_);
+    // The style sheet takes away the platform's focus frame: the focused
+    // button gets a thick black one, which stands out on each of the colours
+    // and on the form around them.
     botao->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; "
-                                        "border: none; padding: 4px; }")
+                                        "border: none; padding: 4px; }"
+                                        "QPushButton:focus { border: 3px solid black; "
+                                        "padding: 1px; outline: none; }")
                              .arg(QLatin1String(cor_fundo)));
     const QFont fonte(QStringLiteral("Arial"), 11, QFont::Bold);
     botao->setFont(fonte);
@@ -334,10 +349,12 @@ void FormularioNota::formatar_moeda(QLineEdit* campo) {
 bool FormularioNota::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::Wheel:
-        // The form moves through its scroll bars only.
-        if (objeto == rolagem_->viewport() || objeto == rolagem_->verticalScrollBar() ||
-            objeto == rolagem_->horizontalScrollBar())
+        // Over the printer selector the wheel scrolls the form, as everywhere
+        // else on it, instead of picking another printer unseen.
+        if (objeto == seletor_impressoras_ || objeto == seletor_impressoras_->lineEdit()) {
+            QCoreApplication::sendEvent(rolagem_->viewport(), evento);
             return true;
+        }
         break;
     case QEvent::MouseButtonPress:
         // The selector's text box can't be typed into; a click opens the list.

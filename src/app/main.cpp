@@ -4,6 +4,7 @@
 #include "lote/console.h"
 #include "plataforma/impressoras.h"
 #include "plataforma/pasta.h"
+#include "plataforma/terminal.h"
 #include "preview/impressao.h"
 #include "versao.h"
 
@@ -18,6 +19,13 @@ int main(int argc, char* argv[]) {
     // QApplication is made for it.
     if (argc > 1)
         return np::lote::executar_console(argc, argv, np::preview::rasterizar_para_impressora);
+
+    // Without a display Qt would abort with an English line: the person reads
+    // what can be done instead.
+    if (!np::plataforma::ha_tela_para_janelas()) {
+        std::cerr << np::lote::SEM_TELA;
+        return 1;
+    }
 
     QApplication aplicacao(argc, argv);
     aplicacao.setApplicationVersion(QString::fromLatin1(np::VERSAO));

@@ -1,10 +1,11 @@
 #include "app/painel_preview.h"
 
 #include <QColor>
+#include <QFrame>
 #include <QLabel>
-#include <QLayout>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace np {
@@ -26,25 +27,34 @@ PainelPreview::PainelPreview(QWidget* pai) : QWidget(pai) {
     auto* disposicao = new QVBoxLayout(this);
     disposicao->setContentsMargins(0, 0, 0, 0);
     disposicao->setSpacing(0);
+    rolagem_ = new QScrollArea(this);
+    rolagem_->setObjectName(QStringLiteral("rolagem_preview"));
+    rolagem_->setFrameShape(QFrame::NoFrame);
+    rolagem_->setFocusPolicy(Qt::NoFocus);
+    // The note fills the upper half of the sheet: a pane shorter than the
+    // picture shows its top, and the rest is a scroll away.
+    rolagem_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    rolagem_->setWidgetResizable(false);
+    rolagem_->viewport()->setBackgroundRole(QPalette::Window);
+    rolagem_->viewport()->setAutoFillBackground(true);
+    // Whatever the picture's size, the pane never asks the window for more room.
+    rolagem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    rolagem_->setMinimumSize(0, 0);
+    // No picture yet: the dark background alone, not a pair of idle bars.
+    rolagem_->hide();
+    disposicao->addWidget(rolagem_);
 }
 
 void PainelPreview::substituir_conteudo(const QPixmap& figura) {
-    for (QWidget* filho : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete filho;
-
-    auto* rotulo = new QLabel(this);
-    QPalette paleta = rotulo->palette();
-    paleta.setColor(QPalette::Window, QColor(COR_FUNDO));
-    rotulo->setPalette(paleta);
-    rotulo->setAutoFillBackground(true);
-    rotulo->setAlignment(Qt::AlignCenter);
-    // The picture keeps its size whatever the pane's: a smaller pane shows its
-    // middle, and the label never asks the window for more room.
-    rotulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    rotulo->setMinimumSize(0, 0);
-    rotulo->setPixmap(figura);
-    layout()->addWidget(rotulo);
-    rotulo->show();
+    if (!rotulo_) {
+        auto* rotulo = new QLabel;
+        rotulo->setObjectName(QStringLiteral("pagina_preview"));
+        rolagem_->setWidget(rotulo);
+        rotulo_ = rotulo;
+        rolagem_->show();
+    }
+    rotulo_->setPixmap(figura);
+    rotulo_->resize(figura.size());
 }
 
 bool PainelPreview::mostrar(const std::string& caminho_pdf) {

@@ -3,14 +3,19 @@
 #include "preview/preview.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
 
+class QLabel;
+class QScrollArea;
+
 namespace np {
 
 // The right half of the window: the note's page, rendered and shrunk to
-// 800 x 1000, centred on dark grey. It keeps what one refresh uses again for
+// 800 x 1000, shown from its top (where the note is) and centred sideways on
+// dark grey; a pane smaller than the picture scrolls. It keeps what one refresh uses again for
 // the next: the renderer, the page rendered at full size and the two pictures
 // the pane alternates between (the one on screen stays untouched while the
 // next is drawn). Picture-sized memory taken anew at every refresh costs the
@@ -26,6 +31,11 @@ class PainelPreview : public QWidget {
 
   private:
     void substituir_conteudo(const QPixmap& figura);
+
+    QScrollArea* rolagem_ = nullptr;
+    // The one label, made with the first picture: later refreshes replace its
+    // picture, so the pane keeps where it was scrolled to.
+    QPointer<QLabel> rotulo_;
 
     preview::Motor motor_;
     preview::Raster pagina_;

@@ -16,8 +16,10 @@ class Dialogos {
     // hasty Return or Escape goes no further. True only for "Sim".
     virtual bool perguntar(const QString& titulo, const QString& texto) = 0;
     // Save dialog; an empty result means the user cancelled. `sufixo_padrao` is
-    // added to a name typed without an extension.
-    virtual QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) = 0;
+    // added to a name typed without an extension; `nome_proposto`, when given,
+    // is the name the dialog starts with.
+    virtual QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,
+                                   const QString& nome_proposto = {}) = 0;
     // Open dialog for one existing file; empty when cancelled.
     virtual QString abrir_arquivo(const QString& titulo, const QString& filtro) = 0;
 };

@@ -19,6 +19,14 @@
 
 namespace np::lote {
 
+// What the program says, on standard error, when it is started without
+// arguments where no window can be shown.
+inline constexpr const char* SEM_TELA =
+    "nota-promissoria: nenhuma tela disponível para abrir a janela (DISPLAY e WAYLAND_DISPLAY "
+    "vazias).\n"
+    "Sem tela, use a linha de comando: --pdf SAIDA.pdf grava uma nota; --lote NOTAS.csv --pdf "
+    "SAIDA.pdf grava várias; --help mostra todas as opções.\n";
+
 // Exit statuses.
 inline constexpr int SAIDA_SUCESSO = 0;
 inline constexpr int SAIDA_FALHA =

@@ -33,8 +33,9 @@ struct ValorLido {
 };
 
 ValorLido ler_valor_do_plano(std::string_view texto, int quantidade) {
+    // Nothing typed yet is no amount too small: the person is told what is missing.
     if (texto.empty())
-        return {};
+        return {0, "Informe o valor"};
     if (const auto centavos = ler_valor(texto))
         return {*centavos, std::nullopt};
     const std::string digitos = so_digitos(texto);

@@ -12,4 +12,10 @@ bool erro_padrao_eh_terminal();
 // file or a pipe stays there. Elsewhere this does nothing.
 void ligar_console_do_pai();
 
+// Whether a window can be shown at all: on Linux, a display server named in
+// the environment (DISPLAY, WAYLAND_DISPLAY) or a Qt platform chosen that
+// needs none (QT_QPA_PLATFORM=offscreen, vnc, eglfs...). Asked before Qt is
+// started, which would otherwise abort in English. Always true on Windows.
+bool ha_tela_para_janelas();
+
 } // namespace np::plataforma

@@ -65,6 +65,35 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos
     return confirmar_perguntas(perguntas_antes_de_emitir(nota, emissao), dialogos, focar);
 }
 
+QString nome_de_arquivo_da_nota(const Nota& nota) {
+    // Kept out of a file name on one system or the other: the separators
+    // become dashes (a number as "017/2026" stays readable), the rest goes.
+    const auto limpar = [](const std::string& texto) {
+        QString limpo;
+        for (const QChar c : QString::fromStdString(texto)) {
+            if (c == u'/' || c == u'\\' || c == u':')
+                limpo += u'-';
+            else if (c.unicode() >= 0x20 && c.unicode() != 0x7f &&
+                     !QStringLiteral("*?\"<>|").contains(c))
+                limpo += c;
+        }
+        // No name ends in a dot or a blank on Windows; a long debtor's name
+        // stays well within the 255 bytes a name may take.
+        limpo = limpo.simplified().left(80);
+        while (limpo.endsWith(u'.') || limpo.endsWith(u' '))
+            limpo.chop(1);
+        return limpo;
+    };
+    const QString numero = limpar(nota.numero);
+    const QString devedor = limpar(nota.devedor);
+    QString nome = QStringLiteral("Nota");
+    if (!numero.isEmpty())
+        nome += u' ' + numero;
+    if (!devedor.isEmpty())
+        nome += QStringLiteral(" - ") + devedor;
+    return nome + QStringLiteral(".pdf");
+}
+
 Emissor emissor_de_uma_nota() {
     return {
         .erro_ao_salvar = "Erro ao salvar a nota: ",
@@ -73,7 +102,7 @@ Emissor emissor_de_uma_nota() {
         .foi_impressa = "A nota foi impressa",
         .foi_enviada = "A nota foi enviada",
         .sem_registro = ", mas não pôde ser registrada: ",
-        .salva = QStringLiteral("Nota Promissória salva!"),
+        .salva_em = "Nota Promissória salva em ",
         .enviada_para = QStringLiteral("Documento enviado para: "),
         .caminho_do_trabalho =
             [] { return caminho_na_pasta_de_trabalho(armazenamento::ARQUIVO_IMPRESSAO); },
@@ -88,8 +117,8 @@ void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos) {
     if (!cabe_na_folha(atual, dialogos, focar) ||
         !confirmar_nota(atual, Emissao::Salvar, dialogos, focar))
         return;
-    const QString escolhido =
-        dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString escolhido = dialogos.salvar_arquivo(
+        QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), nome_de_arquivo_da_nota(atual));
     if (escolhido.isEmpty())
         return;
     salvar_em(emissor_da_nota(nota), escolhido.toStdString(), dialogos);

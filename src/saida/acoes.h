@@ -4,6 +4,8 @@
 #include "regras/conferencia.h"
 #include "regras/nota.h"
 
+#include <QString>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,6 +65,10 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos
 // composed; the steps are the caller's (the form's note, or one stored in the
 // register).
 Emissor emissor_de_uma_nota();
+
+// The name the save dialog proposes: "Nota {Número} - {Devedor}.pdf", with
+// what no file name may hold taken out.
+QString nome_de_arquivo_da_nota(const Nota& nota);
 
 void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos);
 void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,

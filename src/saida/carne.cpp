@@ -26,7 +26,7 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
         .foi_impressa = "O carnê foi impresso",
         .foi_enviada = "O carnê foi enviado",
         .sem_registro = ", mas suas notas não puderam ser registradas: ",
-        .salva = QStringLiteral("Carnê salvo!"),
+        .salva_em = "Carnê salvo em ",
         .enviada_para = QStringLiteral("Carnê enviado para: "),
         .compor =
             [&carne, &composto](const std::string& caminho) {

@@ -51,7 +51,8 @@ void salvar_em(const Emissor& emissor, const std::string& caminho, comum::Dialog
     }
     // What was kept out of the register has had its box already.
     if (registrado)
-        dialogos.informacao(QStringLiteral("Sucesso"), emissor.salva);
+        dialogos.informacao(QStringLiteral("Sucesso"),
+                            QString::fromStdString(emissor.salva_em + caminho));
 }
 
 bool impressora_aceita(const std::string& impressora, const std::string& erro_ao_imprimir,

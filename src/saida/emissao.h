@@ -32,7 +32,7 @@ struct Emissor {
     std::string foi_impressa;     // "A nota foi impressa"
     std::string foi_enviada;      // "A nota foi enviada"
     std::string sem_registro;     // ", mas não pôde ser registrada: "
-    QString salva;                // "Nota Promissória salva!"
+    std::string salva_em;         // "Nota Promissória salva em " (the path follows)
     QString enviada_para;         // "Documento enviado para: "
 
     // Steps; each throws on failure.

@@ -264,4 +264,62 @@ texto_corrido preview_cache.pdf | grep -qF "a quantia de Nove mil oitocentos e s
 ok "o valor colado com o botão do meio toma a máscara, o extenso e a prévia"
 
 encerrar_programa
+
+# --- 8. A 1366 x 768 laptop screen: the preview's top and the wheel ----------
+caso "tela de 1366x768"
+LARGURA=1366
+ALTURA=768
+COLUNA=$((LARGURA / 2 - 80))
+iniciar_x_virtual "$LARGURA" "$ALTURA"
+lpadmin -d "$NP_CUPS_PDF_QUEUE" || falhar "não foi possível tornar $NP_CUPS_PDF_QUEUE a impressora padrão"
+iniciar_programa
+eval "$(xdotool getwindowgeometry --shell "$JANELA")"
+sleep 1
+import -window root "$TMP/tela.png" 2>/dev/null
+[ -z "${NP_E2E_CAPTURA:-}" ] || cp "$TMP/tela.png" "$NP_E2E_CAPTURA"
+# The pane's top: the first row under the window's title bar where the pane
+# shows the page's white (the window manager's frame is no part of it).
+topo=""
+for ((y = 0; y < 100; y++)); do
+    if [ "$(cor_do_pixel "$TMP/tela.png" $((LARGURA * 3 / 4)) "$y")" = "255,255,255" ]; then topo=$y; break; fi
+done
+[ -n "$topo" ] || falhar "a página não aparece no alto do painel"
+# The page's left edge: the first pixel of the pane's top row that is not the
+# dark background (the page is narrower than the pane, or starts at its edge).
+pagina_x=""
+for ((x = LARGURA / 2; x < LARGURA; x++)); do
+    if [ "$(cor_do_pixel "$TMP/tela.png" "$x" $((topo + 2)))" = "255,255,255" ]; then pagina_x=$x; break; fi
+done
+# Where the title's first word stands on the page (pdftotext's box, in points
+# of a 595 x 842 page shown 707 x 1000), and dark pixels there on the screen.
+caixa="$(pdftotext -bbox preview_cache.pdf - 2>/dev/null | grep -m1 '>NOTA</word>')"
+[ -n "$caixa" ] || falhar "o título não foi achado na prévia"
+ponto() { echo "$caixa" | sed -E "s/.*$1=\"([0-9.]+)\".*/\1/"; }
+x0=$(awk -v v="$(ponto xMin)" -v e="$pagina_x" 'BEGIN { print int(e + v * 707 / 595) }')
+x1=$(awk -v v="$(ponto xMax)" -v e="$pagina_x" 'BEGIN { print int(e + v * 707 / 595) }')
+y0=$(awk -v v="$(ponto yMin)" -v t="$topo" 'BEGIN { print int(t + v * 1000 / 842) }')
+y1=$(awk -v v="$(ponto yMax)" -v t="$topo" 'BEGIN { print int(t + v * 1000 / 842) }')
+[ "$y1" -lt $((Y + HEIGHT - 20)) ] || falhar "o título fica abaixo da janela: linha $y1"
+escuros="$(convert "$TMP/tela.png" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -colorspace Gray \
+    -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:)"
+[ "$escuros" -gt 20 ] || falhar "a linha do título não aparece na tela em ${x0},${y0}-${x1},${y1} (pixels escuros: $escuros)"
+ok "a prévia mostra o alto da nota, com a linha do título"
+
+# The optional values opened (the header sits under the ten fields): the
+# buttons fall below the pane, and the wheel, turned over a field, brings them up.
+salvar_visivel() { faixas 3498DB | grep -q .; }
+clicar_primeiro_campo
+tabs 10
+teclas space
+sleep 0.5
+salvar_visivel && falhar "o botão Salvar já aparecia antes de rolar"
+primeiro_y="$(meio_do_campo 1)"
+[ -n "$primeiro_y" ] || falhar "o primeiro campo não foi achado na tela"
+xdotool mousemove 200 "$primeiro_y"
+for ((k = 0; k < 30; k++)); do xdotool click 5; sleep 0.05; done
+esperar 10 salvar_visivel || falhar "a roda do mouse não trouxe o botão Salvar à vista"
+[ "$(meio_do_campo 1)" != "$primeiro_y" ] || falhar "a roda não rolou o formulário"
+ok "a roda do mouse rola o formulário até os botões"
+
+encerrar_programa
 echo "$APROVADOS passed, 0 failed"

@@ -51,8 +51,9 @@ bool DialogosFalsos::perguntar(const QString& titulo, const QString& texto) {
     return resposta;
 }
 
-QString DialogosFalsos::salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) {
-    pedidos_salvar.push_back({sufixo_padrao, filtro});
+QString DialogosFalsos::salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,
+                                       const QString& nome_proposto) {
+    pedidos_salvar.push_back({sufixo_padrao, filtro, nome_proposto});
     return proxima(respostas_salvar);
 }
 
@@ -68,7 +69,7 @@ void PrintTo(const DialogosFalsos::Caixa& caixa, std::ostream* saida) {
 
 void PrintTo(const DialogosFalsos::PedidoArquivo& pedido, std::ostream* saida) {
     *saida << "(\"" << pedido.primeiro.toStdString() << "\", \"" << pedido.filtro.toStdString()
-           << "\")";
+           << "\", \"" << pedido.nome.toStdString() << "\")";
 }
 
 } // namespace np::teste

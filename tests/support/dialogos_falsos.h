@@ -21,11 +21,13 @@ class DialogosFalsos : public comum::Dialogos {
         QString texto;
         bool operator==(const Caixa&) const = default;
     };
-    // The arguments of one file dialog: (suffix, filter) when saving,
+    // The arguments of one file dialog: (suffix, filter, name) when saving,
     // (title, filter) when opening.
     struct PedidoArquivo {
         QString primeiro;
         QString filtro;
+        // The name a save dialog proposed; empty for none.
+        QString nome = {};
         bool operator==(const PedidoArquivo&) const = default;
     };
 
@@ -42,7 +44,8 @@ class DialogosFalsos : public comum::Dialogos {
     void aviso(const QString& titulo, const QString& texto) override;
     void erro(const QString& titulo, const QString& texto) override;
     bool perguntar(const QString& titulo, const QString& texto) override;
-    QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro) override;
+    QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,
+                           const QString& nome_proposto = {}) override;
     QString abrir_arquivo(const QString& titulo, const QString& filtro) override;
 };
 

@@ -6,10 +6,46 @@ namespace np::plataforma {
 
 namespace {
 
+// CUPS describes its errors in English (or in the system's errno words, as
+// "No such file or directory" for a server that isn't running): the person
+// reads what the status means, in Portuguese, and the code for whoever helps.
+std::string descrever_estado_cups(ipp_status_t estado) {
+    switch (estado) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return "a impressora não existe no servidor de impressão";
+    case IPP_STATUS_ERROR_GONE:
+        return "a impressora foi removida do servidor de impressão";
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return "sem permissão para usar essa impressora";
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return "o servidor de impressão pediu uma senha que não foi dada";
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return "a impressora não aceita documentos PDF";
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return "a impressora não está aceitando trabalhos (pausada ou rejeitando)";
+    case IPP_STATUS_ERROR_BUSY:
+        return "a impressora está ocupada; tente de novo em instantes";
+    case IPP_STATUS_ERROR_TIMEOUT:
+        return "o servidor de impressão não respondeu a tempo";
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return "o servidor de impressão (CUPS) não está disponível; verifique se ele está "
+               "em execução";
+    case IPP_STATUS_ERROR_DOCUMENT_ACCESS:
+        return "o documento a imprimir não pôde ser lido";
+    case IPP_STATUS_ERROR_INTERNAL:
+        return "não foi possível falar com o servidor de impressão (CUPS); verifique se o "
+               "serviço está em execução";
+    default:
+        return "o servidor de impressão recusou o pedido";
+    }
+}
+
 std::string ultimo_erro_cups() {
-    const char* texto = cupsLastErrorString();
-    std::string descricao = texto != nullptr && *texto != '\0' ? texto : "erro desconhecido";
-    return descricao + " (código IPP " + std::to_string(static_cast<int>(cupsLastError())) + ")";
+    const ipp_status_t estado = cupsLastError();
+    return descrever_estado_cups(estado) + " (código IPP " +
+           std::to_string(static_cast<int>(estado)) + ")";
 }
 
 // The destinations as the server (plus lpoptions, LPDEST and PRINTER) gives
@@ -41,6 +77,18 @@ class Destinos {
     cups_dest_t* destinos_ = nullptr;
 };
 
+// False only when the server answered with a list that lacks the queue.
+bool existe_no_servidor(const std::string& impressora) {
+    try {
+        for (const cups_dest_t& destino : Destinos())
+            if (impressora == destino.name)
+                return true;
+        return false;
+    } catch (const ErroImpressao&) {
+        return true;
+    }
+}
+
 class ImpressorasCups : public Impressoras {
   public:
     std::vector<std::string> listar() override {
@@ -66,9 +114,17 @@ class ImpressorasCups : public Impressoras {
     void imprimir(const std::string& caminho_absoluto, const std::string& impressora) override {
         int trabalho = cupsPrintFile2(CUPS_HTTP_DEFAULT, impressora.c_str(),
                                       caminho_absoluto.c_str(), "Nota Promissória", 0, nullptr);
-        if (trabalho == 0)
+        if (trabalho == 0) {
+            std::string erro = ultimo_erro_cups();
+            // A queue that doesn't exist reaches the program as CUPS's internal
+            // error (the system's "No such file or directory"): a server that
+            // lists its queues without this one says what happened.
+            if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL && !existe_no_servidor(impressora))
+                erro = descrever_estado_cups(IPP_STATUS_ERROR_NOT_FOUND) + " (código IPP " +
+                       std::to_string(static_cast<int>(IPP_STATUS_ERROR_NOT_FOUND)) + ")";
             throw ErroImpressao("a impressora \"" + impressora +
-                                "\" não aceitou o documento: " + ultimo_erro_cups());
+                                "\" não aceitou o documento: " + erro);
+        }
     }
 };
 

@@ -25,4 +25,9 @@ void ligar_console_do_pai() {
         freopen_s(&ignorado, "CONOUT$", "w", stderr);
 }
 
+// Windows always has its desktop to show windows on.
+bool ha_tela_para_janelas() {
+    return true;
+}
+
 } // namespace np::plataforma
