@@ -92,8 +92,8 @@ np::Nota nota_aleatoria(std::mt19937& g, int i) {
                 SOBRENOMES[g() % std::size(SOBRENOMES)] + " " +
                 SOBRENOMES[g() % std::size(SOBRENOMES)];
     char cpf[16];
-    std::snprintf(cpf, sizeof cpf, "%03u.%03u.%03u-%02u", g() % 1000, g() % 1000, g() % 1000,
-                  g() % 100);
+    const auto ate = [&g](unsigned n) { return static_cast<unsigned>(g() % n); };
+    std::snprintf(cpf, sizeof cpf, "%03u.%03u.%03u-%02u", ate(1000), ate(1000), ate(1000), ate(100));
     n.cpf_devedor = cpf;
     return n;
 }

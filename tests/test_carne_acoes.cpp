@@ -346,8 +346,9 @@ TEST_P(SalvarComFalha, namesWhatFailedAndLeavesNothingHalfWritten) {
     const std::string texto = dialogos.caixas[0].texto.toStdString();
     EXPECT_EQ(texto.rfind("Erro ao salvar o carnê: " + caso.descricao_comeca, 0), 0u) << texto;
     EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 1) << erro;
-    if (fs::exists(destino.parent_path()))
+    if (fs::exists(destino.parent_path())) {
         EXPECT_EQ(np::teste::ler_arquivo(destino), "carnê anterior");
+    }
     EXPECT_THAT(janela.chamadas, IsEmpty()) << "no data after a failed set";
     EXPECT_FALSE(dados_gravados());
 }

@@ -258,8 +258,9 @@ TEST_F(Configuracoes, confirm_storesBothTextsUnchangedWithTheForm) {
         for (const QString& figura : {caso.logo, caso.marca}) {
             QImage pontinho(4, 4, QImage::Format_RGB32);
             pontinho.fill(Qt::gray);
-            if (!figura.isEmpty())
+            if (!figura.isEmpty()) {
                 ASSERT_TRUE(pontinho.save(figura, "PNG"));
+            }
         }
         QMainWindow janela;
         DialogosFalsos caixas;

@@ -171,7 +171,7 @@ TEST(DialogoSalvar, proposesTheNameAndListsTypesInPortugueseWithNothingCut) {
         visto->nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
         // The list shows what the folder's reading has brought so far.
-        QTest::qWaitFor([&] { return lista->model()->rowCount(lista->rootIndex()) == 2; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lista->model()->rowCount(lista->rootIndex()) == 2; }, 5000));
         dialogo->show();
         QApplication::processEvents();
         const QAbstractItemModel* modelo = lista->model();

@@ -57,28 +57,33 @@ void esperar_invariantes(const DisposicaoNota& d, double deslocamento) {
     for (std::size_t i = 0; i < textos.size(); ++i) {
         const Retangulo a = textos[i].caixa();
         EXPECT_TRUE(d.moldura.contem(a)) << "fora da moldura: \"" << textos[i].texto << "\"";
-        if (d.logo)
+        if (d.logo) {
             EXPECT_FALSE(a.cruza(*d.logo)) << "sobre o logo: \"" << textos[i].texto << "\"";
-        if (d.qr)
+        }
+        if (d.qr) {
             EXPECT_FALSE(a.cruza(*d.qr)) << "sobre o QR Code: \"" << textos[i].texto << "\"";
+        }
         for (std::size_t j = i + 1; j < textos.size(); ++j)
             EXPECT_FALSE(a.cruza(textos[j].caixa()))
                 << "\"" << textos[i].texto << "\" sobre \"" << textos[j].texto << "\"";
     }
-    if (d.logo)
+    if (d.logo) {
         EXPECT_TRUE(d.moldura.contem(*d.logo));
+    }
     if (d.qr) {
         EXPECT_TRUE(d.moldura.contem(*d.qr));
         EXPECT_GE(d.qr->largura(), 3 * CM);
         EXPECT_NEAR(d.qr->largura(), d.qr->altura(), 1e-6);
-        if (d.logo)
+        if (d.logo) {
             EXPECT_FALSE(d.qr->cruza(*d.logo));
+        }
         // The signature lines stay clear of it too.
         for (const auto& elemento : d.elementos)
-            if (const auto* traco = std::get_if<np::documento::TracoPosto>(&elemento))
+            if (const auto* traco = std::get_if<np::documento::TracoPosto>(&elemento)) {
                 EXPECT_FALSE((Retangulo{traco->x0, traco->y0 - 1, traco->x1, traco->y1 + 1})
                                  .cruza(*d.qr))
                     << "traço sobre o QR Code";
+            }
     }
 }
 
@@ -170,10 +175,12 @@ TEST_P(NotaLonga, reprint_firstIssuePlusItsMarks_nothingMovedNothingOverAnything
                     EXPECT_EQ(segunda->tamanho, 8);
                     // Under every line of the title row, over the amount.
                     for (const TextoPosto& t : textos) {
-                        if (t.tamanho == 14)
+                        if (t.tamanho == 14) {
                             EXPECT_LT(segunda->y, t.y) << t.texto;
-                        if (t.texto.starts_with("VALOR: R$"))
+                        }
+                        if (t.texto.starts_with("VALOR: R$")) {
                             EXPECT_GT(segunda->y, t.y);
+                        }
                     }
                     textos.erase(segunda);
                     const std::vector<TextoPosto> originais = primeira.textos();
@@ -246,8 +253,9 @@ TEST(Disposicao, shortNoteWithPix_codeRightOfTheBodyAndTheFrameWhereItWas) {
     EXPECT_LT(valor->y, pague->y);
     EXPECT_NEAR(pague->x + pague->largura / 2, (d.qr->x0 + d.qr->x1) / 2, 1e-6);
     for (const TextoPosto& t : textos)
-        if (t.linha_de_bloco >= 0)
+        if (t.linha_de_bloco >= 0) {
             EXPECT_LE(t.x + t.largura, d.qr->x0) << t.texto;
+        }
     // The issue line keeps its row.
     const auto emissao = achar("Emissão: Curitiba, 15/04/2026");
     ASSERT_NE(emissao, textos.end());

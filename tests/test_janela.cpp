@@ -216,8 +216,9 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
         EXPECT_EQ(entrada->x(), 25);
         EXPECT_EQ(largura - (entrada->x() + entrada->width()), 25);
         // The label, not the entry above it, ends the 14 pixels.
-        if (i < 9)
+        if (i < 9) {
             EXPECT_EQ(rotulos[i + 1]->y() - rodape(entrada), 14);
+        }
     }
     // Under the ten rows, the closed header of the optional values, then the
     // printer's label 25 pixels below it.
@@ -395,8 +396,9 @@ TEST_F(Janela, mouseWheel_scrollsTheFormWhereverItTurnsAndChangesNoValue) {
         QWheelEvent roda(ponto, alvo->mapToGlobal(ponto), QPoint(), QPoint(0, -120),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(alvo, &roda);
-        if (qobject_cast<QLineEdit*>(alvo) == campo("Credor:"))
+        if (qobject_cast<QLineEdit*>(alvo) == campo("Credor:")) {
             EXPECT_FALSE(roda.isAccepted());
+        }
         else
             EXPECT_GT(barra_vertical()->value(), 0);
         EXPECT_EQ(campo("Credor:")->text(), QStringLiteral("Ana"));

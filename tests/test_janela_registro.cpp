@@ -73,10 +73,6 @@ QString qs(std::string_view texto) {
     return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
 }
 
-std::string utf8(const QString& texto) {
-    return texto.toUtf8().toStdString();
-}
-
 // The payment and the reason, answered by the test. An empty queue cancels.
 class EntradasFalsas : public np::EntradasRegistro {
   public:

@@ -780,8 +780,9 @@ TEST(ConsolePix, CadaNotaComSeuQrCodeEUmaChaveRuimEUsoIncorreto) {
         EXPECT_EQ(codigos(pdf), caso.codigos);
         const PaginaLida pagina = leitor.ler_paginas(pdf).at(0);
         EXPECT_EQ(pagina.achar("Pague com Pix") != nullptr, caso.codigos > 0);
-        if (caso.codigos > 0)
+        if (caso.codigos > 0) {
             EXPECT_NE(pagina.achar(caso.valor), nullptr);
+        }
     }
     // An empty key is no Pix: the same bytes as with no settings at all.
     fs::remove(pasta / "pix.json");

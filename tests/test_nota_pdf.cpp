@@ -493,10 +493,12 @@ TEST_P(LogoNaCaixa, fittedAgainstTheTopLeftCorner) {
     const double xm = (caso.x0 + caso.x1) / 2 * CM, ym = (caso.topo + caso.base) / 2 * CM;
     EXPECT_EQ(raster.em(xm, ym), (std::array<int, 3>{255, 0, 0}));
     // The box's far corner, outside the image, stays white.
-    if (caso.x1 < 5.6)
+    if (caso.x1 < 5.6) {
         EXPECT_EQ(raster.em(5.6 * CM, 2.3 * CM), (std::array<int, 3>{255, 255, 255}));
-    if (caso.base < 4.1)
+    }
+    if (caso.base < 4.1) {
         EXPECT_EQ(raster.em(1.8 * CM, 4.1 * CM), (std::array<int, 3>{255, 255, 255}));
+    }
     EXPECT_TRUE(saida.str().empty());
 }
 
@@ -708,7 +710,7 @@ TEST_F(NotaPdf, watermarkOverLogo_logoFadedOnlyWhereTheyMeet) {
 // Failures
 
 TEST_F(NotaPdf, logoMissingOrEmptyPath_noLogoNoMessage) {
-    for (const std::string logo : {std::string{}, (pasta / "apagado.png").string()}) {
+    for (const std::string& logo : {std::string{}, (pasta / "apagado.png").string()}) {
         const PaginaLida pagina = leitor.ler(compor(amostra(), logo));
         EXPECT_TRUE(pagina.imagens.empty()) << logo;
     }

@@ -223,8 +223,9 @@ TEST_P(ValorDoPlano, amountsThatCantBeSharedOutLeaveTheCellsEmptyAndSayWhy) {
         EXPECT_EQ(p.valor.empty(), caso.erro.has_value());
         EXPECT_FALSE(p.vencimento.empty()) << "the dates don't depend on the amount";
     }
-    if (caso.erro)
+    if (caso.erro) {
         EXPECT_EQ(texto_total(tabela), *caso.erro);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

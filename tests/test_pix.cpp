@@ -175,8 +175,9 @@ TEST(Recebedor, anEmptyKeyIsNoPixTheRestMustMakeACode) {
         SCOPED_TRACE(caso.digitado.chave + " / " + caso.digitado.nome);
         const auto conferido = np::pix::conferir_recebedor(caso.digitado);
         EXPECT_EQ(conferido.recebedor.chave, caso.chave);
-        if (*caso.no_erro)
+        if (*caso.no_erro) {
             EXPECT_NE(conferido.erro.find(caso.no_erro), std::string::npos) << conferido.erro;
+        }
         else
             EXPECT_TRUE(conferido.valido()) << conferido.erro;
     }
