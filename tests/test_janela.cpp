@@ -302,8 +302,9 @@ TEST_F(Janela, savedFile_prefillsPresentKeysExactlyAndUnmasked) {
     EXPECT_TRUE(campo("Valor por Extenso:")->text().isEmpty());
     for (const auto& [chave, entrada] : entradas()) {
         if (chave != "Número:" && chave != "Valor (R$):" && chave != "Vencimento (DD/MM/AAAA):" &&
-            chave != "Cidade:")
+            chave != "Cidade:") {
             EXPECT_TRUE(entrada->text().isEmpty()) << chave;
+        }
         EXPECT_NE(entrada->text(), QStringLiteral("logo.png"));
         EXPECT_NE(entrada->text(), QStringLiteral("marca.png"));
     }
