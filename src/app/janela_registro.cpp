@@ -529,38 +529,43 @@ void JanelaRegistro::emitir_recibo() {
 }
 
 void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
-    const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (escolhido.isEmpty())
-        return;
-    try {
-        // Only what the register holds: the same payment, the same file.
-        const registro::NotaRegistrada nota = registro_->ler(id);
-        documento::construir_recibo(utf8(escolhido), recibo_do_pagamento(nota, pagamento),
-                                    registrado_em(nota, pagamento));
-    } catch (const std::exception& e) {
-        erro(std::string("Erro ao salvar o recibo: ") + e.what());
-        return;
-    }
-    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Recibo salvo!"));
+    salvar_pdf("Erro ao salvar o recibo: ", QStringLiteral("Recibo salvo!"),
+               [&](const std::string& caminho) {
+                   // Only what the register holds: the same payment, the same file.
+                   const registro::NotaRegistrada nota = registro_->ler(id);
+                   documento::construir_recibo(caminho, recibo_do_pagamento(nota, pagamento),
+                                               registrado_em(nota, pagamento));
+                   return true;
+               });
 }
 
 void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
+    salvar_pdf("Erro ao salvar a anotação: ", QStringLiteral("Anotação salva!"),
+               [&](const std::string& caminho) {
+                   const registro::NotaRegistrada nota = registro_->ler(id);
+                   const auto anotacao = anotacao_do_pagamento(nota, pagamento);
+                   if (!anotacao)
+                       return false;
+                   documento::construir_anotacao(caminho, *anotacao,
+                                                 registrado_em(nota, pagamento));
+                   return true;
+               });
+}
+
+void JanelaRegistro::salvar_pdf(const std::string& erro_ao_salvar, const QString& salvo,
+                                const std::function<bool(const std::string&)>& escrever) {
     const QString escolhido =
         dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
     if (escolhido.isEmpty())
         return;
     try {
-        const registro::NotaRegistrada nota = registro_->ler(id);
-        const auto anotacao = anotacao_do_pagamento(nota, pagamento);
-        if (!anotacao)
+        if (!escrever(utf8(escolhido)))
             return;
-        documento::construir_anotacao(utf8(escolhido), *anotacao, registrado_em(nota, pagamento));
     } catch (const std::exception& e) {
-        erro(std::string("Erro ao salvar a anotação: ") + e.what());
+        erro(erro_ao_salvar + e.what());
         return;
     }
-    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Anotação salva!"));
+    dialogos_.informacao(QStringLiteral("Sucesso"), salvo);
 }
 
 void JanelaRegistro::cancelar_nota() {
