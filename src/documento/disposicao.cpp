@@ -1,6 +1,7 @@
 #include "documento/disposicao.h"
 
 #include "documento/folha.h"
+#include "documento/montagem.h"
 #include "documento/texto.h"
 #include "regras/campos.h"
 #include "regras/conferencia.h"
@@ -135,52 +136,6 @@ std::string campo_mais_longo(const Nota& nota) {
     return std::string(rotulo);
 }
 
-// Builds the placed elements of one page from the top of a note down.
-// Distances are measured down from the note's top; `topo` is that top's y.
-class Montagem {
-  public:
-    explicit Montagem(double topo) : topo_(topo) {}
-
-    // A string starting at `x`, ending at `x` or centred on it.
-    enum class Ancora { Inicio, Fim, Meio };
-
-    TextoPosto& texto(std::string conteudo, Fonte fonte, double tamanho, double x,
-                      double distancia, Ancora ancora = Ancora::Inicio) {
-        TextoPosto t;
-        t.largura = largura(fonte, tamanho, conteudo);
-        t.texto = std::move(conteudo);
-        t.fonte = fonte;
-        t.tamanho = tamanho;
-        t.x = ancora == Ancora::Fim ? x - t.largura : ancora == Ancora::Meio ? x - t.largura / 2 : x;
-        t.y = topo_ - distancia;
-        elementos_.emplace_back(std::move(t));
-        return std::get<TextoPosto>(elementos_.back());
-    }
-
-    // Lines one under another from `distancia`, `passo` apart; returns the
-    // distance of the last one.
-    double linhas(const std::vector<std::string>& linhas, Fonte fonte, double tamanho, double x,
-                  double distancia, double passo) {
-        double d = distancia;
-        for (std::size_t i = 0; i < linhas.size(); ++i) {
-            d = distancia + static_cast<double>(i) * passo;
-            texto(linhas[i], fonte, tamanho, x, d);
-        }
-        return d;
-    }
-
-    void traco(double x0, double distancia, double x1) {
-        elementos_.emplace_back(TracoPosto{x0, topo_ - distancia, x1, topo_ - distancia});
-    }
-
-    double y(double distancia) const { return topo_ - distancia; }
-    std::vector<Elemento> levar() { return std::move(elementos_); }
-
-  private:
-    double topo_;
-    std::vector<Elemento> elementos_;
-};
-
 // The title row: the number and the due date side by side where they fit;
 // otherwise the number goes on lines of its own under the title. Returns how
 // far the rows under it move down.
@@ -214,23 +169,6 @@ double dispor_titulo(Montagem& m, const Nota& nota) {
         m.linhas(quebrar_como_digitado(vencimento, Fonte::Negrito, 14, coluna), Fonte::Negrito, 14,
                  TITULO_X, fim_titulo + ENTRELINHA, ENTRELINHA);
     return ultima - LINHA_TITULO;
-}
-
-// One signature block: the line, the caption centred under it, then its rows
-// in 9 pt, each wrapped inside the column. Returns the last row's distance.
-double dispor_bloco(Montagem& m, double assinatura, double x0, double x1, double x_texto,
-                    double x_limite, const char* legenda, const std::vector<std::string>& linhas) {
-    m.traco(x0, assinatura, x1);
-    m.texto(legenda, Fonte::Helvetica, 12, (x0 + x1) / 2,
-            assinatura + LEGENDA_ABAIXO_DA_ASSINATURA, Montagem::Ancora::Meio);
-    double d = assinatura + BLOCO_ABAIXO_DA_ASSINATURA;
-    double ultima = d;
-    for (const std::string& linha : linhas) {
-        const auto partes = quebrar_como_digitado(linha, Fonte::Helvetica, 9, x_limite - x_texto);
-        ultima = m.linhas(partes, Fonte::Helvetica, 9, x_texto, d, PASSO_BLOCO);
-        d = ultima + PASSO_BLOCO;
-    }
-    return ultima;
 }
 
 // "2ª via" under the title's last line (`ultima`, a distance from the note's
@@ -354,7 +292,7 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
                                         "CPF/CNPJ: " + nota.cpf_devedor};
     if (!nota.endereco_devedor.empty())
         devedor.push_back("Endereço: " + nota.endereco_devedor);
-    double ultima_linha = dispor_bloco(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
+    double ultima_linha = bloco_de_assinatura(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
                                        "Assinatura do Emitente (Devedor)", devedor);
 
     // The guarantor signs "por aval" in the left column, mirroring the
@@ -366,7 +304,7 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
         if (!nota.endereco_avalista.empty())
             avalista.push_back("Endereço: " + nota.endereco_avalista);
         ultima_linha = std::max(ultima_linha,
-                                dispor_bloco(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0,
+                                bloco_de_assinatura(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0,
                                              AVALISTA_X1, "Assinatura do Avalista", avalista));
     }
 

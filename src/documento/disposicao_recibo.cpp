@@ -2,6 +2,7 @@
 
 #include "documento/recibo.h"
 #include "documento/folha.h"
+#include "documento/montagem.h"
 #include "documento/texto.h"
 #include "regras/dinheiro.h"
 
@@ -44,73 +45,30 @@ constexpr double LINHA_ANOTACAO = 0.6 * CM;
 constexpr double ASSINATURA_ANOTACAO = 1.75 * CM;
 constexpr double LEGENDA_ANOTACAO = 2.15 * CM;
 
-// Texts placed from the top of the page down.
-class Pagina {
-  public:
-    enum class Ancora { Inicio, Fim, Meio };
-
-    TextoPosto& texto(const std::string& conteudo, Fonte fonte, double tamanho, double x,
-                      double distancia, Ancora ancora = Ancora::Inicio) {
-        TextoPosto t;
-        t.texto = conteudo;
-        t.largura = largura_texto(fonte, tamanho, conteudo);
-        t.fonte = fonte;
-        t.tamanho = tamanho;
-        t.x = ancora == Ancora::Fim    ? x - t.largura
-              : ancora == Ancora::Meio ? x - t.largura / 2
-                                       : x;
-        t.y = ALTURA_PAGINA - distancia;
-        elementos.emplace_back(std::move(t));
-        return std::get<TextoPosto>(elementos.back());
+// A sentence as the note's body wraps, as one text block; returns its last
+// line's distance.
+double frase(Montagem& p, const std::string& conteudo, double distancia) {
+    RegraDeLinha regra;
+    regra.largura_maxima = TEXTO_X1 - TEXTO_X0;
+    const auto linhas = quebrar_linhas(conteudo, regra);
+    double d = distancia;
+    for (std::size_t k = 0; k < linhas.size(); ++k) {
+        d = distancia + static_cast<double>(k) * ENTRELINHA;
+        TextoPosto& t = p.texto(linhas[k], Fonte::Helvetica, 12, TEXTO_X0, d);
+        t.linha_de_bloco = static_cast<int>(k);
+        t.entrelinha = ENTRELINHA;
     }
+    return d;
+}
 
-    // A value wrapped as typed inside `largura`, lines `passo` apart from
-    // `distancia`; returns the last line's distance.
-    double quebrado(const std::string& conteudo, Fonte fonte, double tamanho, double x,
-                    double largura, double distancia, double passo,
-                    Ancora ancora = Ancora::Inicio) {
-        double d = distancia;
-        bool primeira = true;
-        for (const std::string& linha : quebrar_como_digitado(conteudo, fonte, tamanho, largura)) {
-            if (!primeira)
-                d += passo;
-            primeira = false;
-            texto(linha, fonte, tamanho, x, d, ancora);
-        }
-        return d;
-    }
-
-    // A sentence as the note's body wraps, as one text block; returns its last
-    // line's distance.
-    double frase(const std::string& conteudo, double distancia) {
-        RegraDeLinha regra;
-        regra.largura_maxima = TEXTO_X1 - TEXTO_X0;
-        const auto linhas = quebrar_linhas(conteudo, regra);
-        double d = distancia;
-        for (std::size_t k = 0; k < linhas.size(); ++k) {
-            d = distancia + static_cast<double>(k) * ENTRELINHA;
-            TextoPosto& t = texto(linhas[k], Fonte::Helvetica, 12, TEXTO_X0, d);
-            t.linha_de_bloco = static_cast<int>(k);
-            t.entrelinha = ENTRELINHA;
-        }
-        return d;
-    }
-
-    // A row of figures: the label wrapped left, the amount on its first line,
-    // right; returns the row's last line's distance.
-    double linha_de_valor(const std::string& rotulo, const std::string& valor, Fonte fonte,
-                          double tamanho, double largura_rotulo, double distancia, double passo) {
-        texto(valor, fonte, tamanho, TEXTO_X1, distancia, Ancora::Fim);
-        return quebrado(rotulo, fonte, tamanho, TEXTO_X0, largura_rotulo, distancia, passo);
-    }
-
-    void traco(double x0, double distancia, double x1) {
-        const double y = ALTURA_PAGINA - distancia;
-        elementos.emplace_back(TracoPosto{x0, y, x1, y});
-    }
-
-    std::vector<Elemento> elementos;
-};
+// A row of figures: the label wrapped left, the amount on its first line,
+// right; returns the row's last line's distance.
+double linha_de_valor(Montagem& p, const std::string& rotulo, const std::string& valor,
+                      Fonte fonte, double tamanho, double largura_rotulo, double distancia,
+                      double passo) {
+    p.texto(valor, fonte, tamanho, TEXTO_X1, distancia, Montagem::Ancora::Fim);
+    return p.quebrado(rotulo, fonte, tamanho, TEXTO_X0, largura_rotulo, distancia, passo);
+}
 
 std::string reais(Centavos valor) {
     return "R$ " + formatar_valor(valor);
@@ -130,22 +88,22 @@ std::string item_da_lista(const PagamentoDoRecibo& p) {
 } // namespace
 
 DisposicaoNota dispor_recibo(const Recibo& recibo) {
-    Pagina p;
+    Montagem p;
     p.texto(titulo_recibo(recibo), Fonte::Negrito, 14, TITULO_X, LINHA_TITULO);
     const double fim_valor =
         p.quebrado("VALOR RECEBIDO: " + reais(recibo.total_recebido()), Fonte::Negrito, 12,
                    TITULO_X, TEXTO_X1 - TITULO_X, LINHA_VALOR, ENTRELINHA);
 
     double d =
-        p.frase(composto(montar_frase_recibo(recibo)), std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
+        frase(p, composto(montar_frase_recibo(recibo)), std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
     for (const std::string& ressalva : ressalvas_recibo(recibo))
-        d = p.frase(composto(ressalva), d + 1.5 * ENTRELINHA);
+        d = frase(p, composto(ressalva), d + 1.5 * ENTRELINHA);
 
     // The figures, each on its own line: the late charges apart from the
     // principal, and in the total received.
     d += TABELA_ABAIXO_DO_TEXTO;
     const auto linha = [&](const std::string& rotulo, const std::string& valor, Fonte fonte) {
-        d = p.linha_de_valor(rotulo, valor, fonte, TAMANHO_TABELA, LARGURA_ROTULO, d,
+        d = linha_de_valor(p, rotulo, valor, fonte, TAMANHO_TABELA, LARGURA_ROTULO, d,
                              PASSO_TABELA) +
             PASSO_TABELA;
     };
@@ -168,7 +126,7 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
         p.texto("Pagamentos desta nota", Fonte::Negrito, TAMANHO_TABELA, TEXTO_X0, d);
         d += PASSO_TABELA;
         for (const PagamentoDoRecibo& pagamento : recibo.pagamentos)
-            d = p.linha_de_valor(item_da_lista(pagamento), reais(pagamento.valor), Fonte::Helvetica,
+            d = linha_de_valor(p, item_da_lista(pagamento), reais(pagamento.valor), Fonte::Helvetica,
                                  TAMANHO_LISTA, LARGURA_ITEM, d, PASSO_LISTA) +
                 PASSO_LISTA;
     }
@@ -178,16 +136,10 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
                                         TEXTO_X0, TEXTO_X1 - TEXTO_X0, local, ENTRELINHA);
 
     const double assinatura = fim_local + ASSINATURA_ABAIXO_DO_LOCAL;
-    p.traco(ASSINATURA_X0, assinatura, ASSINATURA_X1);
-    p.texto("Assinatura do Credor", Fonte::Helvetica, 12, (ASSINATURA_X0 + ASSINATURA_X1) / 2,
-            assinatura + LEGENDA_ABAIXO_DA_ASSINATURA, Pagina::Ancora::Meio);
-    double ultima = assinatura + BLOCO_ABAIXO_DA_ASSINATURA;
-    for (const std::string& linha_bloco :
-         {"Nome: " + composto(recibo.credor), "CPF/CNPJ: " + composto(recibo.cpf_credor)})
-        ultima = p.quebrado(linha_bloco, Fonte::Helvetica, 9, ASSINATURA_X0,
-                            TEXTO_X1 - ASSINATURA_X0, ultima, PASSO_BLOCO) +
-                 PASSO_BLOCO;
-    ultima -= PASSO_BLOCO;
+    const double ultima = bloco_de_assinatura(
+        p, assinatura, ASSINATURA_X0, ASSINATURA_X1, ASSINATURA_X0, TEXTO_X1,
+        "Assinatura do Credor",
+        {"Nome: " + composto(recibo.credor), "CPF/CNPJ: " + composto(recibo.cpf_credor)});
 
     const double base = std::max(BASE_MINIMA, ultima + MOLDURA_ABAIXO_DO_BLOCO);
     if (base > ALTURA_PAGINA - MARGEM_INFERIOR)
@@ -196,21 +148,21 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
     DisposicaoNota disposicao;
     disposicao.moldura = {MOLDURA_X0, ALTURA_PAGINA - base, MOLDURA_X1,
                           ALTURA_PAGINA - TOPO_MOLDURA};
-    disposicao.elementos = std::move(p.elementos);
+    disposicao.elementos = p.levar();
     return disposicao;
 }
 
 DisposicaoNota dispor_anotacao(const Anotacao& anotacao) {
-    Pagina p;
+    Montagem p;
     const double topo =
         ANOTACAO_TOPO + ((std::max(anotacao.ordem, 1) - 1) % ANOTACOES_POR_VERSO) * ALTURA_ANOTACAO;
     p.quebrado(frase_anotacao(anotacao), Fonte::Helvetica, TAMANHO_ANOTACAO, TEXTO_X0,
                TEXTO_X1 - TEXTO_X0, topo + LINHA_ANOTACAO, 1.2 * TAMANHO_ANOTACAO);
     p.traco(ASSINATURA_X0, topo + ASSINATURA_ANOTACAO, ASSINATURA_X1);
     p.texto("Assinatura do Credor", Fonte::Helvetica, 9, (ASSINATURA_X0 + ASSINATURA_X1) / 2,
-            topo + LEGENDA_ANOTACAO, Pagina::Ancora::Meio);
+            topo + LEGENDA_ANOTACAO, Montagem::Ancora::Meio);
     DisposicaoNota disposicao;
-    disposicao.elementos = std::move(p.elementos);
+    disposicao.elementos = p.levar();
     return disposicao;
 }
 

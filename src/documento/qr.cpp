@@ -2,11 +2,9 @@
 
 #include "documento/erro.h"
 
-#include <hpdf.h>
 #include <qrencode.h>
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,49 +58,6 @@ std::vector<BlocoQr> blocos_do_qr(const MatrizQr& matriz) {
         std::swap(aberto, desta_linha);
     }
     return blocos;
-}
-
-void desenhar_qr(void* pagina_haru, const MatrizQr& matriz, const Retangulo& caixa) {
-    const auto pagina = static_cast<HPDF_Page>(pagina_haru);
-    const std::vector<BlocoQr> blocos = blocos_do_qr(matriz);
-    if (blocos.empty())
-        return;
-    // In module units, from the code's top left corner and downwards: the
-    // path is small integers, a few bytes a rectangle. One path filled once:
-    // neighbouring rectangles meet without the hairline a renderer's smoothing
-    // leaves between separate fills.
-    const double modulo = caixa.largura() / (matriz.lado + 2 * ZONA_DE_SILENCIO);
-    HPDF_Page_GSave(pagina);
-    HPDF_Page_Concat(pagina, static_cast<HPDF_REAL>(modulo), 0, 0, static_cast<HPDF_REAL>(-modulo),
-                     static_cast<HPDF_REAL>(caixa.x0 + ZONA_DE_SILENCIO * modulo),
-                     static_cast<HPDF_REAL>(caixa.y1 - ZONA_DE_SILENCIO * modulo));
-    HPDF_Page_SetRGBFill(pagina, 0, 0, 0);
-#ifndef HPDF_SHARED
-    // libharu writes each number of a rectangle through its general real
-    // formatting: for the thousands of codes of a batch that was most of the
-    // time of composing it. The same operators are written here at once;
-    // libharu's own state is left as it was, outside any path.
-    std::string caminho;
-    caminho.reserve(blocos.size() * 16 + 4);
-    char numero[16];
-    for (const BlocoQr& b : blocos) {
-        for (int valor : {b.x, b.y, b.largura, b.altura}) {
-            const auto fim = std::to_chars(numero, numero + sizeof numero, valor).ptr;
-            caminho.append(numero, fim);
-            caminho += ' ';
-        }
-        caminho += "re\n";
-    }
-    caminho += "f\n";
-    auto* atributos = static_cast<HPDF_PageAttr>(pagina->attr);
-    HPDF_Stream_WriteStr(atributos->stream, caminho.c_str());
-#else
-    for (const BlocoQr& b : blocos)
-        HPDF_Page_Rectangle(pagina, static_cast<HPDF_REAL>(b.x), static_cast<HPDF_REAL>(b.y),
-                            static_cast<HPDF_REAL>(b.largura), static_cast<HPDF_REAL>(b.altura));
-    HPDF_Page_Fill(pagina);
-#endif
-    HPDF_Page_GRestore(pagina);
 }
 
 } // namespace np::documento

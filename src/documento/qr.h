@@ -36,9 +36,4 @@ struct BlocoQr {
 // the same run in the rows under it joined to it.
 std::vector<BlocoQr> blocos_do_qr(const MatrizQr& matriz);
 
-// Fills the code's dark modules in black, as one path, in `caixa` (the code
-// with its quiet zone, square) on `pagina` (a libharu HPDF_Page, kept out of
-// this header).
-void desenhar_qr(void* pagina, const MatrizQr& matriz, const Retangulo& caixa);
-
 } // namespace np::documento
