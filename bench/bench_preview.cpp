@@ -106,9 +106,11 @@ const Imagens& imagens() {
 // state.range(0): 0 the note without images, 1 with the logo and the watermark;
 // 2 and 3 with only one of them, to tell their costs apart.
 // The preview composes as the window does: its file is written without the
-// flush to disk and its pictures keep the pixels the rendering covers.
+// flush to disk, its pictures keep the pixels the rendering covers, and the
+// pictures decoded for one refresh are kept for the next (the window owns them).
+np::documento::LeiturasRecentes leituras_da_janela;
 const np::documento::OpcoesPdf OPCOES_PREVIEW{np::plataforma::Durabilidade::SemSincronizar,
-                                              ZOOM_PREVIEW};
+                                              ZOOM_PREVIEW, &leituras_da_janela};
 // A saved note: pictures up to 600 per inch (these ones whole), flushed to disk
 // before the rename.
 const np::documento::OpcoesPdf OPCOES_NOTA_SALVA{};
