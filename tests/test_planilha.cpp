@@ -2,6 +2,7 @@
 // bad value reported on its line.
 #include "lote/csv.h"
 #include "lote/planilha.h"
+#include "registro/colunas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -180,6 +181,35 @@ TEST(Planilha, ColunasDesconhecidasIgnoradas) {
     const Planilha repetida = ler_planilha("Valor;Número;valor (r$)\n1;2;3\n");
     EXPECT_FALSE(repetida.erros.empty());
     EXPECT_THAT(repetida.colunas_ignoradas, IsEmpty());
+}
+
+// A file the register's export wrote is read back: its numbers kept as text
+// come back as they were, its titles for the number and the debtor's CPF/CNPJ
+// fill those, and the columns no note has are ignored by name.
+TEST(Planilha, ExportacaoDoRegistroLidaDeVolta) {
+    np::registro::Linha linha{.numero = "017-001/120",
+                              .devedor = "Ana; \"Aninha\"",
+                              .cpf_devedor = "01234567890",
+                              .valor = "1.500,00",
+                              .valor_centavos = 150000,
+                              .vencimento = "01/02/2026",
+                              .emitida_em = "2026-01-10T12:00:00Z"};
+    np::registro::Linha outra = linha;
+    outra.numero = "018";
+    outra.cpf_devedor = "529.982.247-25";
+    const Planilha lida = ler_planilha(np::registro::gerar_csv({linha, outra}, {2026, 1, 10}));
+    EXPECT_THAT(lida.erros, IsEmpty());
+    ASSERT_EQ(lida.notas.size(), 2u);
+    EXPECT_EQ(lida.notas[0].numero, "017-001/120");
+    // Its leading zero kept, a valid CPF takes its shape as any bare one does.
+    EXPECT_EQ(lida.notas[0].cpf_devedor, "012.345.678-90");
+    EXPECT_EQ(lida.notas[1].numero, "018");
+    EXPECT_EQ(lida.notas[1].cpf_devedor, "529.982.247-25");
+    EXPECT_EQ(lida.notas[0].devedor, "Ana; \"Aninha\"");
+    EXPECT_EQ(lida.notas[0].valor, "1.500,00");
+    EXPECT_EQ(lida.notas[0].vencimento, "01/02/2026");
+    EXPECT_THAT(lida.colunas_ignoradas, ElementsAre("Situação", "Emitida em", "Pago (R$)",
+                                                    "Restante (R$)", "Motivo do cancelamento"));
 }
 
 struct CasoInvalido {
@@ -438,6 +468,9 @@ TEST(Planilha, NomesDeColuna) {
         {"DATA EMISSÃO (DD/MM/AAAA)", 7},
         {"\tCPF/CNPJ Devedor ", 9},
         {"Endereço do Avalista", 14},
+        {"Nº", 0},
+        {"nº", 0},
+        {"CPF/CNPJ", 9},
         {"Valor por", std::nullopt},
         {"Emissão", std::nullopt},
         {"CPF", std::nullopt},
