@@ -148,9 +148,9 @@ TEST(Planilha, ColunasDesconhecidasIgnoradas) {
     ASSERT_THAT(sem_elas.erros, IsEmpty());
     ASSERT_EQ(sem_elas.notas.size(), 2u);
     const std::vector<CasoIgnoradas> casos = {
-        {"primeira",
+        {"primeira, e uma linha só com ela não é nota",
          "Observação;Número;Valor;Devedor;CPF/CNPJ Devedor\nà vista;1;10;Ana;52998224725\n"
-         ";2;20;Rui;\n",
+         ";2;20;Rui;\nTotal: 30;;;;\n",
          {"Observação"}},
         {"no meio",
          "Número;Valor;Vendedor;Devedor;CPF/CNPJ Devedor\n1;10;Bia;Ana;52998224725\n"

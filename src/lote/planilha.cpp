@@ -319,10 +319,10 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         bool algum_valor = false;
         for (std::size_t i = 0; i < registro.campos.size(); ++i) {
             std::string valor = valor_da_celula(registro.campos[i]);
-            algum_valor |= !valor.empty();
-            if (i < colunas.size() && colunas[i].campo)
+            if (i < colunas.size() && colunas[i].campo) {
+                algum_valor |= !valor.empty();
                 nota.*CAMPOS_NOTA[*colunas[i].campo].membro = std::move(valor);
-            else if (i < colunas.size())
+            } else if (i < colunas.size())
                 colunas[i].com_valor |= !valor.empty();
             else if (!valor.empty())
                 // Past the header a value belongs to no column: most likely a
@@ -332,7 +332,9 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
                     {linha, nome_para_erro(colunas, i), "valor além das colunas do cabeçalho"});
         }
         // A row of blanks only (a spreadsheet's trailing rows, a cell holding
-        // a line break) is no note, as a blank line is none.
+        // a line break) is no note, as a blank line is none; nor is one whose
+        // values are all in ignored columns (a remark, a total): nothing of it
+        // would be on a page.
         if (!algum_valor)
             continue;
         // The fields already in error on this row, which the rules leave be.
