@@ -1169,9 +1169,10 @@ TEST_F(JanelaRegistroTest, csv_ofTheShownRows_semicolonsUtf8WithByteOrderMark) {
               "\xEF\xBB\xBF"
               "Nº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em;Pago (R$);"
               "Restante (R$);Motivo do cancelamento\r\n"
-              "018;João da Silva;529.982.247-25;250,50;01/05/2026;Vencida;10/05/2026 09:00;"
-              "0,00;250,50;\r\n"
-              "'=1+1;\"Ana; \"\"Aninha\"\" Ávila\";529.982.247-25;1.500,00;10/06/2026;Em aberto;"
+              "\"=\"\"018\"\"\";João da Silva;\"=\"\"529.982.247-25\"\"\";250,50;01/05/2026;"
+              "Vencida;10/05/2026 09:00;0,00;250,50;\r\n"
+              "'=1+1;\"Ana; \"\"Aninha\"\" Ávila\";\"=\"\"529.982.247-25\"\"\";1.500,00;"
+              "10/06/2026;Em aberto;"
               "10/05/2026 09:00;0,00;1.500,00;\r\n");
 }
 

@@ -856,6 +856,106 @@ TEST(ConsoleErros, PlanilhaComDuasCodificacoesNaoGravaNada) {
     EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
 }
 
+// Columns the batch does not know are ignored wherever they stand, named once
+// on standard error, and the PDF is the very one the file without them
+// writes; a column whose values have no place in the header is still an error.
+TEST(ConsoleColunas, DesconhecidasIgnoradasENomeadasUmaVez) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    const std::string base = planilha(3);
+    // `base` with a column of `cabecalho` put before its column `posicao`
+    // (past the last one for a large one), each row's value `valor`; the
+    // columns in the order of their places.
+    struct Coluna {
+        std::size_t posicao;
+        std::string cabecalho;
+        std::string valor;
+    };
+    const auto com_colunas = [&](const std::vector<Coluna>& colunas) {
+        std::string texto;
+        std::istringstream linhas(base);
+        bool cabecalho = true;
+        for (std::string linha; std::getline(linhas, linha); cabecalho = false) {
+            std::vector<std::string> valores;
+            std::istringstream partes(linha);
+            for (std::string v; std::getline(partes, v, ';');)
+                valores.push_back(v);
+            const std::size_t originais = valores.size();
+            for (std::size_t k = 0; k < colunas.size(); ++k)
+                valores.insert(valores.begin() + static_cast<std::ptrdiff_t>(
+                                                     std::min(colunas[k].posicao, originais) + k),
+                               cabecalho ? colunas[k].cabecalho : colunas[k].valor);
+            for (std::size_t i = 0; i < valores.size(); ++i)
+                texto += (i ? ";" : "") + valores[i];
+            texto += '\n';
+        }
+        return texto;
+    };
+    escrever_arquivo(pasta / "base.csv", base);
+    Console sem_elas;
+    ASSERT_EQ(sem_elas.executar({"--lote", "base.csv", "--pdf", "base.pdf"}), 0)
+        << sem_elas.erro.str();
+    const std::string pdf_base = ler_arquivo(pasta / "base.pdf");
+
+    struct Caso {
+        const char* nome;
+        std::vector<Coluna> colunas;
+        std::string aviso;
+    };
+    const std::string antes = "nota-promissoria: ";
+    const Caso casos[] = {
+        {"primeira", {{0, "Observação", "cliente antigo"}}, "Coluna ignorada: Observação"},
+        {"no meio", {{3, "Vendedor", "Bia"}}, "Coluna ignorada: Vendedor"},
+        {"última e vazia", {{99, "Telefone", ""}}, "Coluna ignorada: Telefone"},
+        {"várias, na ordem do arquivo",
+         {{0, "Observação", "x"}, {4, "Vendedor", "Bia"}, {99, "Telefone", "9999"}},
+         "Colunas ignoradas: Observação, Vendedor, Telefone"},
+        {"sem nome: com valores nomeada pelo lugar, vazia nem citada",
+         {{0, "", "7"}, {2, "", ""}, {5, "Obs", ""}},
+         "Colunas ignoradas: coluna 1 (sem nome), Obs"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        escrever_arquivo(pasta / "notas.csv", com_colunas(caso.colunas));
+        fs::remove(pasta / "a.pdf");
+        Console console;
+        EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 0);
+        EXPECT_EQ(console.saida.str(), "3 notas em 2 folhas gravadas em a.pdf\n");
+        EXPECT_EQ(console.erro.str(), antes + caso.aviso + "\n");
+        EXPECT_EQ(ler_arquivo(pasta / "a.pdf"), pdf_base);
+    }
+
+    // Past the first hundred, the others are counted.
+    std::vector<Coluna> muitas;
+    std::string nomes;
+    for (int i = 0; i < 102; ++i) {
+        muitas.push_back({99, "Extra " + std::to_string(i), ""});
+        if (i < 100)
+            nomes += (i ? ", Extra " : "Extra ") + std::to_string(i);
+    }
+    escrever_arquivo(pasta / "notas.csv", com_colunas(muitas));
+    Console com_muitas;
+    EXPECT_EQ(com_muitas.executar({"--lote", "notas.csv", "--pdf", "muitas.pdf"}), 0);
+    EXPECT_EQ(com_muitas.erro.str(), antes + "Colunas ignoradas: " + nomes + " … e mais 2\n");
+
+    // With bad rows the columns are named once, ahead of the errors; a value
+    // past the header is one of them.
+    std::string ruim = com_colunas({{1, "Obs", "x"}});
+    ruim.replace(ruim.find("3;x;3/08/2025"), 13, "3;x;31/06/2025");
+    ruim.insert(ruim.find("\n", ruim.find("Cliente 2")), ";além");
+    escrever_arquivo(pasta / "notas.csv", ruim);
+    Console console;
+    EXPECT_EQ(console.executar({"--lote", "notas.csv", "--pdf", "ruim.pdf"}), 2);
+    EXPECT_EQ(console.erro.str(),
+              antes +
+                  "Coluna ignorada: Obs\n"
+                  "linha 3: coluna 10: valor além das colunas do cabeçalho\n"
+                  "linha 4: Vencimento: data inválida \"31/06/2025\" (use DD/MM/AAAA com uma "
+                  "data que existe)\n" +
+                  antes + "2 erros em \"notas.csv\"; nenhum PDF foi gravado\n");
+    EXPECT_FALSE(fs::exists(pasta / "ruim.pdf"));
+}
+
 TEST(ConsoleImpressao, ImprimeOPdfGravadoNaImpressoraPedida) {
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());

@@ -2,6 +2,7 @@
 // bad value reported on its line.
 #include "lote/csv.h"
 #include "lote/planilha.h"
+#include "registro/colunas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,6 +106,13 @@ TEST(Planilha, ArquivosValidos) {
         {"coluna sem nome e células a mais, vazias",
          "Número;;Devedor\n1;;Ana;;\n",
          {nota("1", "", "", "Ana")}},
+        {"números guardados como texto (=\"017\"), entre aspas ou não; outra fórmula fica como "
+         "está",
+         "Nº;Devedor;Valor (R$)\n"
+         "\"=\"\"017\"\"\";\"=\"\"Ana\"\"\";=\"10\"\n"
+         " =\"017-001/120\" ;=1+1;\"=\"\"1.000\"\"\"\n",
+         {nota("017", "10,00", "Dez reais", "=\"Ana\""),
+          nota("017-001/120", "1.000,00", "Mil reais", "=1+1")}},
         {"valor zero e R$ na frente",
          "Número;Valor\n1;R$ 0\n2; R$ 1.000.000 \n",
          {nota("1", "0,00", "Zero reais", ""),
@@ -122,6 +130,86 @@ TEST(Planilha, ArquivosValidos) {
         for (std::size_t i = 0; i < lida.notas.size(); ++i)
             comparar(lida.notas[i], caso.esperadas[i], caso.nome);
     }
+}
+
+// Columns the notes have no field for are ignored wherever they stand, and
+// named once, in file order: the notes are those of the file without them. A
+// column without a name is named only when it holds something.
+struct CasoIgnoradas {
+    const char* nome;
+    std::string arquivo;
+    std::vector<std::string> ignoradas;
+};
+
+TEST(Planilha, ColunasDesconhecidasIgnoradas) {
+    const Planilha sem_elas =
+        ler_planilha("Número;Valor;Devedor;CPF/CNPJ Devedor\n1;10;Ana;52998224725\n"
+                     "2;20;Rui;\n");
+    ASSERT_THAT(sem_elas.erros, IsEmpty());
+    ASSERT_EQ(sem_elas.notas.size(), 2u);
+    const std::vector<CasoIgnoradas> casos = {
+        {"primeira, e uma linha só com ela não é nota",
+         "Observação;Número;Valor;Devedor;CPF/CNPJ Devedor\nà vista;1;10;Ana;52998224725\n"
+         ";2;20;Rui;\nTotal: 30;;;;\n",
+         {"Observação"}},
+        {"no meio",
+         "Número;Valor;Vendedor;Devedor;CPF/CNPJ Devedor\n1;10;Bia;Ana;52998224725\n"
+         "2;20;Edu;Rui;\n",
+         {"Vendedor"}},
+        {"última, vazia em todas as linhas",
+         "Número;Valor;Devedor;CPF/CNPJ Devedor;Telefone\n1;10;Ana;52998224725;\n2;20;Rui;;\n",
+         {"Telefone"}},
+        {"várias, e sem nome com valores (o índice de um programa) ou vazias",
+         ";Número;Obs;Valor;;Devedor;CPF/CNPJ Devedor;Vendedor\n"
+         "0;1;x;10;;Ana;52998224725;Bia\n"
+         "1;2;;20;;Rui;;\n",
+         {"coluna 1 (sem nome)", "Obs", "Vendedor"}},
+        {"nomes que parecem campos mas não são",
+         "Número;Valor;Devedor;CPF/CNPJ Devedor;Valor pago;CPF\n1;10;Ana;52998224725;5;1\n"
+         "2;20;Rui;;;\n",
+         {"Valor pago", "CPF"}},
+    };
+    for (const CasoIgnoradas& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Planilha lida = ler_planilha(caso.arquivo);
+        EXPECT_THAT(lida.erros, IsEmpty());
+        EXPECT_EQ(lida.avisos, sem_elas.avisos);
+        EXPECT_EQ(lida.notas, sem_elas.notas);
+        EXPECT_EQ(lida.colunas_ignoradas, caso.ignoradas);
+    }
+    // A field named twice stays an error, and is not an ignored column.
+    const Planilha repetida = ler_planilha("Valor;Número;valor (r$)\n1;2;3\n");
+    EXPECT_FALSE(repetida.erros.empty());
+    EXPECT_THAT(repetida.colunas_ignoradas, IsEmpty());
+}
+
+// A file the register's export wrote is read back: its numbers kept as text
+// come back as they were, its titles for the number and the debtor's CPF/CNPJ
+// fill those, and the columns no note has are ignored by name.
+TEST(Planilha, ExportacaoDoRegistroLidaDeVolta) {
+    np::registro::Linha linha{.numero = "017-001/120",
+                              .devedor = "Ana; \"Aninha\"",
+                              .cpf_devedor = "01234567890",
+                              .valor = "1.500,00",
+                              .valor_centavos = 150000,
+                              .vencimento = "01/02/2026",
+                              .emitida_em = "2026-01-10T12:00:00Z"};
+    np::registro::Linha outra = linha;
+    outra.numero = "018";
+    outra.cpf_devedor = "529.982.247-25";
+    const Planilha lida = ler_planilha(np::registro::gerar_csv({linha, outra}, {2026, 1, 10}));
+    EXPECT_THAT(lida.erros, IsEmpty());
+    ASSERT_EQ(lida.notas.size(), 2u);
+    EXPECT_EQ(lida.notas[0].numero, "017-001/120");
+    // Its leading zero kept, a valid CPF takes its shape as any bare one does.
+    EXPECT_EQ(lida.notas[0].cpf_devedor, "012.345.678-90");
+    EXPECT_EQ(lida.notas[1].numero, "018");
+    EXPECT_EQ(lida.notas[1].cpf_devedor, "529.982.247-25");
+    EXPECT_EQ(lida.notas[0].devedor, "Ana; \"Aninha\"");
+    EXPECT_EQ(lida.notas[0].valor, "1.500,00");
+    EXPECT_EQ(lida.notas[0].vencimento, "01/02/2026");
+    EXPECT_THAT(lida.colunas_ignoradas, ElementsAre("Situação", "Emitida em", "Pago (R$)",
+                                                    "Restante (R$)", "Motivo do cancelamento"));
 }
 
 struct CasoInvalido {
@@ -151,10 +239,9 @@ TEST(Planilha, CadaErroEmSuaLinha) {
           "existe)",
           "linha 5: Vencimento: data inválida \"1/13/2025\" (use DD/MM/AAAA com uma data que "
           "existe)"}},
-        {"coluna desconhecida, e as linhas conferidas mesmo assim",
+        {"coluna desconhecida ignorada, e as linhas conferidas",
          "Número;Telefone;Data Emissão;Valor\n1;9999;32/01/2025;10\n",
-         {"linha 1: Telefone: coluna desconhecida",
-          "linha 2: Data Emissão: data inválida \"32/01/2025\" (use DD/MM/AAAA com uma data que "
+         {"linha 2: Data Emissão: data inválida \"32/01/2025\" (use DD/MM/AAAA com uma data que "
           "existe)"}},
         {"valor negativo e valor com pontos fora do lugar",
          "Valor\n-10\n1.23,00\n",
@@ -163,10 +250,17 @@ TEST(Planilha, CadaErroEmSuaLinha) {
         {"coluna repetida",
          "Valor;Número;valor (r$)\n1;2;3\n",
          {"linha 1: valor (r$): coluna repetida (a coluna 1 já é \"Valor\")"}},
-        {"valor numa coluna sem nome e além do cabeçalho",
+        {"valor além do cabeçalho (o de uma coluna sem nome é ignorado)",
          "Número;;Devedor\n1;x;A;y\n",
-         {"linha 2: coluna 2: valor numa coluna sem nome no cabeçalho",
-          "linha 2: coluna 4: valor além das colunas do cabeçalho"}},
+         {"linha 2: coluna 4: valor além das colunas do cabeçalho"}},
+        {"cabeçalho sem nenhum campo: um arquivo de outra coisa",
+         "Nome;Telefone\nAna;9999\n",
+         {"linha 1: cabeçalho: nenhuma coluna com o nome de um campo da nota; a primeira linha "
+          "dá os nomes das colunas, como Número, Valor e Devedor"}},
+        {"sem cabeçalho: a primeira linha já é uma nota",
+         "\n1;10,00;Ana\n2;20,00;Rui\n",
+         {"linha 2: cabeçalho: nenhuma coluna com o nome de um campo da nota; a primeira linha "
+          "dá os nomes das colunas, como Número, Valor e Devedor"}},
         {"aspas que nunca fecham",
          "Número;Devedor\n1;A\n2;\"B\n3;C\n",
          {"linha 3: Devedor: aspas abertas e nunca fechadas"}},
@@ -331,12 +425,21 @@ TEST(Planilha, ArquivosGrandes) {
     EXPECT_THAT(lida.erros,
                 ElementsAre(ErroLinha{3, "coluna 16385", "a linha tem mais de 16.384 valores"}));
 
-    std::string cabecalho;
+    // The header's own errors are bounded as the rows' are, and so are the
+    // names of the columns it ignores.
+    std::string cabecalho = "Número;";
     for (int i = 0; i < 300; ++i)
-        cabecalho += "Telefone " + std::to_string(i) + ";";
+        cabecalho += "Número;";
     lida = ler_planilha(cabecalho + "\n1\n");
     EXPECT_EQ(lida.erros.size(), np::lote::ERROS_GUARDADOS);
     EXPECT_EQ(lida.erros_alem, 200u);
+    cabecalho = "Número;";
+    for (int i = 0; i < 300; ++i)
+        cabecalho += "Telefone " + std::to_string(i) + ";";
+    lida = ler_planilha(cabecalho + "\n1\n");
+    ASSERT_EQ(lida.colunas_ignoradas.size(), np::lote::ERROS_GUARDADOS);
+    EXPECT_EQ(lida.colunas_ignoradas.back(), "Telefone 99");
+    EXPECT_EQ(lida.colunas_ignoradas_alem, 200u);
 
     const std::string tres = "Número;Vencimento\n1;\n2;\n3;\n";
     lida = ler_planilha(tres, 3);
@@ -365,6 +468,9 @@ TEST(Planilha, NomesDeColuna) {
         {"DATA EMISSÃO (DD/MM/AAAA)", 7},
         {"\tCPF/CNPJ Devedor ", 9},
         {"Endereço do Avalista", 14},
+        {"Nº", 0},
+        {"nº", 0},
+        {"CPF/CNPJ", 9},
         {"Valor por", std::nullopt},
         {"Emissão", std::nullopt},
         {"CPF", std::nullopt},

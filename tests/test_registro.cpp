@@ -539,9 +539,73 @@ TEST_F(Situacoes, csv_paidRestAndReason_afterTheTableColumns) {
                                            ";0,00;0,00;\"'-valor errado; refazer\"\r\n"};
     for (std::size_t i = 0; i < fins.size(); ++i)
         EXPECT_THAT(linhas[i + 1], testing::EndsWith(fins[i]));
-    EXPECT_THAT(linhas[6], testing::StartsWith("parcial;F;529.982.247-25;100,00;01/01/2026;"
-                                               "Vencida (resta R$ 60,00);"));
+    EXPECT_THAT(linhas[6],
+                testing::StartsWith("parcial;F;\"=\"\"529.982.247-25\"\"\";100,00;01/01/2026;"
+                                    "Vencida (resta R$ 60,00);"));
 }
+
+// A number or a CPF/CNPJ that a spreadsheet would turn into a number or a date
+// ("017" into 17, "1/2" into a day) comes through as the formula whose result
+// is that very text; only digits, "-", "/" and "." go inside that formula, and
+// anything else keeps the formula guard. Names stay as typed, and the amount
+// and the due date keep their format.
+struct CasoCelulaCsv {
+    const char* nome;
+    Coluna coluna; // Numero, Cadastro or Devedor
+    std::string valor;
+    std::string celula;
+};
+
+class CelulaCsv : public testing::TestWithParam<CasoCelulaCsv> {};
+
+TEST_P(CelulaCsv, numbersStayText_formulasStayGuarded) {
+    Linha linha{.numero = "A1",
+                .devedor = "Ana",
+                .cpf_devedor = "RG 123",
+                .valor = "1.500,00",
+                .valor_centavos = 150000,
+                .vencimento = "01/02/2026",
+                .vencimento_data = Data{2026, 2, 1}};
+    std::string* campo = GetParam().coluna == Coluna::Numero     ? &linha.numero
+                         : GetParam().coluna == Coluna::Cadastro ? &linha.cpf_devedor
+                                                                 : &linha.devedor;
+    *campo = GetParam().valor;
+    std::string esperada = "A1;Ana;RG 123;1.500,00;01/02/2026;Em aberto;;0,00;1.500,00;\r\n";
+    const std::string antes = GetParam().coluna == Coluna::Numero     ? "A1"
+                              : GetParam().coluna == Coluna::Cadastro ? "RG 123"
+                                                                      : "Ana";
+    esperada.replace(esperada.find(antes), antes.size(), GetParam().celula);
+    const std::string csv = np::registro::gerar_csv({linha}, {2026, 1, 10});
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), esperada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CelulaCsv,
+    testing::Values(
+        CasoCelulaCsv{"zeroAEsquerda", Coluna::Numero, "017", R"("=""017""")"},
+        CasoCelulaCsv{"parcelaDeCarne", Coluna::Numero, "017-001/120", R"("=""017-001/120""")"},
+        CasoCelulaCsv{"viraData", Coluna::Numero, "1/2", R"("=""1/2""")"},
+        CasoCelulaCsv{"viraDecimal", Coluna::Numero, "2026.05", R"("=""2026.05""")"},
+        CasoCelulaCsv{"negativoSemApostrofo", Coluna::Numero, "-5", R"("=""-5""")"},
+        CasoCelulaCsv{"comLetraComoEsta", Coluna::Numero, "NP-017", "NP-017"},
+        CasoCelulaCsv{"comBrancoComoEsta", Coluna::Numero, "017 A", "017 A"},
+        CasoCelulaCsv{"soTracoGuardado", Coluna::Numero, "-", "'-"},
+        CasoCelulaCsv{"vazio", Coluna::Numero, "", ""},
+        CasoCelulaCsv{"formula", Coluna::Numero, "=1+1", "'=1+1"},
+        CasoCelulaCsv{"formulaDeTextoJaEmbrulhada", Coluna::Numero, R"(="017")", R"("'=""017""")"},
+        CasoCelulaCsv{"aspasNoMeio", Coluna::Numero, R"(017"=x)", R"("017""=x")"},
+        CasoCelulaCsv{"pontoEVirgulaNoMeio", Coluna::Numero, "017;=x", R"("017;=x")"},
+        CasoCelulaCsv{"maisNaFrente", Coluna::Numero, "+5511", "'+5511"},
+        CasoCelulaCsv{"cpfFormatado", Coluna::Cadastro, "529.982.247-25",
+                      R"("=""529.982.247-25""")"},
+        CasoCelulaCsv{"cpfSoDigitos", Coluna::Cadastro, "01234567890", R"("=""01234567890""")"},
+        CasoCelulaCsv{"cnpjSoDigitos", Coluna::Cadastro, "00012345000195",
+                      R"("=""00012345000195""")"},
+        CasoCelulaCsv{"cnpjAlfanumerico", Coluna::Cadastro, "12.ABC.345/01DE-35",
+                      "12.ABC.345/01DE-35"},
+        CasoCelulaCsv{"cadastroFormula", Coluna::Cadastro, "@SUM(1)", "'@SUM(1)"},
+        CasoCelulaCsv{"nomeComoDigitado", Coluna::Devedor, "1/2", "1/2"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Registro, owedTooLargeForCentavos_isUnknownNotWrong) {
     for (int i = 0; i < 10; ++i)

@@ -126,6 +126,17 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
                *opcoes.lote + ": " + notas_demais(opcoes.por_folha) + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
     }
+    // Once, before anything else about the rows: a column whose name was
+    // mistyped is found here, not only by the values its notes lack.
+    if (!planilha.colunas_ignoradas.empty()) {
+        std::string nomes;
+        for (const std::string& nome : planilha.colunas_ignoradas)
+            nomes += (nomes.empty() ? "" : ", ") + nome;
+        if (const std::size_t alem = planilha.colunas_ignoradas_alem)
+            nomes += " … e mais " + com_milhares(alem);
+        const bool uma = planilha.colunas_ignoradas.size() + planilha.colunas_ignoradas_alem == 1;
+        falhar(ambiente, (uma ? "Coluna ignorada: " : "Colunas ignoradas: ") + nomes);
+    }
     if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
     // Each row's code pays its own amount and carries its own number.

@@ -3,6 +3,7 @@
 #include "documento/disposicao.h"
 #include "lote/csv.h"
 #include "lote/progresso.h"
+#include "registro/colunas.h"
 #include "regras/conferencia.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
@@ -61,6 +62,12 @@ const std::vector<NomeAceito>& nomes_aceitos() {
             if (const auto dica = rotulo.find(" ("); dica != std::string_view::npos)
                 lista.push_back({comparavel(rotulo.substr(0, dica)), i});
         }
+        // The register's export titles the number and the debtor's CPF/CNPJ
+        // as its list does; a file it wrote is read back.
+        lista.push_back(
+            {comparavel(registro::TITULOS_COLUNAS[0]), static_cast<std::size_t>(IdCampo::Numero)});
+        lista.push_back({comparavel(registro::TITULOS_COLUNAS[2]),
+                         static_cast<std::size_t>(IdCampo::CpfDevedor)});
         return lista;
     }();
     return nomes;
@@ -85,13 +92,34 @@ std::string valor_da_celula(std::string_view celula) {
     const auto inicio = valor.find_first_not_of(" \t");
     if (inicio == std::string::npos)
         return {};
-    return valor.substr(inicio, valor.find_last_not_of(" \t") - inicio + 1);
+    valor = valor.substr(inicio, valor.find_last_not_of(" \t") - inicio + 1);
+    // A number kept from a spreadsheet's conversion as ="017", as the
+    // register's export and many hand-made sheets write it, is its text.
+    if (const auto texto = registro::texto_da_formula(valor))
+        return std::string(*texto);
+    return valor;
 }
 
 struct Coluna {
     std::string nome;                 // as the file writes it, without blanks around it
-    std::optional<std::size_t> campo; // in CAMPOS_NOTA; none for a column without a name
+    std::optional<std::size_t> campo; // in CAMPOS_NOTA; none for a column that fills nothing
+    bool repetida = false;            // names a field an earlier column fills: an error
+    bool com_valor = false;           // some row holds a value in it although it fills nothing
 };
+
+// The columns that fill no field, in file order: each named one by its name,
+// one without a name only when some row holds a value in it.
+std::vector<std::string> ignoradas(const std::vector<Coluna>& colunas) {
+    std::vector<std::string> nomes;
+    for (std::size_t i = 0; i < colunas.size(); ++i) {
+        if (colunas[i].campo || colunas[i].repetida ||
+            (colunas[i].nome.empty() && !colunas[i].com_valor))
+            continue;
+        nomes.push_back(colunas[i].nome.empty() ? "coluna " + std::to_string(i + 1) + " (sem nome)"
+                                                : colunas[i].nome);
+    }
+    return nomes;
+}
 
 std::string nome_para_erro(const std::vector<Coluna>& colunas, std::size_t i) {
     if (i < colunas.size() && !colunas[i].nome.empty())
@@ -106,22 +134,24 @@ std::size_t indice_de(std::string Nota::*membro) {
     return 0;
 }
 
-// The header: which field each column fills. Unknown and repeated names are
-// errors; a column without a name only holds nothing.
+// The header: which field each column fills. A repeated name is an error; a
+// column of another name, or without one, fills nothing (its values are
+// ignored).
 std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroLinha>& erros) {
     std::vector<Coluna> colunas;
     std::array<std::optional<std::size_t>, CAMPOS_NOTA.size()> coluna_do_campo{};
     for (std::size_t i = 0; i < registro.campos.size(); ++i) {
         Coluna coluna{valor_da_celula(registro.campos[i]), std::nullopt};
-        if (!coluna.nome.empty()) {
+        if (!coluna.nome.empty())
             coluna.campo = campo_da_coluna(coluna.nome);
-            if (!coluna.campo)
-                erros.push_back({registro.linha, coluna.nome, "coluna desconhecida"});
-            else if (auto& anterior = coluna_do_campo[*coluna.campo]) {
+        if (coluna.campo) {
+            auto& anterior = coluna_do_campo[*coluna.campo];
+            if (anterior) {
                 erros.push_back({registro.linha, coluna.nome,
                                  "coluna repetida (a coluna " + std::to_string(*anterior + 1) +
                                      " já é " + entre_aspas(colunas[*anterior].nome) + ")"});
                 coluna.campo.reset();
+                coluna.repetida = true;
             } else
                 anterior = i;
         }
@@ -241,9 +271,22 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         return planilha;
     }
     const int linha_do_cabecalho = registro.linha;
-    const std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
+    std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
+    // A header that names no field is no header of notes (a file of something
+    // else, or one whose first line is already a note): its rows are refused
+    // as a whole rather than read as notes of nothing, each missing every value.
+    const bool sem_campos = std::none_of(colunas.begin(), colunas.end(), [](const Coluna& c) {
+        return c.campo.has_value() || c.repetida;
+    });
+    if (sem_campos)
+        planilha.erros.push_back(
+            {registro.linha, "cabeçalho",
+             "nenhuma coluna com o nome de um campo da nota; a primeira linha dá os nomes das "
+             "colunas, como Número, Valor e Devedor"});
     recusar_valores_demais(registro, planilha);
     guardar_so_os_primeiros(planilha);
+    if (sem_campos)
+        return planilha;
     if (registro.aspas_abertas) {
         planilha.erros.push_back({registro.linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                   "aspas abertas e nunca fechadas"});
@@ -276,18 +319,22 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         bool algum_valor = false;
         for (std::size_t i = 0; i < registro.campos.size(); ++i) {
             std::string valor = valor_da_celula(registro.campos[i]);
-            algum_valor |= !valor.empty();
-            if (i < colunas.size() && colunas[i].campo)
+            if (i < colunas.size() && colunas[i].campo) {
+                algum_valor |= !valor.empty();
                 nota.*CAMPOS_NOTA[*colunas[i].campo].membro = std::move(valor);
-            else if (!valor.empty() && (i >= colunas.size() || colunas[i].nome.empty()))
-                // A named column that fills nothing was reported at the header.
-                planilha.erros.push_back({linha, nome_para_erro(colunas, i),
-                                          i < colunas.size()
-                                              ? "valor numa coluna sem nome no cabeçalho"
-                                              : "valor além das colunas do cabeçalho"});
+            } else if (i < colunas.size())
+                colunas[i].com_valor |= !valor.empty();
+            else if (!valor.empty())
+                // Past the header a value belongs to no column: most likely a
+                // separator inside a value that was not quoted, which has moved
+                // the row's other values as well.
+                planilha.erros.push_back(
+                    {linha, nome_para_erro(colunas, i), "valor além das colunas do cabeçalho"});
         }
         // A row of blanks only (a spreadsheet's trailing rows, a cell holding
-        // a line break) is no note, as a blank line is none.
+        // a line break) is no note, as a blank line is none; nor is one whose
+        // values are all in ignored columns (a remark, a total): nothing of it
+        // would be on a page.
         if (!algum_valor)
             continue;
         // The fields already in error on this row, which the rules leave be.
@@ -321,6 +368,11 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
             {linha_do_cabecalho, "cabeçalho", "a planilha não tem nenhuma nota"});
     if (!planilha.erros.empty())
         planilha.notas.clear();
+    planilha.colunas_ignoradas = ignoradas(colunas);
+    if (planilha.colunas_ignoradas.size() > ERROS_GUARDADOS) {
+        planilha.colunas_ignoradas_alem = planilha.colunas_ignoradas.size() - ERROS_GUARDADOS;
+        planilha.colunas_ignoradas.resize(ERROS_GUARDADOS);
+    }
     return planilha;
 }
 

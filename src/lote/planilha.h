@@ -30,8 +30,9 @@ inline constexpr const char* MOTIVO_NAO_CABE = "a nota não cabe na folha; encur
 
 // The member of CAMPOS_NOTA that a column name stands for: a field's label
 // without its closing colon ("Número", "CPF/CNPJ Credor", "Vencimento (DD/MM/AAAA)"),
-// or without its format hint as well ("Vencimento", "Valor"). Case, accents,
-// blanks around and the colon itself don't count.
+// or without its format hint as well ("Vencimento", "Valor"), and the titles
+// the register's export gives the number and the debtor's CPF/CNPJ ("Nº",
+// "CPF/CNPJ"). Case, accents, blanks around and the colon itself don't count.
 std::optional<std::size_t> campo_da_coluna(std::string_view nome);
 
 // The errors a reading keeps, the first ones in the file; a file of millions
@@ -56,10 +57,19 @@ struct Planilha {
     // The file has more rows than the reading was allowed: it stopped there,
     // with neither notes nor errors.
     bool notas_demais = false;
+    // The columns whose values no note takes, in file order: each column
+    // whose name is no field's by its name, and each column without a name
+    // that some row holds a value in as "coluna N (sem nome)". The first
+    // ERROS_GUARDADOS of them, and how many more there are.
+    std::vector<std::string> colunas_ignoradas;
+    std::size_t colunas_ignoradas_alem = 0;
 };
 
 // Reads the file's bytes (see decodificar_planilha). The first record names
-// the columns; a missing column leaves its value empty in every note. Dates
+// the columns; a missing column leaves its value empty in every note, and a
+// column of another name, or without one, is ignored (colunas_ignoradas). A
+// field named twice, a value past the header's columns and a header that
+// names no field are errors. A value written as ="017" is its text. Dates
 // must be real dates and come out as DD/MM/AAAA; amounts ("1.234,56",
 // "1234,56", "1234") come out as "1.234,56"; the words are spelled when the
 // column is missing or empty. A valid CPF/CNPJ given as bare characters takes

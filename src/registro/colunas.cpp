@@ -28,7 +28,21 @@ std::string hora_local(const std::string& iso_utc) {
     return quando.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")).toStdString();
 }
 
-std::string celula_csv(std::string texto) {
+// A value made of digits and "-", "/", "." only, with a digit in it: what a
+// spreadsheet opening the file would take for a number or a date, "017"
+// becoming 17 and "1/2" the 1st of February.
+bool parece_numero(std::string_view texto) {
+    return texto.find_first_not_of("0123456789-/.") == std::string_view::npos &&
+           texto.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// `como_texto` for the columns that hold identifiers: one that looks like a
+// number is written as the formula ="017", whose result is the text itself in
+// Calc and Excel alike. Safe only because such a value holds nothing that
+// could end the formula's string; anything else gets the formula guard.
+std::string celula_csv(std::string texto, bool como_texto = false) {
+    if (como_texto && parece_numero(texto))
+        return "\"=\"\"" + texto + "\"\"\"";
     if (!texto.empty() && std::string_view("=+-@\t\r").find(texto[0]) != std::string_view::npos)
         texto.insert(0, "'");
     if (texto.find_first_of(";\"\r\n") == std::string::npos)
@@ -71,14 +85,23 @@ std::string texto_celula(const Linha& linha, Coluna coluna, const Data& hoje) {
     return hora_local(linha.emitida_em);
 }
 
+std::optional<std::string_view> texto_da_formula(std::string_view celula) {
+    if (celula.size() < 3 || !celula.starts_with("=\"") || !celula.ends_with('"'))
+        return std::nullopt;
+    const std::string_view texto = celula.substr(2, celula.size() - 3);
+    if (!parece_numero(texto))
+        return std::nullopt;
+    return texto;
+}
+
 std::string gerar_csv(const std::vector<Linha>& linhas, const Data& hoje) {
     std::string csv = "\xEF\xBB\xBF";
     const auto fim_de_linha = [&] {
         csv.back() = '\r';
         csv += '\n';
     };
-    const auto celula = [&](std::string texto) {
-        csv += celula_csv(std::move(texto));
+    const auto celula = [&](std::string texto, bool como_texto = false) {
+        csv += celula_csv(std::move(texto), como_texto);
         csv += ';';
     };
     for (std::string_view titulo : TITULOS_COLUNAS)
@@ -88,7 +111,8 @@ std::string gerar_csv(const std::vector<Linha>& linhas, const Data& hoje) {
     fim_de_linha();
     for (const Linha& linha : linhas) {
         for (Coluna coluna : COLUNAS)
-            celula(texto_celula(linha, coluna, hoje));
+            celula(texto_celula(linha, coluna, hoje),
+                   coluna == Coluna::Numero || coluna == Coluna::Cadastro);
         celula(formatar_valor(linha.pago));
         const auto resta = em_aberto(linha);
         celula(resta ? formatar_valor(*resta) : std::string());

@@ -7,6 +7,7 @@
 #include "registro/registro.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,14 @@ std::string texto_celula(const Linha& linha, Coluna coluna, const Data& hoje);
 // not an amount left empty), ";"-separated, each line ended by CR LF, in UTF-8
 // after a byte-order mark. A cell with ";", a quote or a line break is quoted;
 // a cell a spreadsheet would take for a formula (starting with "=", "+", "-",
-// "@", a tab or CR) gets a leading apostrophe.
+// "@", a tab or CR) gets a leading apostrophe. A number or a CPF/CNPJ made of
+// digits and "-", "/", "." only, which a spreadsheet would turn into a number
+// or a date ("017" into 17), is written as the formula that gives that text:
+// "=""017""".
 std::string gerar_csv(const std::vector<Linha>& linhas, const Data& hoje);
+
+// The text a cell written as gerar_csv writes a number holds: "017" for the
+// cell ="017". Nothing for any other cell, whatever formula it holds.
+std::optional<std::string_view> texto_da_formula(std::string_view celula);
 
 } // namespace np::registro
