@@ -299,6 +299,60 @@ TEST_F(DialogoCarneTest, editingACell_masked_wordsAndTotalFollow_badDateShownInR
     EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
 }
 
+// A first due date typed in full whose day is not in the calendar is told as
+// such when saving or printing; an unfinished or empty one as before.
+TEST_F(DialogoCarneTest, firstDueDateThatDoesNotExist_saysSo_otherBadOnesAsBefore) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    digitar_em(d->campo_quantidade, "3");
+    struct Caso {
+        const char* primeiro;
+        const char* erro; // null: saved
+    };
+    const Caso casos[] = {
+        {"31/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 31/02/2027 não existe"},
+        {"29/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 29/02/2027 não existe"},
+        {"31/04/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 31/04/2027 não existe"},
+        {"3/2/27", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"29/02/2028", nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.primeiro);
+        dialogos.caixas.clear();
+        dialogos.pedidos_salvar.clear();
+        const fs::path destino = pasta / "c.pdf";
+        dialogos.respostas_salvar = {QString::fromStdString(destino.string())};
+        d->campo_primeiro_vencimento->setText(QString::fromUtf8(caso.primeiro));
+
+        d->botao_salvar->click();
+
+        if (caso.erro != nullptr) {
+            d->botao_imprimir->click();
+            const Caixa caixa{Tipo::erro, "Erro", QString::fromUtf8(caso.erro)};
+            EXPECT_THAT(dialogos.caixas, ElementsAre(caixa, caixa));
+            EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
+            EXPECT_FALSE(fs::exists(destino));
+            EXPECT_TRUE(impressoras.impressos.empty());
+            continue;
+        }
+        EXPECT_THAT(dialogos.caixas,
+                    ElementsAre(Caixa{Tipo::informacao, "Sucesso",
+                                      QString::fromStdString("Carnê salvo em " +
+                                                             destino.string())}));
+        np::teste::LeitorPdf leitor;
+        const auto paginas = leitor.ler_paginas(destino);
+        ASSERT_EQ(paginas.size(), 2u);
+        EXPECT_NE(paginas[0].achar("VENCIMENTO: 29/02/2028"), nullptr);
+        EXPECT_NE(paginas[0].achar("VENCIMENTO: 29/03/2028"), nullptr);
+    }
+}
+
 TEST_F(DialogoCarneTest, amountTooSmall_theLineSaysSoAndSavingShowsTheBox) {
     iniciar();
     preencher_formulario();

@@ -366,6 +366,40 @@ TEST(Conferir, aYearPastTheCalendarOfTheDateCheck_isABadDate) {
     EXPECT_EQ(conferir(tabela, "").erro, DATA_PARCELA_2);
 }
 
+// A first date that does not exist leaves every row without a date: the box
+// names that date, not the first row, unless the rows were dated by hand.
+TEST(Conferir, firstDateThatDoesNotExist_isNamedInsteadOfTheFirstRow) {
+    struct Caso {
+        const char* primeiro;
+        std::optional<std::string> erro;
+    };
+    const Caso casos[] = {
+        {"31/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 31/02/2027 não existe"},
+        {"29/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 29/02/2027 não existe"},
+        {"3/2/27", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"29/02/2028", std::nullopt},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.primeiro);
+        Plano plano = plano_basico();
+        plano.primeiro_vencimento = caso.primeiro;
+        EXPECT_EQ(conferir(montar_tabela(plano), "").erro, caso.erro);
+    }
+
+    Plano plano = plano_basico();
+    plano.primeiro_vencimento = "31/02/2027";
+    Tabela tabela = montar_tabela(plano);
+    tabela.parcelas[0].vencimento = "01/03/2027";
+    tabela.parcelas[1].vencimento = "31/03/2027x";
+    EXPECT_EQ(conferir(tabela, "").erro, DATA_PARCELA_2) << "a row typed by hand is the row's";
+    tabela.parcelas[1].vencimento = "01/04/2027";
+    tabela.parcelas[2].vencimento = "01/05/2027";
+    EXPECT_EQ(conferir(tabela, "").erro, std::nullopt) << "every row dated by hand";
+}
+
 TEST(PerguntaVenceAntes, namesTheInstallment) {
     EXPECT_EQ(pergunta_vence_antes(1),
               "A parcela 1 vence antes da data de emissão.\nContinuar mesmo assim?");

@@ -221,6 +221,7 @@ parcelas::Plano DialogoCarne::plano() const {
 parcelas::Tabela DialogoCarne::tabela() const {
     parcelas::Tabela tabela;
     tabela.erro_valor = erro_valor_;
+    tabela.erro_vencimento = erro_vencimento_;
     auto texto = [this](int linha, int col) {
         const QTableWidgetItem* item = tabela_parcelas->item(linha, col);
         return item ? utf8(item->text()) : std::string{};
@@ -252,6 +253,7 @@ void DialogoCarne::focar_vencimento(int k) {
 void DialogoCarne::recalcular() {
     const parcelas::Tabela tabela = parcelas::montar_tabela(plano());
     erro_valor_ = tabela.erro_valor;
+    erro_vencimento_ = tabela.erro_vencimento;
     preenchendo_ = true;
     tabela_parcelas->setRowCount(static_cast<int>(tabela.parcelas.size()));
     for (int linha = 0; linha < tabela_parcelas->rowCount(); ++linha) {

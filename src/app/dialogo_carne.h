@@ -64,6 +64,7 @@ class DialogoCarne : public DialogoSemTeclas {
 
     std::string numero_;
     std::optional<std::string> erro_valor_;
+    std::optional<std::string> erro_vencimento_;
     bool preenchendo_ = false;
 };
 

@@ -12,6 +12,8 @@ namespace np::parcelas {
 namespace {
 
 const std::string USE_O_FORMATO = "\nUse o formato DD/MM/AAAA";
+// The dialog's label of the first due date, as the form's dates are named.
+const std::string ROTULO_PRIMEIRO_VENCIMENTO = "Primeiro vencimento (DD/MM/AAAA):";
 
 std::string parcelas_em_texto(int quantidade) {
     return std::to_string(quantidade) + (quantidade == 1 ? " parcela" : " parcelas");
@@ -119,6 +121,9 @@ Tabela montar_tabela(const Plano& plano) {
     const int quantidade = std::clamp(plano.quantidade, QUANTIDADE_MINIMA, QUANTIDADE_MAXIMA);
     Tabela tabela;
     const std::optional<Data> primeiro = ler_data(plano.primeiro_vencimento);
+    if (data_inexistente(plano.primeiro_vencimento))
+        tabela.erro_vencimento = "Data inválida: " + ROTULO_PRIMEIRO_VENCIMENTO + "\n" +
+                                 motivo_data_invalida(plano.primeiro_vencimento);
     auto valores = valores_do_plano(plano, quantidade);
     if (auto* erro = std::get_if<std::string>(&valores))
         tabela.erro_valor = *erro;
@@ -168,6 +173,8 @@ Conferencia conferir(const Tabela& tabela, std::string_view emissao) {
     std::vector<Data> vencimentos;
     for (const Parcela& parcela : tabela.parcelas) {
         const auto vencimento = ler_data(parcela.vencimento);
+        if (!vencimento && parcela.vencimento.empty() && tabela.erro_vencimento)
+            return {tabela.erro_vencimento, std::nullopt};
         if (!vencimento)
             return {"Data inválida: parcela " + std::to_string(parcela.indice) + USE_O_FORMATO,
                     std::nullopt};

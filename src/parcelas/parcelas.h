@@ -65,6 +65,10 @@ struct Tabela {
     // Why the amounts can't be filled in, in words for the user; unset when
     // they are.
     std::optional<std::string> erro_valor;
+    // Why the rows have no due dates when the first one is a date that does
+    // not exist ("31/02/2027"), in words for the user; unset otherwise (an
+    // empty or unfinished first date is told as any row without a date).
+    std::optional<std::string> erro_vencimento;
 };
 
 // The rows for a plan: one per installment, even when the first date or the
@@ -91,7 +95,8 @@ struct Conferencia {
 
 // In order: an amount that can't be shared out; the issue date, which may be
 // empty as on a single note; each due date, which may not, since an
-// installment without one would be payable on sight; each amount, at least
+// installment without one would be payable on sight (a row left without one
+// by a first date that does not exist is told as that date); each amount, at least
 // R$ 0,01; then the first installment due before the issue date.
 Conferencia conferir(const Tabela& tabela, std::string_view emissao);
 
