@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -351,6 +352,48 @@ TEST_F(DialogoCarneTest, firstDueDateThatDoesNotExist_saysSo_otherBadOnesAsBefor
         EXPECT_NE(paginas[0].achar("VENCIMENTO: 29/02/2028"), nullptr);
         EXPECT_NE(paginas[0].achar("VENCIMENTO: 29/03/2028"), nullptr);
     }
+}
+
+// At the largest count the numbers grow to "017-001/120", and a large amount
+// to many digits: each column is at least as wide as its longest text, with
+// the margins a cell keeps around it, so that none is cut.
+TEST_F(DialogoCarneTest, at120Installments_theColumnsHoldTheirWholeTexts) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    digitar_em(d->campo_quantidade, "120");
+    digitar_em(d->campo_valor, "999999999999999999");
+    processar_eventos();
+    QTableWidget* tabela = d->tabela_parcelas;
+    ASSERT_EQ(tabela->rowCount(), 120);
+    EXPECT_EQ(celula(d, 0, DialogoCarne::ColNumero), QStringLiteral("017-001/120"));
+    EXPECT_EQ(celula(d, 119, DialogoCarne::ColValor), QStringLiteral("83.333.333.333.333,72"));
+
+    const QFontMetrics metricas(tabela->font());
+    const int margens =
+        2 * (tabela->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabela) + 1);
+    for (const int coluna :
+         {DialogoCarne::ColNumero, DialogoCarne::ColVencimento, DialogoCarne::ColValor}) {
+        int mais_longo = 0;
+        QString texto;
+        for (int linha = 0; linha < tabela->rowCount(); ++linha) {
+            const int largura = metricas.horizontalAdvance(celula(d, linha, coluna));
+            if (largura > mais_longo) {
+                mais_longo = largura;
+                texto = celula(d, linha, coluna);
+            }
+        }
+        EXPECT_GE(tabela->columnWidth(coluna), mais_longo + margens) << texto.toStdString();
+    }
+
+    // An amount edited longer by hand widens its column too.
+    digitar_em(d->campo_quantidade, "2");
+    digitar_em(d->campo_valor, "10000");
+    ASSERT_EQ(celula(d, 0, DialogoCarne::ColValor), QStringLiteral("50,00"));
+    ASSERT_NO_FATAL_FAILURE(editar(d, 0, DialogoCarne::ColValor, "999999999999999999"));
+    EXPECT_GE(tabela->columnWidth(DialogoCarne::ColValor),
+              metricas.horizontalAdvance(QStringLiteral("9.999.999.999.999.999,99")) + margens);
 }
 
 TEST_F(DialogoCarneTest, amountTooSmall_theLineSaysSoAndSavingShowsTheBox) {

@@ -203,7 +203,6 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
                      [this](int linha, int col) { celula_editada(linha, col); });
 
     recalcular();
-    tabela_parcelas->resizeColumnsToContents();
 }
 
 parcelas::Plano DialogoCarne::plano() const {
@@ -278,6 +277,10 @@ void DialogoCarne::recalcular() {
         marcar(linha);
     }
     preenchendo_ = false;
+    // A new count or amount can lengthen every number, date and amount; the
+    // words stretch to the dialog's edge.
+    for (const Coluna col : {ColParcela, ColNumero, ColVencimento, ColValor})
+        ajustar_coluna(col);
     atualizar_total();
 }
 
@@ -292,7 +295,13 @@ void DialogoCarne::celula_editada(int linha, int coluna) {
     }
     marcar(linha);
     preenchendo_ = false;
+    ajustar_coluna(coluna);
     atualizar_total();
+}
+
+void DialogoCarne::ajustar_coluna(int coluna) {
+    if (coluna != ColExtenso)
+        tabela_parcelas->resizeColumnToContents(coluna);
 }
 
 // A due date or an amount that would stop the writing shows in red.

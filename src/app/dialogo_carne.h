@@ -61,6 +61,8 @@ class DialogoCarne : public DialogoSemTeclas {
     void celula_editada(int linha, int coluna);
     void marcar(int linha);
     void atualizar_total();
+    // Wide enough for what the column holds now, so that no cell is cut.
+    void ajustar_coluna(int coluna);
 
     std::string numero_;
     std::optional<std::string> erro_valor_;
