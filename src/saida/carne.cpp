@@ -111,12 +111,16 @@ bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialog
                                focar);
 }
 
+QString nome_de_arquivo_do_carne(const Nota& base) {
+    return nome_de_arquivo(QStringLiteral("Carnê"), base);
+}
+
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           comum::Dialogos& dialogos) {
     if (!conferir_carne(carne, Emissao::Salvar, dialogos, contexto))
         return;
-    const QString escolhido =
-        dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString escolhido = dialogos.salvar_arquivo(
+        QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), nome_de_arquivo_do_carne(carne.base));
     if (escolhido.isEmpty())
         return;
     CarneComposto composto;

@@ -6,6 +6,8 @@
 #include "regras/nota.h"
 #include "regras/pix.h"
 
+#include <QString>
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -84,6 +86,10 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
 // go on.
 bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
                     ContextoCarne& contexto);
+
+// The name the save dialog proposes: "Carnê {Número} - {Devedor}.pdf", made
+// safe for a file name as a single note's is.
+QString nome_de_arquivo_do_carne(const Nota& base);
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           comum::Dialogos& dialogos);
