@@ -86,6 +86,7 @@ Carne carne_de(const std::string& valor, int quantidade, const std::string& prim
     carne.base.devedor = "Cliente Exemplo";
     carne.base.cpf_devedor = "529.982.247-25";
     carne.tabela = np::parcelas::montar_tabela(plano);
+    carne.plano = plano;
     return carne;
 }
 
@@ -205,6 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "Sem eles, as notas podem não ter validade "
                                                  "como notas promissórias.\n") +
                                    verbo + " mesmo assim?"}};
+                       }},
+            // The rows, just edited, are asked about before the form's values.
+            CasoParada{"somaDiferenteDoPlano_respostaNao",
+                       [](Carne& c, auto& d) {
+                           c.base.credor = "";
+                           c.tabela.parcelas[1].valor = "43,33";
+                           d.respostas_perguntas.push_back(false);
+                       },
+                       [](const char* verbo) {
+                           return std::vector<Caixa>{{Tipo::pergunta, "Aviso",
+                               QString::fromUtf8("A soma das parcelas (R$ 110,00) é diferente "
+                                                 "do valor informado (R$ 100,00): R$ 10,00 a "
+                                                 "mais.\n") + verbo + " mesmo assim?"}};
                        }},
             CasoParada{"venceAntesSim_depoisCnpjDoCredorNao",
                        [](Carne& c, auto& d) {

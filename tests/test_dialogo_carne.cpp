@@ -396,6 +396,70 @@ TEST_F(DialogoCarneTest, at120Installments_theColumnsHoldTheirWholeTexts) {
               metricas.horizontalAdvance(QStringLiteral("9.999.999.999.999.999,99")) + margens);
 }
 
+// Rows edited to add up to other than "Valor (R$):" show by how much beside
+// the total, and the set is not written before the user agrees.
+TEST_F(DialogoCarneTest, editedAmountsThatNoLongerAddUp_showTheDifferenceAndAskBeforeSaving) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    digitar_em(d->campo_quantidade, "3");
+    digitar_em(d->campo_valor, "10000");
+    EXPECT_FALSE(d->rotulo_diferenca->isVisible());
+
+    struct Edicao {
+        const char* teclas;
+        const char* total;
+        const char* diferenca; // empty: the label is hidden
+    };
+    const Edicao edicoes[] = {
+        {"4333", "Total: R$ 110,00", "Diferença: R$ 10,00 a mais"},
+        {"2333", "Total: R$ 90,00", "Diferença: R$ 10,00 a menos"},
+        {"3333", "Total: R$ 100,00", ""},
+        {"4333", "Total: R$ 110,00", "Diferença: R$ 10,00 a mais"},
+    };
+    for (const Edicao& edicao : edicoes) {
+        SCOPED_TRACE(edicao.teclas);
+        ASSERT_NO_FATAL_FAILURE(editar(d, 1, DialogoCarne::ColValor, edicao.teclas));
+        EXPECT_EQ(d->rotulo_total->text(), QString::fromUtf8(edicao.total));
+        EXPECT_EQ(d->rotulo_diferenca->text(), QString::fromUtf8(edicao.diferenca));
+        EXPECT_EQ(d->rotulo_diferenca->isVisible(), *edicao.diferenca != '\0');
+    }
+
+    // "Não": nothing is written and the dialog keeps everything typed.
+    const fs::path destino = pasta / "c.pdf";
+    dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
+    dialogos.respostas_perguntas = {false};
+    d->botao_salvar->click();
+    const Caixa pergunta{Tipo::pergunta, "Aviso",
+                         QString::fromUtf8("A soma das parcelas (R$ 110,00) é diferente do valor "
+                                           "informado (R$ 100,00): R$ 10,00 a mais.\n"
+                                           "Salvar mesmo assim?")};
+    EXPECT_THAT(dialogos.caixas, ElementsAre(pergunta));
+    EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
+    EXPECT_FALSE(fs::exists(destino));
+    EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(celula(d, 1, DialogoCarne::ColValor), QStringLiteral("43,33"));
+    EXPECT_EQ(d->campo_valor->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(d->campo_quantidade->value(), 3);
+
+    // "Sim": the set is written as edited.
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true};
+    d->botao_salvar->click();
+    EXPECT_THAT(
+        dialogos.caixas,
+        ElementsAre(pergunta, Caixa{Tipo::informacao, "Sucesso",
+                                    QString::fromStdString("Carnê salvo em " + destino.string())}));
+    np::teste::LeitorPdf leitor;
+    const auto paginas = leitor.ler_paginas(destino);
+    ASSERT_EQ(paginas.size(), 2u);
+    EXPECT_NE(paginas[0].achar("VALOR: R$ 33,33"), nullptr);
+    EXPECT_NE(paginas[0].achar("VALOR: R$ 43,33"), nullptr);
+    EXPECT_NE(paginas[1].achar("VALOR: R$ 33,34"), nullptr);
+}
+
 TEST_F(DialogoCarneTest, amountTooSmall_theLineSaysSoAndSavingShowsTheBox) {
     iniciar();
     preencher_formulario();

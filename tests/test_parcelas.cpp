@@ -400,6 +400,67 @@ TEST(Conferir, firstDateThatDoesNotExist_isNamedInsteadOfTheFirstRow) {
     EXPECT_EQ(conferir(tabela, "").erro, std::nullopt) << "every row dated by hand";
 }
 
+// Rows edited to add up to other than the plan: the line beside the total,
+// and the question before the set leaves, which names both sums.
+TEST(Diferenca, betweenTheEditedRowsAndThePlan) {
+    struct Caso {
+        const char* nome;
+        ModoValor modo;
+        int parcela;             // 0: none edited
+        const char* valor;       // the edited row's amount
+        const char* valor_plano; // null: as the table was made from
+        std::string texto;
+        std::optional<std::string> pergunta;
+    };
+    const std::string SALVAR = "\nSalvar mesmo assim?";
+    const Caso casos[] = {
+        {"semEdicao", ModoValor::TotalDividido, 0, nullptr, nullptr, "", std::nullopt},
+        {"editadaSemMudarASoma", ModoValor::TotalDividido, 1, "33,33", nullptr, "", std::nullopt},
+        {"aMais", ModoValor::TotalDividido, 2, "43,33", nullptr, "Diferença: R$ 10,00 a mais",
+         "A soma das parcelas (R$ 110,00) é diferente do valor informado (R$ 100,00): "
+         "R$ 10,00 a mais." +
+             SALVAR},
+        {"umCentavoAMenos", ModoValor::TotalDividido, 3, "33,33", nullptr,
+         "Diferença: R$ 0,01 a menos",
+         "A soma das parcelas (R$ 99,99) é diferente do valor informado (R$ 100,00): "
+         "R$ 0,01 a menos." +
+             SALVAR},
+        {"valorDeCadaParcela", ModoValor::ValorDeCadaParcela, 1, "90,00", nullptr,
+         "Diferença: R$ 10,00 a menos",
+         "A soma das parcelas (R$ 290,00) é diferente de 3 parcelas de R$ 100,00 (R$ 300,00): "
+         "R$ 10,00 a menos." +
+             SALVAR},
+        {"milhares", ModoValor::TotalDividido, 1, "1.033,33", nullptr,
+         "Diferença: R$ 1.000,00 a mais",
+         "A soma das parcelas (R$ 1.100,00) é diferente do valor informado (R$ 100,00): "
+         "R$ 1.000,00 a mais." +
+             SALVAR},
+        // Nothing to compare: the total line already says what is wrong.
+        {"linhaSemValor", ModoValor::TotalDividido, 2, "", nullptr, "", std::nullopt},
+        {"planoSemValor", ModoValor::TotalDividido, 2, "43,33", "", "", std::nullopt},
+        {"planoQueNaoSeDivide", ModoValor::TotalDividido, 2, "43,33", "0,02", "", std::nullopt},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Plano plano = plano_basico();
+        plano.modo = caso.modo;
+        Tabela tabela = montar_tabela(plano);
+        if (caso.parcela > 0)
+            tabela.parcelas[static_cast<std::size_t>(caso.parcela - 1)].valor = caso.valor;
+        if (caso.valor_plano)
+            plano.valor = caso.valor_plano;
+        EXPECT_EQ(texto_diferenca(tabela, plano), caso.texto);
+        EXPECT_EQ(pergunta_diferenca(tabela, plano, np::Emissao::Salvar), caso.pergunta);
+    }
+
+    Plano plano = plano_basico();
+    Tabela tabela = montar_tabela(plano);
+    tabela.parcelas[0].valor = "43,33";
+    EXPECT_EQ(pergunta_diferenca(tabela, plano, np::Emissao::Imprimir),
+              "A soma das parcelas (R$ 110,00) é diferente do valor informado (R$ 100,00): "
+              "R$ 10,00 a mais.\nImprimir mesmo assim?");
+}
+
 TEST(PerguntaVenceAntes, namesTheInstallment) {
     EXPECT_EQ(pergunta_vence_antes(1),
               "A parcela 1 vence antes da data de emissão.\nContinuar mesmo assim?");

@@ -152,9 +152,18 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     tabela_parcelas->setTabKeyNavigation(false);
     coluna->addWidget(tabela_parcelas, 1);
 
+    auto* linha_total = new QHBoxLayout;
+    linha_total->setSpacing(20);
     rotulo_total = new QLabel(this);
     rotulo_total->setFont(arial(11, true));
-    coluna->addWidget(rotulo_total);
+    linha_total->addWidget(rotulo_total);
+    rotulo_diferenca = new QLabel(this);
+    rotulo_diferenca->setFont(arial(11, true));
+    rotulo_diferenca->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    rotulo_diferenca->hide();
+    linha_total->addWidget(rotulo_diferenca);
+    linha_total->addStretch(1);
+    coluna->addLayout(linha_total);
 
     auto* botoes = new QHBoxLayout;
     botoes->setSpacing(15);
@@ -187,6 +196,7 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     seletor_por_folha->setObjectName(QStringLiteral("seletor_por_folha"));
     tabela_parcelas->setObjectName(QStringLiteral("tabela_parcelas"));
     rotulo_total->setObjectName(QStringLiteral("rotulo_total"));
+    rotulo_diferenca->setObjectName(QStringLiteral("rotulo_diferenca"));
     botao_salvar->setObjectName(QStringLiteral("botao_salvar"));
     botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
 
@@ -318,7 +328,11 @@ void DialogoCarne::marcar(int linha) {
 }
 
 void DialogoCarne::atualizar_total() {
-    rotulo_total->setText(qs(parcelas::texto_total(tabela())));
+    const parcelas::Tabela atual = tabela();
+    rotulo_total->setText(qs(parcelas::texto_total(atual)));
+    const std::string diferenca = parcelas::texto_diferenca(atual, plano());
+    rotulo_diferenca->setText(qs(diferenca));
+    rotulo_diferenca->setVisible(!diferenca.empty());
 }
 
 } // namespace np

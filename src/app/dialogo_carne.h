@@ -51,6 +51,9 @@ class DialogoCarne : public DialogoSemTeclas {
     QComboBox* seletor_por_folha = nullptr;
     QTableWidget* tabela_parcelas = nullptr;
     QLabel* rotulo_total = nullptr;
+    // Beside the total: how far the edited rows are from the plan's amount;
+    // hidden when they agree.
+    QLabel* rotulo_diferenca = nullptr;
     QPushButton* botao_salvar = nullptr;
     QPushButton* botao_imprimir = nullptr;
 

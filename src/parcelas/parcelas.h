@@ -5,6 +5,7 @@
 // texts, dates and whole centavos, so the window, the command line and the
 // register compute a set the same way.
 
+#include "regras/conferencia.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/nota.h"
@@ -83,6 +84,25 @@ std::string extenso_de(std::string_view valor);
 // The line under the table: "Total: R$ 1.234,56", or what keeps the sum from
 // being made.
 std::string texto_total(const Tabela& tabela);
+
+// What the plan's rows add up to before any edit: the amount typed, or that
+// amount once for each installment; nullopt when it can't be shared out.
+std::optional<Centavos> total_do_plano(const Plano& plano);
+
+// The sum of the rows as edited; nullopt when a row holds no amount or the
+// sum passes the largest amount.
+std::optional<Centavos> soma_das_parcelas(const Tabela& tabela);
+
+// Beside the total, when an edited row made the rows add up to other than
+// the plan: "Diferença: R$ 10,00 a mais" (or "a menos"). Empty when they
+// agree or either sum can't be made.
+std::string texto_diferenca(const Tabela& tabela, const Plano& plano);
+
+// The question before such a set leaves, naming both sums and the
+// difference and ending as every question before writing does; unset when
+// the sums agree or either can't be made.
+std::optional<std::string> pergunta_diferenca(const Tabela& tabela, const Plano& plano,
+                                              Emissao emissao);
 
 // The outcome of checking a table before anything is written.
 struct Conferencia {
