@@ -86,6 +86,7 @@ Carne carne_de(const std::string& valor, int quantidade, const std::string& prim
     carne.base.devedor = "Cliente Exemplo";
     carne.base.cpf_devedor = "529.982.247-25";
     carne.tabela = np::parcelas::montar_tabela(plano);
+    carne.plano = plano;
     return carne;
 }
 
@@ -206,6 +207,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "como notas promissórias.\n") +
                                    verbo + " mesmo assim?"}};
                        }},
+            // The rows, just edited, are asked about before the form's values.
+            CasoParada{"somaDiferenteDoPlano_respostaNao",
+                       [](Carne& c, auto& d) {
+                           c.base.credor = "";
+                           c.tabela.parcelas[1].valor = "43,33";
+                           d.respostas_perguntas.push_back(false);
+                       },
+                       [](const char* verbo) {
+                           return std::vector<Caixa>{{Tipo::pergunta, "Aviso",
+                               QString::fromUtf8("A soma das parcelas (R$ 110,00) é diferente "
+                                                 "do valor informado (R$ 100,00): R$ 10,00 a "
+                                                 "mais.\n") + verbo + " mesmo assim?"}};
+                       }},
             CasoParada{"venceAntesSim_depoisCnpjDoCredorNao",
                        [](Carne& c, auto& d) {
                            c.base.emissao = "01/02/2026";
@@ -286,7 +300,8 @@ TEST_F(CarneAcoes, save_writesTheWholeSetThenTheDataThenSaysSo) {
     salvar();
 
     EXPECT_EQ(dialogos.pedidos_salvar,
-              (std::vector<DialogosFalsos::PedidoArquivo>{{"pdf", "PDF (*.pdf)"}}));
+              (std::vector<DialogosFalsos::PedidoArquivo>{
+                  {"pdf", "PDF (*.pdf)", QString::fromUtf8("Carnê 017 - Cliente Exemplo.pdf")}}));
     EXPECT_EQ(janela.chamadas, Chamadas{"salvar_dados"});
     EXPECT_TRUE(janela.carne_existia_ao_salvar_dados);
     EXPECT_TRUE(dados_gravados());
@@ -295,6 +310,36 @@ TEST_F(CarneAcoes, save_writesTheWholeSetThenTheDataThenSaysSo) {
     const auto paginas = leitor.ler_paginas(escolhido);
     ASSERT_EQ(paginas.size(), 2u);
     EXPECT_NE(paginas[1].achar("NOTA PROMISSÓRIA Nº 017-03/03"), nullptr);
+}
+
+// The save dialog proposes the set's name from the form's number and debtor,
+// made safe for a file name as a single note's is: no separator survives, so
+// the name can't lead the dialog to another folder.
+TEST_F(CarneAcoes, save_proposesTheSetsNameMadeSafeForAFileName) {
+    struct Caso {
+        const char* numero;
+        const char* devedor;
+        const char* nome;
+    };
+    const Caso casos[] = {
+        {"017", "Cliente Exemplo", "Carnê 017 - Cliente Exemplo.pdf"},
+        {"017/2026", "José: Silva", "Carnê 017-2026 - José- Silva.pdf"},
+        {"../../x", "../../x", "Carnê ..-..-x - ..-..-x.pdf"},
+        {"..\\..\\x", "A*B?\"C\" <D>|E.", "Carnê ..-..-x - ABC DE.pdf"},
+        {"", "Ana", "Carnê - Ana.pdf"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        carne.base.numero = caso.numero;
+        carne.base.devedor = caso.devedor;
+        dialogos.pedidos_salvar.clear();
+        salvar(); // cancelled: nothing is written
+        EXPECT_EQ(dialogos.pedidos_salvar,
+                  (std::vector<DialogosFalsos::PedidoArquivo>{
+                      {"pdf", "PDF (*.pdf)", QString::fromUtf8(caso.nome)}}));
+    }
+    EXPECT_THAT(dialogos.caixas, IsEmpty());
+    EXPECT_FALSE(dados_gravados());
 }
 
 TEST_F(CarneAcoes, dueBeforeIssue_answeredSim_goesOnAndIsAskedOnce) {

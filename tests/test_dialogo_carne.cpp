@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -297,6 +298,166 @@ TEST_F(DialogoCarneTest, editingACell_masked_wordsAndTotalFollow_badDateShownInR
                     Tipo::erro, "Erro",
                     QString::fromUtf8("Data inválida: parcela 3\nUse o formato DD/MM/AAAA")}));
     EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
+}
+
+// A first due date typed in full whose day is not in the calendar is told as
+// such when saving or printing; an unfinished or empty one as before.
+TEST_F(DialogoCarneTest, firstDueDateThatDoesNotExist_saysSo_otherBadOnesAsBefore) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    digitar_em(d->campo_quantidade, "3");
+    struct Caso {
+        const char* primeiro;
+        const char* erro; // null: saved
+    };
+    const Caso casos[] = {
+        {"31/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 31/02/2027 não existe"},
+        {"29/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 29/02/2027 não existe"},
+        {"31/04/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 31/04/2027 não existe"},
+        {"3/2/27", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"29/02/2028", nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.primeiro);
+        dialogos.caixas.clear();
+        dialogos.pedidos_salvar.clear();
+        const fs::path destino = pasta / "c.pdf";
+        dialogos.respostas_salvar = {QString::fromStdString(destino.string())};
+        d->campo_primeiro_vencimento->setText(QString::fromUtf8(caso.primeiro));
+
+        d->botao_salvar->click();
+
+        if (caso.erro != nullptr) {
+            d->botao_imprimir->click();
+            const Caixa caixa{Tipo::erro, "Erro", QString::fromUtf8(caso.erro)};
+            EXPECT_THAT(dialogos.caixas, ElementsAre(caixa, caixa));
+            EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
+            EXPECT_FALSE(fs::exists(destino));
+            EXPECT_TRUE(impressoras.impressos.empty());
+            continue;
+        }
+        EXPECT_THAT(dialogos.caixas,
+                    ElementsAre(Caixa{Tipo::informacao, "Sucesso",
+                                      QString::fromStdString("Carnê salvo em " +
+                                                             destino.string())}));
+        np::teste::LeitorPdf leitor;
+        const auto paginas = leitor.ler_paginas(destino);
+        ASSERT_EQ(paginas.size(), 2u);
+        EXPECT_NE(paginas[0].achar("VENCIMENTO: 29/02/2028"), nullptr);
+        EXPECT_NE(paginas[0].achar("VENCIMENTO: 29/03/2028"), nullptr);
+    }
+}
+
+// At the largest count the numbers grow to "017-001/120", and a large amount
+// to many digits: each column is at least as wide as its longest text, with
+// the margins a cell keeps around it, so that none is cut.
+TEST_F(DialogoCarneTest, at120Installments_theColumnsHoldTheirWholeTexts) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    digitar_em(d->campo_quantidade, "120");
+    digitar_em(d->campo_valor, "999999999999999999");
+    processar_eventos();
+    QTableWidget* tabela = d->tabela_parcelas;
+    ASSERT_EQ(tabela->rowCount(), 120);
+    EXPECT_EQ(celula(d, 0, DialogoCarne::ColNumero), QStringLiteral("017-001/120"));
+    EXPECT_EQ(celula(d, 119, DialogoCarne::ColValor), QStringLiteral("83.333.333.333.333,72"));
+
+    const QFontMetrics metricas(tabela->font());
+    const int margens =
+        2 * (tabela->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabela) + 1);
+    for (const int coluna :
+         {DialogoCarne::ColNumero, DialogoCarne::ColVencimento, DialogoCarne::ColValor}) {
+        int mais_longo = 0;
+        QString texto;
+        for (int linha = 0; linha < tabela->rowCount(); ++linha) {
+            const int largura = metricas.horizontalAdvance(celula(d, linha, coluna));
+            if (largura > mais_longo) {
+                mais_longo = largura;
+                texto = celula(d, linha, coluna);
+            }
+        }
+        EXPECT_GE(tabela->columnWidth(coluna), mais_longo + margens) << texto.toStdString();
+    }
+
+    // An amount edited longer by hand widens its column too.
+    digitar_em(d->campo_quantidade, "2");
+    digitar_em(d->campo_valor, "10000");
+    ASSERT_EQ(celula(d, 0, DialogoCarne::ColValor), QStringLiteral("50,00"));
+    ASSERT_NO_FATAL_FAILURE(editar(d, 0, DialogoCarne::ColValor, "999999999999999999"));
+    EXPECT_GE(tabela->columnWidth(DialogoCarne::ColValor),
+              metricas.horizontalAdvance(QStringLiteral("9.999.999.999.999.999,99")) + margens);
+}
+
+// Rows edited to add up to other than "Valor (R$):" show by how much beside
+// the total, and the set is not written before the user agrees.
+TEST_F(DialogoCarneTest, editedAmountsThatNoLongerAddUp_showTheDifferenceAndAskBeforeSaving) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    digitar_em(d->campo_quantidade, "3");
+    digitar_em(d->campo_valor, "10000");
+    EXPECT_FALSE(d->rotulo_diferenca->isVisible());
+
+    struct Edicao {
+        const char* teclas;
+        const char* total;
+        const char* diferenca; // empty: the label is hidden
+    };
+    const Edicao edicoes[] = {
+        {"4333", "Total: R$ 110,00", "Diferença: R$ 10,00 a mais"},
+        {"2333", "Total: R$ 90,00", "Diferença: R$ 10,00 a menos"},
+        {"3333", "Total: R$ 100,00", ""},
+        {"4333", "Total: R$ 110,00", "Diferença: R$ 10,00 a mais"},
+    };
+    for (const Edicao& edicao : edicoes) {
+        SCOPED_TRACE(edicao.teclas);
+        ASSERT_NO_FATAL_FAILURE(editar(d, 1, DialogoCarne::ColValor, edicao.teclas));
+        EXPECT_EQ(d->rotulo_total->text(), QString::fromUtf8(edicao.total));
+        EXPECT_EQ(d->rotulo_diferenca->text(), QString::fromUtf8(edicao.diferenca));
+        EXPECT_EQ(d->rotulo_diferenca->isVisible(), *edicao.diferenca != '\0');
+    }
+
+    // "Não": nothing is written and the dialog keeps everything typed.
+    const fs::path destino = pasta / "c.pdf";
+    dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
+    dialogos.respostas_perguntas = {false};
+    d->botao_salvar->click();
+    const Caixa pergunta{Tipo::pergunta, "Aviso",
+                         QString::fromUtf8("A soma das parcelas (R$ 110,00) é diferente do valor "
+                                           "informado (R$ 100,00): R$ 10,00 a mais.\n"
+                                           "Salvar mesmo assim?")};
+    EXPECT_THAT(dialogos.caixas, ElementsAre(pergunta));
+    EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
+    EXPECT_FALSE(fs::exists(destino));
+    EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(celula(d, 1, DialogoCarne::ColValor), QStringLiteral("43,33"));
+    EXPECT_EQ(d->campo_valor->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(d->campo_quantidade->value(), 3);
+
+    // "Sim": the set is written as edited.
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true};
+    d->botao_salvar->click();
+    EXPECT_THAT(
+        dialogos.caixas,
+        ElementsAre(pergunta, Caixa{Tipo::informacao, "Sucesso",
+                                    QString::fromStdString("Carnê salvo em " + destino.string())}));
+    np::teste::LeitorPdf leitor;
+    const auto paginas = leitor.ler_paginas(destino);
+    ASSERT_EQ(paginas.size(), 2u);
+    EXPECT_NE(paginas[0].achar("VALOR: R$ 33,33"), nullptr);
+    EXPECT_NE(paginas[0].achar("VALOR: R$ 43,33"), nullptr);
+    EXPECT_NE(paginas[1].achar("VALOR: R$ 33,34"), nullptr);
 }
 
 TEST_F(DialogoCarneTest, amountTooSmall_theLineSaysSoAndSavingShowsTheBox) {

@@ -59,6 +59,27 @@ TEST(LerData, sameRuleAsTheDateCheck) {
     EXPECT_EQ(np::data_iso({2026, 5, 1}), "2026-05-01");
 }
 
+// A date typed in full whose day is not in the calendar is told apart from
+// one not yet in the form's shape, so that the person is told which it is.
+TEST(DataInexistente, onlyAFullDateTheCalendarLacks) {
+    struct Caso {
+        const char* texto;
+        bool inexistente;
+    };
+    const Caso casos[] = {
+        {"31/02/2027", true},  {"29/02/2027", true},  {"31/04/2027", true},
+        {"00/01/2026", true},  {"10/13/2026", true},  {"1/0/2026", true},
+        {"10/05/0000", true},  {"29/02/2028", false}, {"1/2/2026", false},
+        {"3/2/27", false},     {"", false},           {"31/02/20270", false},
+        {"31-02-2027", false}, {" 31/02/2027", false}, {"31/02/2027 ", false},
+    };
+    for (const Caso& caso : casos)
+        EXPECT_EQ(np::data_inexistente(caso.texto), caso.inexistente) << caso.texto;
+    EXPECT_EQ(np::motivo_data_invalida("31/02/2027"), "A data 31/02/2027 não existe");
+    EXPECT_EQ(np::motivo_data_invalida("3/2/27"), "Use o formato DD/MM/AAAA");
+    EXPECT_EQ(np::motivo_data_invalida(""), "Use o formato DD/MM/AAAA");
+}
+
 TEST(SomarMeses, sameDayOrTheLastDayOfAShortMonth) {
     EXPECT_EQ(np::somar_meses({2026, 1, 31}, 1), (Data{2026, 2, 28}));
     EXPECT_EQ(np::somar_meses({2028, 1, 31}, 1), (Data{2028, 2, 29}));

@@ -366,6 +366,101 @@ TEST(Conferir, aYearPastTheCalendarOfTheDateCheck_isABadDate) {
     EXPECT_EQ(conferir(tabela, "").erro, DATA_PARCELA_2);
 }
 
+// A first date that does not exist leaves every row without a date: the box
+// names that date, not the first row, unless the rows were dated by hand.
+TEST(Conferir, firstDateThatDoesNotExist_isNamedInsteadOfTheFirstRow) {
+    struct Caso {
+        const char* primeiro;
+        std::optional<std::string> erro;
+    };
+    const Caso casos[] = {
+        {"31/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 31/02/2027 não existe"},
+        {"29/02/2027",
+         "Data inválida: Primeiro vencimento (DD/MM/AAAA):\nA data 29/02/2027 não existe"},
+        {"3/2/27", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"", "Data inválida: parcela 1\nUse o formato DD/MM/AAAA"},
+        {"29/02/2028", std::nullopt},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.primeiro);
+        Plano plano = plano_basico();
+        plano.primeiro_vencimento = caso.primeiro;
+        EXPECT_EQ(conferir(montar_tabela(plano), "").erro, caso.erro);
+    }
+
+    Plano plano = plano_basico();
+    plano.primeiro_vencimento = "31/02/2027";
+    Tabela tabela = montar_tabela(plano);
+    tabela.parcelas[0].vencimento = "01/03/2027";
+    tabela.parcelas[1].vencimento = "31/03/2027x";
+    EXPECT_EQ(conferir(tabela, "").erro, DATA_PARCELA_2) << "a row typed by hand is the row's";
+    tabela.parcelas[1].vencimento = "01/04/2027";
+    tabela.parcelas[2].vencimento = "01/05/2027";
+    EXPECT_EQ(conferir(tabela, "").erro, std::nullopt) << "every row dated by hand";
+}
+
+// Rows edited to add up to other than the plan: the line beside the total,
+// and the question before the set leaves, which names both sums.
+TEST(Diferenca, betweenTheEditedRowsAndThePlan) {
+    struct Caso {
+        const char* nome;
+        ModoValor modo;
+        int parcela;             // 0: none edited
+        const char* valor;       // the edited row's amount
+        const char* valor_plano; // null: as the table was made from
+        std::string texto;
+        std::optional<std::string> pergunta;
+    };
+    const std::string SALVAR = "\nSalvar mesmo assim?";
+    const Caso casos[] = {
+        {"semEdicao", ModoValor::TotalDividido, 0, nullptr, nullptr, "", std::nullopt},
+        {"editadaSemMudarASoma", ModoValor::TotalDividido, 1, "33,33", nullptr, "", std::nullopt},
+        {"aMais", ModoValor::TotalDividido, 2, "43,33", nullptr, "Diferença: R$ 10,00 a mais",
+         "A soma das parcelas (R$ 110,00) é diferente do valor informado (R$ 100,00): "
+         "R$ 10,00 a mais." +
+             SALVAR},
+        {"umCentavoAMenos", ModoValor::TotalDividido, 3, "33,33", nullptr,
+         "Diferença: R$ 0,01 a menos",
+         "A soma das parcelas (R$ 99,99) é diferente do valor informado (R$ 100,00): "
+         "R$ 0,01 a menos." +
+             SALVAR},
+        {"valorDeCadaParcela", ModoValor::ValorDeCadaParcela, 1, "90,00", nullptr,
+         "Diferença: R$ 10,00 a menos",
+         "A soma das parcelas (R$ 290,00) é diferente de 3 parcelas de R$ 100,00 (R$ 300,00): "
+         "R$ 10,00 a menos." +
+             SALVAR},
+        {"milhares", ModoValor::TotalDividido, 1, "1.033,33", nullptr,
+         "Diferença: R$ 1.000,00 a mais",
+         "A soma das parcelas (R$ 1.100,00) é diferente do valor informado (R$ 100,00): "
+         "R$ 1.000,00 a mais." +
+             SALVAR},
+        // Nothing to compare: the total line already says what is wrong.
+        {"linhaSemValor", ModoValor::TotalDividido, 2, "", nullptr, "", std::nullopt},
+        {"planoSemValor", ModoValor::TotalDividido, 2, "43,33", "", "", std::nullopt},
+        {"planoQueNaoSeDivide", ModoValor::TotalDividido, 2, "43,33", "0,02", "", std::nullopt},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Plano plano = plano_basico();
+        plano.modo = caso.modo;
+        Tabela tabela = montar_tabela(plano);
+        if (caso.parcela > 0)
+            tabela.parcelas[static_cast<std::size_t>(caso.parcela - 1)].valor = caso.valor;
+        if (caso.valor_plano)
+            plano.valor = caso.valor_plano;
+        EXPECT_EQ(texto_diferenca(tabela, plano), caso.texto);
+        EXPECT_EQ(pergunta_diferenca(tabela, plano, np::Emissao::Salvar), caso.pergunta);
+    }
+
+    Plano plano = plano_basico();
+    Tabela tabela = montar_tabela(plano);
+    tabela.parcelas[0].valor = "43,33";
+    EXPECT_EQ(pergunta_diferenca(tabela, plano, np::Emissao::Imprimir),
+              "A soma das parcelas (R$ 110,00) é diferente do valor informado (R$ 100,00): "
+              "R$ 10,00 a mais.\nImprimir mesmo assim?");
+}
+
 TEST(PerguntaVenceAntes, namesTheInstallment) {
     EXPECT_EQ(pergunta_vence_antes(1),
               "A parcela 1 vence antes da data de emissão.\nContinuar mesmo assim?");

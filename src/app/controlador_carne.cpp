@@ -61,6 +61,7 @@ void ControladorCarne::abrir() {
         saida::Carne carne;
         carne.base = janela_.nota();
         carne.tabela = dialogo->tabela();
+        carne.plano = dialogo->plano();
         carne.por_folha = dialogo->por_folha();
         carne.logo_path = armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_LOGO);
         carne.watermark_path = armazenamento::texto_de(configuracoes_, armazenamento::CHAVE_MARCA);

@@ -152,9 +152,18 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     tabela_parcelas->setTabKeyNavigation(false);
     coluna->addWidget(tabela_parcelas, 1);
 
+    auto* linha_total = new QHBoxLayout;
+    linha_total->setSpacing(20);
     rotulo_total = new QLabel(this);
     rotulo_total->setFont(arial(11, true));
-    coluna->addWidget(rotulo_total);
+    linha_total->addWidget(rotulo_total);
+    rotulo_diferenca = new QLabel(this);
+    rotulo_diferenca->setFont(arial(11, true));
+    rotulo_diferenca->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    rotulo_diferenca->hide();
+    linha_total->addWidget(rotulo_diferenca);
+    linha_total->addStretch(1);
+    coluna->addLayout(linha_total);
 
     auto* botoes = new QHBoxLayout;
     botoes->setSpacing(15);
@@ -187,6 +196,7 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     seletor_por_folha->setObjectName(QStringLiteral("seletor_por_folha"));
     tabela_parcelas->setObjectName(QStringLiteral("tabela_parcelas"));
     rotulo_total->setObjectName(QStringLiteral("rotulo_total"));
+    rotulo_diferenca->setObjectName(QStringLiteral("rotulo_diferenca"));
     botao_salvar->setObjectName(QStringLiteral("botao_salvar"));
     botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
 
@@ -203,7 +213,6 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
                      [this](int linha, int col) { celula_editada(linha, col); });
 
     recalcular();
-    tabela_parcelas->resizeColumnsToContents();
 }
 
 parcelas::Plano DialogoCarne::plano() const {
@@ -221,6 +230,7 @@ parcelas::Plano DialogoCarne::plano() const {
 parcelas::Tabela DialogoCarne::tabela() const {
     parcelas::Tabela tabela;
     tabela.erro_valor = erro_valor_;
+    tabela.erro_vencimento = erro_vencimento_;
     auto texto = [this](int linha, int col) {
         const QTableWidgetItem* item = tabela_parcelas->item(linha, col);
         return item ? utf8(item->text()) : std::string{};
@@ -252,6 +262,7 @@ void DialogoCarne::focar_vencimento(int k) {
 void DialogoCarne::recalcular() {
     const parcelas::Tabela tabela = parcelas::montar_tabela(plano());
     erro_valor_ = tabela.erro_valor;
+    erro_vencimento_ = tabela.erro_vencimento;
     preenchendo_ = true;
     tabela_parcelas->setRowCount(static_cast<int>(tabela.parcelas.size()));
     for (int linha = 0; linha < tabela_parcelas->rowCount(); ++linha) {
@@ -276,6 +287,10 @@ void DialogoCarne::recalcular() {
         marcar(linha);
     }
     preenchendo_ = false;
+    // A new count or amount can lengthen every number, date and amount; the
+    // words stretch to the dialog's edge.
+    for (const Coluna col : {ColParcela, ColNumero, ColVencimento, ColValor})
+        ajustar_coluna(col);
     atualizar_total();
 }
 
@@ -290,7 +305,13 @@ void DialogoCarne::celula_editada(int linha, int coluna) {
     }
     marcar(linha);
     preenchendo_ = false;
+    ajustar_coluna(coluna);
     atualizar_total();
+}
+
+void DialogoCarne::ajustar_coluna(int coluna) {
+    if (coluna != ColExtenso)
+        tabela_parcelas->resizeColumnToContents(coluna);
 }
 
 // A due date or an amount that would stop the writing shows in red.
@@ -307,7 +328,11 @@ void DialogoCarne::marcar(int linha) {
 }
 
 void DialogoCarne::atualizar_total() {
-    rotulo_total->setText(qs(parcelas::texto_total(tabela())));
+    const parcelas::Tabela atual = tabela();
+    rotulo_total->setText(qs(parcelas::texto_total(atual)));
+    const std::string diferenca = parcelas::texto_diferenca(atual, plano());
+    rotulo_diferenca->setText(qs(diferenca));
+    rotulo_diferenca->setVisible(!diferenca.empty());
 }
 
 } // namespace np

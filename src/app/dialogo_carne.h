@@ -51,6 +51,9 @@ class DialogoCarne : public DialogoSemTeclas {
     QComboBox* seletor_por_folha = nullptr;
     QTableWidget* tabela_parcelas = nullptr;
     QLabel* rotulo_total = nullptr;
+    // Beside the total: how far the edited rows are from the plan's amount;
+    // hidden when they agree.
+    QLabel* rotulo_diferenca = nullptr;
     QPushButton* botao_salvar = nullptr;
     QPushButton* botao_imprimir = nullptr;
 
@@ -61,9 +64,12 @@ class DialogoCarne : public DialogoSemTeclas {
     void celula_editada(int linha, int coluna);
     void marcar(int linha);
     void atualizar_total();
+    // Wide enough for what the column holds now, so that no cell is cut.
+    void ajustar_coluna(int coluna);
 
     std::string numero_;
     std::optional<std::string> erro_valor_;
+    std::optional<std::string> erro_vencimento_;
     bool preenchendo_ = false;
 };
 

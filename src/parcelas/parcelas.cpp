@@ -12,6 +12,8 @@ namespace np::parcelas {
 namespace {
 
 const std::string USE_O_FORMATO = "\nUse o formato DD/MM/AAAA";
+// The dialog's label of the first due date, as the form's dates are named.
+const std::string ROTULO_PRIMEIRO_VENCIMENTO = "Primeiro vencimento (DD/MM/AAAA):";
 
 std::string parcelas_em_texto(int quantidade) {
     return std::to_string(quantidade) + (quantidade == 1 ? " parcela" : " parcelas");
@@ -119,6 +121,9 @@ Tabela montar_tabela(const Plano& plano) {
     const int quantidade = std::clamp(plano.quantidade, QUANTIDADE_MINIMA, QUANTIDADE_MAXIMA);
     Tabela tabela;
     const std::optional<Data> primeiro = ler_data(plano.primeiro_vencimento);
+    if (data_inexistente(plano.primeiro_vencimento))
+        tabela.erro_vencimento = "Data inválida: " + ROTULO_PRIMEIRO_VENCIMENTO + "\n" +
+                                 motivo_data_invalida(plano.primeiro_vencimento);
     auto valores = valores_do_plano(plano, quantidade);
     if (auto* erro = std::get_if<std::string>(&valores))
         tabela.erro_valor = *erro;
@@ -140,9 +145,10 @@ Tabela montar_tabela(const Plano& plano) {
     return tabela;
 }
 
-std::string texto_total(const Tabela& tabela) {
-    if (tabela.erro_valor)
-        return *tabela.erro_valor;
+namespace {
+
+// The sum of the rows, or the total line's words for why there is none.
+std::variant<Centavos, std::string> somar(const Tabela& tabela) {
     Centavos soma = 0;
     for (const Parcela& parcela : tabela.parcelas) {
         const auto valor = ler_valor(parcela.valor);
@@ -152,7 +158,73 @@ std::string texto_total(const Tabela& tabela) {
             return "Total: acima de R$ " + formatar_valor(CENTAVOS_MAXIMO);
         soma += *valor;
     }
-    return "Total: R$ " + formatar_valor(soma);
+    return soma;
+}
+
+std::string em_reais(Centavos valor) {
+    return "R$ " + formatar_valor(valor);
+}
+
+std::string diferenca_em_texto(Centavos soma, Centavos total) {
+    return em_reais(soma > total ? soma - total : total - soma) +
+           (soma > total ? " a mais" : " a menos");
+}
+
+} // namespace
+
+std::string texto_total(const Tabela& tabela) {
+    if (tabela.erro_valor)
+        return *tabela.erro_valor;
+    const auto soma = somar(tabela);
+    if (const auto* erro = std::get_if<std::string>(&soma))
+        return *erro;
+    return "Total: " + em_reais(std::get<Centavos>(soma));
+}
+
+std::optional<Centavos> soma_das_parcelas(const Tabela& tabela) {
+    const auto soma = somar(tabela);
+    if (const auto* centavos = std::get_if<Centavos>(&soma))
+        return *centavos;
+    return std::nullopt;
+}
+
+std::optional<Centavos> total_do_plano(const Plano& plano) {
+    const int quantidade = std::clamp(plano.quantidade, QUANTIDADE_MINIMA, QUANTIDADE_MAXIMA);
+    const auto valores = valores_do_plano(plano, quantidade);
+    const auto* centavos = std::get_if<std::vector<Centavos>>(&valores);
+    if (centavos == nullptr)
+        return std::nullopt;
+    // Within the largest amount: the plan refuses a larger one.
+    Centavos total = 0;
+    for (const Centavos valor : *centavos)
+        total += valor;
+    return total;
+}
+
+std::string texto_diferenca(const Tabela& tabela, const Plano& plano) {
+    const auto soma = soma_das_parcelas(tabela);
+    const auto total = total_do_plano(plano);
+    if (!soma || !total || *soma == *total)
+        return {};
+    return "Diferença: " + diferenca_em_texto(*soma, *total);
+}
+
+std::optional<std::string> pergunta_diferenca(const Tabela& tabela, const Plano& plano,
+                                              Emissao emissao) {
+    const auto soma = soma_das_parcelas(tabela);
+    const auto total = total_do_plano(plano);
+    if (!soma || !total || *soma == *total)
+        return std::nullopt;
+    // The amount typed is the whole debt, or each installment's.
+    const std::string esperado =
+        plano.modo == ModoValor::TotalDividido
+            ? "do valor informado (" + em_reais(*total) + ")"
+            : "de " +
+                  parcelas_em_texto(
+                      std::clamp(plano.quantidade, QUANTIDADE_MINIMA, QUANTIDADE_MAXIMA)) +
+                  " de " + em_reais(*ler_valor(plano.valor)) + " (" + em_reais(*total) + ")";
+    return "A soma das parcelas (" + em_reais(*soma) + ") é diferente " + esperado + ": " +
+           diferenca_em_texto(*soma, *total) + ".\n" + pergunta_final(emissao);
 }
 
 Conferencia conferir(const Tabela& tabela, std::string_view emissao) {
@@ -168,6 +240,8 @@ Conferencia conferir(const Tabela& tabela, std::string_view emissao) {
     std::vector<Data> vencimentos;
     for (const Parcela& parcela : tabela.parcelas) {
         const auto vencimento = ler_data(parcela.vencimento);
+        if (!vencimento && parcela.vencimento.empty() && tabela.erro_vencimento)
+            return {tabela.erro_vencimento, std::nullopt};
         if (!vencimento)
             return {"Data inválida: parcela " + std::to_string(parcela.indice) + USE_O_FORMATO,
                     std::nullopt};

@@ -5,6 +5,7 @@
 // texts, dates and whole centavos, so the window, the command line and the
 // register compute a set the same way.
 
+#include "regras/conferencia.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/nota.h"
@@ -65,6 +66,10 @@ struct Tabela {
     // Why the amounts can't be filled in, in words for the user; unset when
     // they are.
     std::optional<std::string> erro_valor;
+    // Why the rows have no due dates when the first one is a date that does
+    // not exist ("31/02/2027"), in words for the user; unset otherwise (an
+    // empty or unfinished first date is told as any row without a date).
+    std::optional<std::string> erro_vencimento;
 };
 
 // The rows for a plan: one per installment, even when the first date or the
@@ -80,6 +85,25 @@ std::string extenso_de(std::string_view valor);
 // being made.
 std::string texto_total(const Tabela& tabela);
 
+// What the plan's rows add up to before any edit: the amount typed, or that
+// amount once for each installment; nullopt when it can't be shared out.
+std::optional<Centavos> total_do_plano(const Plano& plano);
+
+// The sum of the rows as edited; nullopt when a row holds no amount or the
+// sum passes the largest amount.
+std::optional<Centavos> soma_das_parcelas(const Tabela& tabela);
+
+// Beside the total, when an edited row made the rows add up to other than
+// the plan: "Diferença: R$ 10,00 a mais" (or "a menos"). Empty when they
+// agree or either sum can't be made.
+std::string texto_diferenca(const Tabela& tabela, const Plano& plano);
+
+// The question before such a set leaves, naming both sums and the
+// difference and ending as every question before writing does; unset when
+// the sums agree or either can't be made.
+std::optional<std::string> pergunta_diferenca(const Tabela& tabela, const Plano& plano,
+                                              Emissao emissao);
+
 // The outcome of checking a table before anything is written.
 struct Conferencia {
     // The text of the "Erro" box that stops the writing; unset when none.
@@ -91,7 +115,8 @@ struct Conferencia {
 
 // In order: an amount that can't be shared out; the issue date, which may be
 // empty as on a single note; each due date, which may not, since an
-// installment without one would be payable on sight; each amount, at least
+// installment without one would be payable on sight (a row left without one
+// by a first date that does not exist is told as that date); each amount, at least
 // R$ 0,01; then the first installment due before the issue date.
 Conferencia conferir(const Tabela& tabela, std::string_view emissao);
 

@@ -11,11 +11,11 @@
 
 namespace np {
 
-namespace {
-
 std::string pergunta_final(Emissao emissao) {
     return emissao == Emissao::Salvar ? "Salvar mesmo assim?" : "Imprimir mesmo assim?";
 }
+
+namespace {
 
 const std::string& valor_de(const Nota& nota, std::string_view chave) {
     for (const CampoNota& campo : CAMPOS_NOTA) {

@@ -50,6 +50,10 @@ struct Achado {
     bool operator==(const Achado&) const = default;
 };
 
+// The last line of a question about what a note or a set holds, before it
+// leaves: "Salvar mesmo assim?" or "Imprimir mesmo assim?".
+std::string pergunta_final(Emissao emissao);
+
 // A text that holds more than blanks.
 bool preenchido(std::string_view texto);
 

@@ -33,6 +33,22 @@ std::optional<Data> validada(int ano, int mes, int dia) {
     return Data{ano, mes, dia};
 }
 
+// The numbers of a "D/M/AAAA" text as typed, before the calendar is asked
+// whether that day exists.
+std::optional<Data> no_formato(std::string_view texto) {
+    std::size_t pos = 0;
+    const auto dia = ler_numero(texto, pos, 1, 2);
+    if (!dia || pos >= texto.size() || texto[pos++] != '/')
+        return std::nullopt;
+    const auto mes = ler_numero(texto, pos, 1, 2);
+    if (!mes || pos >= texto.size() || texto[pos++] != '/')
+        return std::nullopt;
+    const auto ano = ler_numero(texto, pos, 4, 4);
+    if (!ano || pos != texto.size())
+        return std::nullopt;
+    return Data{*ano, *mes, *dia};
+}
+
 std::chrono::sys_days para_dias(const Data& d) {
     return std::chrono::year_month_day{std::chrono::year{d.ano},
                                        std::chrono::month{static_cast<unsigned>(d.mes)},
@@ -49,17 +65,20 @@ int dias_no_mes(int mes, int ano) {
 }
 
 std::optional<Data> ler_data(std::string_view texto) {
-    std::size_t pos = 0;
-    const auto dia = ler_numero(texto, pos, 1, 2);
-    if (!dia || pos >= texto.size() || texto[pos++] != '/')
+    const auto lida = no_formato(texto);
+    if (!lida)
         return std::nullopt;
-    const auto mes = ler_numero(texto, pos, 1, 2);
-    if (!mes || pos >= texto.size() || texto[pos++] != '/')
-        return std::nullopt;
-    const auto ano = ler_numero(texto, pos, 4, 4);
-    if (!ano || pos != texto.size())
-        return std::nullopt;
-    return validada(*ano, *mes, *dia);
+    return validada(lida->ano, lida->mes, lida->dia);
+}
+
+bool data_inexistente(std::string_view texto) {
+    return no_formato(texto).has_value() && !ler_data(texto).has_value();
+}
+
+std::string motivo_data_invalida(std::string_view texto) {
+    if (data_inexistente(texto))
+        return "A data " + std::string(texto) + " não existe";
+    return "Use o formato DD/MM/AAAA";
 }
 
 std::optional<Data> ler_data_iso(std::string_view texto) {

@@ -66,8 +66,12 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos
 // register).
 Emissor emissor_de_uma_nota();
 
-// The name the save dialog proposes: "Nota {Número} - {Devedor}.pdf", with
-// what no file name may hold taken out.
+// The name a save dialog proposes for what is written from `nota`:
+// "{tipo} {Número} - {Devedor}.pdf", with what no file name may hold taken
+// out of the number and the debtor.
+QString nome_de_arquivo(const QString& tipo, const Nota& nota);
+
+// "Nota {Número} - {Devedor}.pdf", as above.
 QString nome_de_arquivo_da_nota(const Nota& nota);
 
 void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos);

@@ -98,6 +98,13 @@ bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialog
     for (const Nota& nota : notas)
         if (!cabe_na_folha(nota, dialogos, focar))
             return false;
+    // The table is what the user was just editing: its sum is asked about first.
+    if (carne.plano) {
+        const auto pergunta = parcelas::pergunta_diferenca(carne.tabela, *carne.plano, emissao);
+        if (pergunta &&
+            !dialogos.perguntar(QStringLiteral("Aviso"), QString::fromStdString(*pergunta)))
+            return false;
+    }
     if (!confirmar_perguntas(perguntas_antes_de_emitir(faltando, emissao, true), dialogos, focar))
         return false;
     if (conferencia.vence_antes_da_emissao &&
@@ -111,12 +118,16 @@ bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialog
                                focar);
 }
 
+QString nome_de_arquivo_do_carne(const Nota& base) {
+    return nome_de_arquivo(QStringLiteral("Carnê"), base);
+}
+
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           comum::Dialogos& dialogos) {
     if (!conferir_carne(carne, Emissao::Salvar, dialogos, contexto))
         return;
-    const QString escolhido =
-        dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString escolhido = dialogos.salvar_arquivo(
+        QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), nome_de_arquivo_do_carne(carne.base));
     if (escolhido.isEmpty())
         return;
     CarneComposto composto;

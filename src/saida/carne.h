@@ -6,6 +6,8 @@
 #include "regras/nota.h"
 #include "regras/pix.h"
 
+#include <QString>
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -30,6 +32,9 @@ struct Carne {
     // from each row instead.
     Nota base;
     parcelas::Tabela tabela;
+    // What the rows were made from: when given, rows edited to add up to
+    // other than it are asked about before anything is written.
+    std::optional<parcelas::Plano> plano;
     int por_folha = 2;
     std::string logo_path;
     std::string watermark_path;
@@ -78,12 +83,16 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
 
 // Every check that runs before a set is written, once for the whole set, with
 // its boxes: the first amount or date that can't be used ("Erro"), then the
-// questions ("Aviso", Sim/Não): the required values missing from the form, an
-// installment due before the issue date, and the taxpayer numbers whose check
-// digits fail. After a "Não", `contexto` is told where the focus goes. True to
-// go on.
+// questions ("Aviso", Sim/Não): rows that add up to other than the plan, the
+// required values missing from the form, an installment due before the issue
+// date, and the taxpayer numbers whose check digits fail. After a "Não",
+// `contexto` is told where the focus goes. True to go on.
 bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
                     ContextoCarne& contexto);
+
+// The name the save dialog proposes: "Carnê {Número} - {Devedor}.pdf", made
+// safe for a file name as a single note's is.
+QString nome_de_arquivo_do_carne(const Nota& base);
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           comum::Dialogos& dialogos);
