@@ -634,6 +634,79 @@ TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes)
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 
+// ---- Reading again --------------------------------------------------------------
+
+// A note another copy of the program or the command line wrote, through a
+// connection of its own, shows up at F5, at "Atualizar" and on coming back to
+// the window; the search and the selected note stay.
+struct CasoAtualizar {
+    const char* nome;
+    void (*atualizar)(np::JanelaRegistro* janela);
+};
+
+class Atualizar : public ComVariasNotas, public testing::WithParamInterface<CasoAtualizar> {};
+
+void ativar(np::JanelaRegistro* janela) {
+    QEvent ativacao(QEvent::WindowActivate);
+    QApplication::sendEvent(janela, &ativacao);
+}
+
+TEST_P(Atualizar, showsWhatAnotherConnectionWrote_keepingTheSearchAndTheSelection) {
+    np::JanelaRegistro* janela = abrir_janela();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+    QTest::keyClicks(janela->busca, QStringLiteral("JOAO"));
+    ASSERT_EQ(numeros(janela), (QStringList{"003", "001"}));
+    selecionar(janela, 1);
+    const auto escolhida = janela->selecionada();
+    ASSERT_TRUE(escolhida);
+
+    Nota outra = nota_exemplo();
+    outra.numero = "004";
+    outra.devedor = "João Novo";
+    registrar(outra);
+    outra.numero = "005";
+    outra.devedor = "Maria Nova"; // not found by the search
+    registrar(outra);
+    QApplication::processEvents();
+    ASSERT_EQ(numeros(janela), (QStringList{"003", "001"})) << "not read by itself yet";
+
+    int leituras = 0;
+    QObject::connect(janela->modelo, &QAbstractItemModel::modelReset, janela,
+                     [&leituras] { ++leituras; });
+    GetParam().atualizar(janela);
+    QApplication::processEvents();
+    EXPECT_EQ(numeros(janela), (QStringList{"004", "003", "001"}));
+    EXPECT_EQ(janela->busca->text(), QStringLiteral("JOAO"));
+    EXPECT_EQ(janela->selecionada(), escolhida);
+    EXPECT_EQ(janela->tabela->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("3 notas · Total: R$ 3.900,00 · Em aberto: R$ 3.900,00"));
+    EXPECT_EQ(leituras, 1);
+
+    // Coming back to a register nobody changed reads nothing again.
+    ativar(janela);
+    QApplication::processEvents();
+    EXPECT_EQ(leituras, 1);
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Atualizar,
+    testing::Values(
+        CasoAtualizar{"F5",
+                      [](np::JanelaRegistro* janela) {
+                          QTest::keyClick(janela->tabela, Qt::Key_F5);
+                      }},
+        CasoAtualizar{"botaoAtualizar",
+                      [](np::JanelaRegistro* janela) {
+                          EXPECT_EQ(janela->botao_atualizar->text(), QStringLiteral("Atualizar"));
+                          EXPECT_EQ(janela->botao_atualizar->toolTip(),
+                                    QStringLiteral("Atualizar a lista (F5)"));
+                          janela->botao_atualizar->click();
+                      }},
+        CasoAtualizar{"janelaAtivada", [](np::JanelaRegistro* janela) { ativar(janela); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- Payments and cancellation -----------------------------------------------------
 
 const Caixa ANOTACAO{Tipo::pergunta, "Anotação no verso",

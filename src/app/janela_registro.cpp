@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -190,7 +192,12 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     botao_cancelar = botao("Cancelar nota");
     botoes->addStretch(1);
     botao_exportar = botao("Exportar CSV");
+    botao_atualizar = botao("Atualizar");
+    botao_atualizar->setToolTip(QStringLiteral("Atualizar a lista (F5)"));
     disposicao->addLayout(botoes);
+    auto* tecla_atualizar = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    tecla_atualizar->setContext(Qt::WindowShortcut);
+    connect(tecla_atualizar, &QShortcut::activated, this, [this] { atualizar(); });
 
     // Every handler ends here: Qt can't carry an exception through its loop.
     const auto ligar = [this](QPushButton* b, void (JanelaRegistro::*acao)()) {
@@ -206,6 +213,7 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     ligar(botao_recibo, &JanelaRegistro::emitir_recibo);
     ligar(botao_cancelar, &JanelaRegistro::cancelar_nota);
     ligar(botao_exportar, &JanelaRegistro::exportar_csv);
+    ligar(botao_atualizar, &JanelaRegistro::atualizar);
     connect(busca, &QLineEdit::textChanged, this, [this] { atualizar(); });
     connect(situacao, &QComboBox::currentIndexChanged, this, [this] { atualizar(); });
     connect(tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -251,11 +259,46 @@ registro::Filtro JanelaRegistro::filtro_da_tela() const {
 }
 
 void JanelaRegistro::atualizar() {
+    const auto antes = selecionada();
     try {
+        // Read before the list: a change landing in between is read again
+        // next time rather than missed.
+        if (registro_)
+            versao_lida_ = registro_->versao_dos_dados();
         modelo->recarregar(registro_.get(), filtro_da_tela());
     } catch (const std::exception& e) {
         erro(std::string("Não foi possível ler o registro de notas: ") + e.what());
     }
+    // The same note stays selected, wherever the new reading puts it.
+    if (!antes)
+        return;
+    const auto& ids = modelo->resultado().ids;
+    const auto achada = std::find(ids.begin(), ids.end(), *antes);
+    if (achada == ids.end())
+        return;
+    const int linha = static_cast<int>(achada - ids.begin());
+    tabela->selectRow(linha);
+    tabela->scrollTo(modelo->index(linha, 0));
+}
+
+bool JanelaRegistro::event(QEvent* evento) {
+    if (evento->type() == QEvent::WindowActivate && registro_) {
+        // Only a register another connection changed is read again: coming
+        // back to an unchanged list leaves it where it was scrolled. Read
+        // after the activation is over, so that a failure's box doesn't open
+        // within it.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                if (registro_->versao_dos_dados() == versao_lida_)
+                    return;
+            } catch (const std::exception&) {
+                // F5 says why; coming back to the window asks nothing.
+                return;
+            }
+            atualizar();
+        });
+    }
+    return QWidget::event(evento);
 }
 
 void JanelaRegistro::atualizar_botoes() {

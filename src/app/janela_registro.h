@@ -88,7 +88,8 @@ class JanelaRegistro : public QWidget {
     // Shows the window in front, then the "Erro" box of a register that could
     // not be opened.
     void mostrar();
-    // Reads the notes again, keeping the search, the filter and the order.
+    // Reads the notes again, keeping the search, the filter, the order and
+    // the selected note.
     void atualizar();
 
     // The selected note's id; nullopt when none is.
@@ -115,11 +116,19 @@ class JanelaRegistro : public QWidget {
     QPushButton* botao_pagar = nullptr;
     QPushButton* botao_cancelar = nullptr;
     QPushButton* botao_exportar = nullptr;
+    // Reads the list again (F5 too): notes another copy of the program or
+    // the command line wrote show up.
+    QPushButton* botao_atualizar = nullptr;
     ModeloNotas* modelo = nullptr;
     // The selected note's payments and cancellation.
     QTableWidget* pagamentos = nullptr;
     QLabel* cancelamento = nullptr;
     QPushButton* botao_recibo = nullptr;
+
+  protected:
+    // Coming back to the window reads the list again when another
+    // connection changed the register meanwhile.
+    bool event(QEvent* evento) override;
 
   private:
     registro::Filtro filtro_da_tela() const;
@@ -152,6 +161,8 @@ class JanelaRegistro : public QWidget {
     std::shared_ptr<registro::RegistroNotas> registro_;
     std::optional<std::string> erro_abertura_;
     bool erro_pendente_ = false;
+    // The register's data version the list was last read at.
+    std::optional<std::int64_t> versao_lida_;
 };
 
 } // namespace np

@@ -495,6 +495,11 @@ std::vector<Linha> RegistroNotas::linhas(std::span<const std::int64_t> ids) {
     return resultado;
 }
 
+std::int64_t RegistroNotas::versao_dos_dados() {
+    Comando c(*banco_, "PRAGMA data_version");
+    return c.passo() ? c.inteiro(0) : 0;
+}
+
 NotaRegistrada RegistroNotas::ler(std::int64_t id) {
     NotaRegistrada r;
     r.linha = linhas(std::span(&id, 1)).at(0);
