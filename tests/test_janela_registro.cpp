@@ -42,6 +42,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -90,12 +91,16 @@ class EntradasFalsas : public np::EntradasRegistro {
         pagamentos.pop_front();
         return p;
     }
-    std::optional<QString> pedir_motivo() override {
-        if (motivos.empty())
-            return std::nullopt;
-        QString m = motivos.front();
-        motivos.pop_front();
-        return m;
+    // Each reason is typed into the same open form after the one before was
+    // refused; an empty queue gives up.
+    bool pedir_motivo(const std::function<bool(const QString&)>& cancelar) override {
+        while (!motivos.empty()) {
+            const QString m = motivos.front();
+            motivos.pop_front();
+            if (cancelar(m))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -851,6 +856,51 @@ TEST_F(JanelaRegistroTest, cancel_asksTheReason_andTheNoteTakesNoPayment) {
     EXPECT_EQ(janela->modelo->rowCount(), 1);
 }
 
+// A refused reason leaves the form open: what is typed next in it is tried.
+struct CasoMotivoRecusado {
+    const char* nome;
+    // Done before the form is confirmed; the register's refusal follows.
+    void (*antes)(const fs::path& banco, std::int64_t id);
+    const char* primeiro;
+    const char* erro;
+    bool cancelada; // the second reason taken
+};
+
+class MotivoRecusado : public JanelaRegistroTest,
+                       public testing::WithParamInterface<CasoMotivoRecusado> {};
+
+TEST_P(MotivoRecusado, saysWhyOverTheForm_andTakesTheNextReason) {
+    const CasoMotivoRecusado& caso = GetParam();
+    const std::int64_t id = registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    caso.antes(pasta / "notas.db", id);
+
+    entradas->motivos = {qs(caso.primeiro), QStringLiteral("Emitida com o valor errado")};
+    janela->botao_cancelar->click();
+    ASSERT_FALSE(dialogos.caixas.empty());
+    EXPECT_EQ(dialogos.caixas[0], (Caixa{Tipo::erro, "Erro", qs(caso.erro)}));
+    EXPECT_TRUE(entradas->motivos.empty()) << "the form stayed open for the second reason";
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.ler(id).motivo_cancelamento.has_value(), caso.cancelada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MotivoRecusado,
+    testing::Values(
+        CasoMotivoRecusado{"vazio", [](const fs::path&, std::int64_t) {}, " \t ",
+                           "Não foi possível cancelar a nota: informe o motivo do cancelamento",
+                           true},
+        // Paid from another copy of the program while the form was open:
+        // every reason is refused, the person goes back.
+        CasoMotivoRecusado{"pagaEntretanto",
+                           [](const fs::path& banco, std::int64_t id) {
+                               np::registro::RegistroNotas(banco).pagar(id, {2026, 5, 5}, 150000);
+                           },
+                           "Desistência", "Não foi possível cancelar a nota: a nota já está paga",
+                           false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- Receipts, as the payment form records them ----------------------------------------
 
 using Entrada = np::EntradasRegistro::Pagamento;
@@ -1424,10 +1474,87 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
         ASSERT_NE(dialogo, nullptr);
         EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Cancelar nota"));
         for (auto* b : dialogo->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Cancelar"))
+            if (b->text() == QStringLiteral("Voltar"))
                 b->click();
     });
-    EXPECT_EQ(entradas->pedir_motivo(), std::nullopt);
+    EXPECT_FALSE(entradas->pedir_motivo([](const QString&) { return true; }));
+}
+
+QPushButton* botao(QWidget* dialogo, const QString& texto) {
+    for (auto* b : dialogo->findChildren<QPushButton*>())
+        if (b->text() == texto)
+            return b;
+    ADD_FAILURE() << "no button " << texto.toStdString();
+    return nullptr;
+}
+
+// The reason has the cursor; the buttons say what they do to the note; a
+// reason refused keeps the form open with what was typed.
+TEST(EntradasQt, cancelForm_reasonFocused_refusalKeepsWhatWasTyped) {
+    QWidget dono;
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
+    std::vector<QString> tentados;
+    QTimer::singleShot(0, [&tentados] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        auto* motivo = dialogo->findChild<QLineEdit*>("motivo");
+        ASSERT_NE(motivo, nullptr);
+        EXPECT_EQ(dialogo->focusWidget(), motivo);
+        QStringList textos;
+        for (auto* b : dialogo->findChildren<QPushButton*>())
+            textos << b->text();
+        EXPECT_EQ(textos, (QStringList{"Cancelar a nota", "Voltar"}));
+        EXPECT_TRUE(botao(dialogo, QStringLiteral("Cancelar a nota"))->isDefault());
+
+        QTest::keyClicks(motivo, QStringLiteral("Valor errado"));
+        botao(dialogo, QStringLiteral("Cancelar a nota"))->click();
+        EXPECT_TRUE(dialogo->isVisible()) << "refused: the form stays";
+        EXPECT_EQ(motivo->text(), QStringLiteral("Valor errado"));
+        motivo->insert(QStringLiteral(" no carnê"));
+        QTest::keyClick(motivo, Qt::Key_Return);
+    });
+    EXPECT_TRUE(entradas->pedir_motivo([&tentados](const QString& motivo) {
+        tentados.push_back(motivo);
+        return tentados.size() > 1;
+    }));
+    EXPECT_EQ(tentados, (std::vector<QString>{"Valor errado", "Valor errado no carnê"}));
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+// Escape and "Voltar" leave at once what is untouched, and ask before losing
+// what was typed.
+TEST(EntradasQt, cancelForm_escapeAndVoltar_askBeforeLosingWhatWasTyped) {
+    QWidget dono;
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
+    const auto nunca = [](const QString&) {
+        ADD_FAILURE() << "nothing is cancelled";
+        return true;
+    };
+    QTimer::singleShot(0, [] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        QTest::keyClick(dialogo->findChild<QLineEdit*>("motivo"), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(entradas->pedir_motivo(nunca));
+    EXPECT_TRUE(dialogos.caixas.empty()) << "nothing typed, nothing asked";
+
+    dialogos.respostas_perguntas = {false, true};
+    QTimer::singleShot(0, [&dialogos] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        auto* motivo = dialogo->findChild<QLineEdit*>("motivo");
+        QTest::keyClicks(motivo, QStringLiteral("Duplicada"));
+        QTest::keyClick(motivo, Qt::Key_Escape);
+        EXPECT_TRUE(dialogo->isVisible()) << "kept: the person said no";
+        EXPECT_EQ(motivo->text(), QStringLiteral("Duplicada"));
+        EXPECT_EQ(dialogos.caixas.size(), 1u);
+        botao(dialogo, QStringLiteral("Voltar"))->click();
+    });
+    EXPECT_FALSE(entradas->pedir_motivo(nunca));
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>(2, {Tipo::pergunta, "Cancelar nota",
+                                                      "Descartar o que foi digitado?"})));
 }
 
 // Every entry is named by its label; Escape leaves at once what is untouched,

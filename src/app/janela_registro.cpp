@@ -615,16 +615,18 @@ void JanelaRegistro::cancelar_nota() {
     const auto id = selecionada();
     if (!id || !registro_)
         return;
-    const auto motivo = entradas_.pedir_motivo();
-    if (!motivo)
-        return;
-    try {
-        registro_->cancelar(*id, utf8(motivo->trimmed()));
-    } catch (const std::exception& e) {
-        erro(std::string("Não foi possível cancelar a nota: ") + e.what());
-        return;
-    }
-    atualizar();
+    // A refusal is told over the form, which keeps what was typed.
+    const bool cancelada = entradas_.pedir_motivo([this, id = *id](const QString& motivo) {
+        try {
+            registro_->cancelar(id, utf8(motivo.trimmed()));
+            return true;
+        } catch (const std::exception& e) {
+            erro(std::string("Não foi possível cancelar a nota: ") + e.what());
+            return false;
+        }
+    });
+    if (cancelada)
+        atualizar();
 }
 
 void JanelaRegistro::exportar_csv() {
