@@ -358,6 +358,161 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
     EXPECT_EQ(janela->modelo->rowCount(), 3) << "the open window followed";
 }
 
+// ---- A number already used ---------------------------------------------------------
+
+const char* final_de(np::Emissao emissao) {
+    return emissao == np::Emissao::Salvar ? "\nSalvar mesmo assim?" : "\nImprimir mesmo assim?";
+}
+
+class NumeroRepetido : public JanelaRegistroTest,
+                       public testing::WithParamInterface<np::Emissao> {
+  protected:
+    // Saves or prints the form's note; true when it went out.
+    bool emitir() {
+        if (GetParam() == np::Emissao::Salvar) {
+            dialogos.respostas_salvar.clear();
+            return fs::exists(salvar(std::to_string(dialogos.pedidos_salvar.size()) + ".pdf"));
+        }
+        const std::size_t antes = impressoras.impressos.size();
+        imprimir();
+        return impressoras.impressos.size() > antes;
+    }
+    std::size_t notas_registradas() {
+        return np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size();
+    }
+};
+
+// Another note under the form's number: one question names it; "Não" (the
+// default) leaves nothing written, printed or recorded, "Sim" goes on.
+TEST_P(NumeroRepetido, asksNamingTheEarlierNote_naoLeavesNothing_simGoesOn) {
+    registrar(nota_exemplo());
+    Nota outra = nota_exemplo();
+    outra.devedor = "Maria Souza";
+    preencher(outra);
+    const Caixa pergunta{Tipo::pergunta, "Número repetido",
+                         qs(std::string("O número 017 já está no registro, em outra nota:\n"
+                                        "João da Silva, vencimento 10/06/2026, R$ 1.500,00") +
+                            final_de(GetParam()))};
+
+    EXPECT_FALSE(emitir());
+    EXPECT_EQ(dialogos.caixas, std::vector<Caixa>{pergunta});
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty()) << "not even asked where";
+    EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
+    EXPECT_EQ(notas_registradas(), 1u);
+
+    // A second note under it is named too, the earliest still first.
+    registrar(nota_exemplo());
+    Nota terceira = nota_exemplo();
+    terceira.devedor = "Pedro Lima";
+    registrar(terceira);
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true};
+    EXPECT_TRUE(emitir());
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[0].texto,
+              qs(std::string("O número 017 já está no registro, em outra nota:\n"
+                             "João da Silva, vencimento 10/06/2026, R$ 1.500,00\n"
+                             "(e em mais 1 nota)") +
+                 final_de(GetParam())));
+    EXPECT_EQ(dialogos.caixas[1].tipo, Tipo::informacao);
+    EXPECT_EQ(notas_registradas(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NumeroRepetido,
+                         testing::Values(np::Emissao::Salvar, np::Emissao::Imprimir),
+                         [](const auto& info) {
+                             return std::string(info.param == np::Emissao::Salvar ? "salvar"
+                                                                                  : "imprimir");
+                         });
+
+// Nothing is asked about a number no other note, not cancelled, carries.
+struct CasoNumeroLivre {
+    const char* nome;
+    // What the register holds, and the form's note.
+    void (*antes)(const fs::path& banco);
+    const char* numero;
+};
+
+class NumeroLivre : public JanelaRegistroTest, public testing::WithParamInterface<CasoNumeroLivre> {};
+
+TEST_P(NumeroLivre, goesOutWithoutTheQuestion) {
+    GetParam().antes(pasta / "notas.db");
+    Nota nota = nota_exemplo();
+    nota.numero = GetParam().numero;
+    nota.devedor = "Maria Souza";
+    preencher(nota);
+    // An empty number is asked about as a required value left empty.
+    dialogos.respostas_perguntas = {true};
+    EXPECT_TRUE(fs::exists(salvar()));
+    for (const Caixa& caixa : dialogos.caixas)
+        EXPECT_NE(caixa.titulo, QStringLiteral("Número repetido")) << caixa.texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NumeroLivre,
+    testing::Values(CasoNumeroLivre{"cancelada",
+                                    [](const fs::path& banco) {
+                                        np::registro::RegistroNotas r(banco);
+                                        r.cancelar(r.registrar(nota_exemplo(), {}, {}), "engano");
+                                    },
+                                    "017"},
+                    CasoNumeroLivre{"semNumero",
+                                    [](const fs::path& banco) {
+                                        Nota n = nota_exemplo();
+                                        n.numero.clear();
+                                        np::registro::RegistroNotas(banco).registrar(n, {}, {});
+                                    },
+                                    ""},
+                    CasoNumeroLivre{"outroNumero",
+                                    [](const fs::path& banco) {
+                                        np::registro::RegistroNotas(banco).registrar(
+                                            nota_exemplo(), {}, {});
+                                    },
+                                    "018"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A book whose numbers other notes carry: one question for the book, naming
+// ten of them and counting the rest; "Não" leaves nothing written.
+TEST_F(JanelaRegistroTest, installmentBook_numbersAlreadyUsed_askedOnceForTheBook) {
+    preencher(nota_exemplo());
+    np::DialogoCarne* dialogo = abrir_carne(12);
+    ASSERT_NE(dialogo, nullptr);
+    std::vector<Nota> parcelas = np::parcelas::notas_do_carne(app->nota(), dialogo->tabela().parcelas);
+    ASSERT_EQ(parcelas.size(), 12u);
+    // Eleven of its numbers went out before on other papers; the last did not.
+    for (std::size_t i = 0; i + 1 < parcelas.size(); ++i) {
+        Nota outra = parcelas[i];
+        outra.devedor = "Outro Devedor";
+        registrar(outra);
+    }
+
+    const fs::path salvo = pasta / "carne.pdf";
+    dialogos.respostas_salvar.push_back(qs(salvo.string()));
+    dialogo->botao_salvar->click();
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Número repetido"));
+    const QStringList linhas = dialogos.caixas[0].texto.split(u'\n');
+    ASSERT_EQ(linhas.size(), 13);
+    EXPECT_EQ(linhas[0], QStringLiteral("Estes números já estão no registro, em outras notas:"));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(linhas[i + 1],
+                  qs(parcelas[static_cast<std::size_t>(i)].numero + ": Outro Devedor, vencimento " +
+                     parcelas[static_cast<std::size_t>(i)].vencimento + ", R$ " +
+                     parcelas[static_cast<std::size_t>(i)].valor));
+    EXPECT_EQ(linhas[11], QStringLiteral("e mais 1"));
+    EXPECT_EQ(linhas[12], QStringLiteral("Salvar mesmo assim?"));
+    EXPECT_FALSE(fs::exists(salvo));
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size(),
+              11u);
+
+    dialogos.respostas_perguntas = {true};
+    dialogo->botao_salvar->click();
+    EXPECT_TRUE(fs::exists(salvo));
+    EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size(),
+              23u);
+}
+
 // ---- Reprint ---------------------------------------------------------------------
 
 // The original page as it went out, with the marks of a copy issued again

@@ -43,6 +43,10 @@ class ContextoNota {
     // Puts the cursor in the field of label `chave` (a key of CAMPOS_NOTA),
     // after the person answered "Não" about it. Nothing unless overridden.
     virtual void focar(std::string_view chave);
+    // Whether the note may go out under its number, another note in the
+    // register carrying it: false after the person said "Não". True unless
+    // overridden.
+    virtual bool confirmar_numero(const Nota& nota, Emissao emissao);
 };
 
 // Asks each question in an "Aviso" box with "Sim" and "Não" ("Não" the
