@@ -265,6 +265,34 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
     EXPECT_EQ(app->registro().janela(), janela);
 }
 
+// Put away behind the main window or minimized, the register comes back to
+// the front at its button, the same window, never a second one.
+TEST_F(JanelaRegistroTest, buttonAgain_bringsTheSameWindowBack_evenMinimized) {
+    root.show();
+    np::JanelaRegistro* janela = abrir_janela();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isWindow());
+    EXPECT_TRUE(janela->windowFlags().testFlag(Qt::Window));
+
+    root.activateWindow();
+    janela->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(janela->isMinimized());
+    abrir_registro();
+    QApplication::processEvents();
+    EXPECT_EQ(app->registro().janela(), janela);
+    EXPECT_FALSE(janela->isMinimized());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
+    const auto janelas = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(janelas.begin(), janelas.end(),
+                            [](QWidget* w) {
+                                return w->windowTitle() == QStringLiteral("Notas Emitidas");
+                            }),
+              1);
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
 // ---- Recording -----------------------------------------------------------------
 
 TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShowsIt) {

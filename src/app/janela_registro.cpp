@@ -240,6 +240,10 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
 JanelaRegistro::~JanelaRegistro() = default;
 
 void JanelaRegistro::mostrar() {
+    // A minimized window shown again stays minimized: the button would seem
+    // to do nothing.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -85,8 +85,8 @@ class JanelaRegistro : public QWidget {
                    plataforma::Impressoras& impressoras, std::ostream& diagnosticos);
     ~JanelaRegistro() override;
 
-    // Shows the window in front, then the "Erro" box of a register that could
-    // not be opened.
+    // Shows the window in front, restored when it was minimized, then the
+    // "Erro" box of a register that could not be opened.
     void mostrar();
     // Reads the notes again, keeping the search, the filter, the order and
     // the selected note.
