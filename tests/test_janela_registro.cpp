@@ -1328,6 +1328,35 @@ TEST_F(JanelaRegistroTest, receiptDeclined_issuedLaterFromThePanel_sameAsTheFirs
         << "what that payment left, whatever was paid after it";
 }
 
+// Each document saved from the register proposes a name from its note, made
+// safe for file names as the form's note is.
+TEST_F(JanelaRegistroTest, saveDialogs_proposeTheDocumentNumberAndDebtor) {
+    Nota nota = nota_exemplo();
+    nota.numero = "017/2026";
+    registrar(nota);
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+
+    janela->botao_salvar->click();
+    // A partial payment offers its receipt, then the annotation for the back.
+    entradas->pagamentos.push_back(entrada_de("10/05/2026", "500,00"));
+    dialogos.respostas_perguntas = {true, true};
+    janela->botao_pagar->click();
+    std::vector<QString> propostos;
+    for (const auto& pedido : dialogos.pedidos_salvar)
+        propostos.push_back(pedido.nome);
+    EXPECT_EQ(propostos, (std::vector<QString>{"Nota 017-2026 - João da Silva.pdf",
+                                               "Recibo 017-2026 - João da Silva.pdf",
+                                               "Anotação 017-2026 - João da Silva.pdf"}));
+
+    // The receipt issued again from the panel proposes the same.
+    selecionar(janela, 0);
+    janela->pagamentos->selectRow(0);
+    janela->botao_recibo->click();
+    ASSERT_EQ(dialogos.pedidos_salvar.size(), 4u);
+    EXPECT_EQ(dialogos.pedidos_salvar[3].nome, QStringLiteral("Recibo 017-2026 - João da Silva.pdf"));
+}
+
 TEST_F(JanelaRegistroTest, panel_showsTheCancellationReason) {
     registrar(nota_exemplo());
     np::JanelaRegistro* janela = abrir_janela();

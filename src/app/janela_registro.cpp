@@ -381,8 +381,8 @@ void JanelaRegistro::salvar_pdf() {
     // values are what was stored, so no field of the form takes the focus.
     if (!saida::confirmar_nota(nota->nota, Emissao::Salvar, dialogos_))
         return;
-    const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString escolhido = dialogos_.salvar_arquivo(
+        QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), saida::nome_de_arquivo_da_nota(nota->nota));
     if (escolhido.isEmpty())
         return;
     saida::salvar_em(emissor_da_guardada(*nota), utf8(escolhido), dialogos_);
@@ -576,10 +576,10 @@ void JanelaRegistro::emitir_recibo() {
 }
 
 void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
-    salvar_pdf("Erro ao salvar o recibo: ", QStringLiteral("Recibo salvo!"),
-               [&](const std::string& caminho) {
+    salvar_pdf(id, QStringLiteral("Recibo"), "Erro ao salvar o recibo: ",
+               QStringLiteral("Recibo salvo!"),
+               [&](const registro::NotaRegistrada& nota, const std::string& caminho) {
                    // Only what the register holds: the same payment, the same file.
-                   const registro::NotaRegistrada nota = registro_->ler(id);
                    documento::construir_recibo(caminho, recibo_do_pagamento(nota, pagamento),
                                                registrado_em(nota, pagamento));
                    return true;
@@ -587,9 +587,9 @@ void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
 }
 
 void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
-    salvar_pdf("Erro ao salvar a anotação: ", QStringLiteral("Anotação salva!"),
-               [&](const std::string& caminho) {
-                   const registro::NotaRegistrada nota = registro_->ler(id);
+    salvar_pdf(id, QStringLiteral("Anotação"), "Erro ao salvar a anotação: ",
+               QStringLiteral("Anotação salva!"),
+               [&](const registro::NotaRegistrada& nota, const std::string& caminho) {
                    const auto anotacao = anotacao_do_pagamento(nota, pagamento);
                    if (!anotacao)
                        return false;
@@ -599,14 +599,23 @@ void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
                });
 }
 
-void JanelaRegistro::salvar_pdf(const std::string& erro_ao_salvar, const QString& salvo,
-                                const std::function<bool(const std::string&)>& escrever) {
+void JanelaRegistro::salvar_pdf(
+    std::int64_t id, const QString& tipo, const std::string& erro_ao_salvar, const QString& salvo,
+    const std::function<bool(const registro::NotaRegistrada&, const std::string&)>& escrever) {
+    registro::NotaRegistrada nota;
+    try {
+        nota = registro_->ler(id);
+    } catch (const std::exception& e) {
+        erro(erro_ao_salvar + e.what());
+        return;
+    }
     const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                                 saida::nome_de_arquivo(tipo, nota.nota));
     if (escolhido.isEmpty())
         return;
     try {
-        if (!escrever(utf8(escolhido)))
+        if (!escrever(nota, utf8(escolhido)))
             return;
     } catch (const std::exception& e) {
         erro(erro_ao_salvar + e.what());

@@ -143,10 +143,13 @@ class JanelaRegistro : public QWidget {
     // The payment's receipt, or its back annotation, from what is stored.
     void salvar_recibo(std::int64_t nota, std::int64_t pagamento);
     void salvar_anotacao(std::int64_t nota, std::int64_t pagamento);
-    // Asks where, has `escrever` write the PDF there and says how it went;
-    // `escrever` returns false when there is nothing to write.
-    void salvar_pdf(const std::string& erro_ao_salvar, const QString& salvo,
-                    const std::function<bool(const std::string& caminho)>& escrever);
+    // Reads note `id`, asks where, proposing "{tipo} {Número} - {Devedor}.pdf",
+    // has `escrever` write the PDF there from what was read and says how it
+    // went; `escrever` returns false when there is nothing to write.
+    void salvar_pdf(std::int64_t id, const QString& tipo, const std::string& erro_ao_salvar,
+                    const QString& salvo,
+                    const std::function<bool(const registro::NotaRegistrada& nota,
+                                             const std::string& caminho)>& escrever);
     // Whatever the form typed could not be recorded says why; nullopt then.
     std::optional<registro::NovoPagamento>
     pagamento_valido(const registro::NotaRegistrada& nota,

@@ -70,6 +70,10 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos
 }
 
 QString nome_de_arquivo_da_nota(const Nota& nota) {
+    return nome_de_arquivo(QStringLiteral("Nota"), nota);
+}
+
+QString nome_de_arquivo(const QString& tipo, const Nota& nota) {
     // Kept out of a file name on one system or the other: the separators
     // become dashes (a number as "017/2026" stays readable), the rest goes.
     const auto limpar = [](const std::string& texto) {
@@ -90,7 +94,7 @@ QString nome_de_arquivo_da_nota(const Nota& nota) {
     };
     const QString numero = limpar(nota.numero);
     const QString devedor = limpar(nota.devedor);
-    QString nome = QStringLiteral("Nota");
+    QString nome = tipo;
     if (!numero.isEmpty())
         nome += u' ' + numero;
     if (!devedor.isEmpty())

@@ -73,6 +73,9 @@ Emissor emissor_de_uma_nota();
 // The name the save dialog proposes: "Nota {Número} - {Devedor}.pdf", with
 // what no file name may hold taken out.
 QString nome_de_arquivo_da_nota(const Nota& nota);
+// The same for another document about the note: "{tipo} {Número} -
+// {Devedor}.pdf" ("Recibo 017 - João da Silva.pdf").
+QString nome_de_arquivo(const QString& tipo, const Nota& nota);
 
 void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos);
 void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,
