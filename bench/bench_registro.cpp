@@ -135,7 +135,7 @@ class EntradasMudas : public np::EntradasRegistro {
     std::optional<Pagamento> pedir_pagamento(const PadroesPagamento&) override {
         return std::nullopt;
     }
-    std::optional<QString> pedir_motivo() override { return std::nullopt; }
+    bool pedir_motivo(const std::function<bool(const QString&)>&) override { return false; }
 };
 
 class AcoesMudas : public np::AcoesJanelaRegistro {

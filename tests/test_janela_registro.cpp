@@ -42,6 +42,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -90,12 +91,16 @@ class EntradasFalsas : public np::EntradasRegistro {
         pagamentos.pop_front();
         return p;
     }
-    std::optional<QString> pedir_motivo() override {
-        if (motivos.empty())
-            return std::nullopt;
-        QString m = motivos.front();
-        motivos.pop_front();
-        return m;
+    // Each reason is typed into the same open form after the one before was
+    // refused; an empty queue gives up.
+    bool pedir_motivo(const std::function<bool(const QString&)>& cancelar) override {
+        while (!motivos.empty()) {
+            const QString m = motivos.front();
+            motivos.pop_front();
+            if (cancelar(m))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -260,6 +265,34 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
     EXPECT_EQ(app->registro().janela(), janela);
 }
 
+// Put away behind the main window or minimized, the register comes back to
+// the front at its button, the same window, never a second one.
+TEST_F(JanelaRegistroTest, buttonAgain_bringsTheSameWindowBack_evenMinimized) {
+    root.show();
+    np::JanelaRegistro* janela = abrir_janela();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isWindow());
+    EXPECT_TRUE(janela->windowFlags().testFlag(Qt::Window));
+
+    root.activateWindow();
+    janela->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(janela->isMinimized());
+    abrir_registro();
+    QApplication::processEvents();
+    EXPECT_EQ(app->registro().janela(), janela);
+    EXPECT_FALSE(janela->isMinimized());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
+    const auto janelas = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(janelas.begin(), janelas.end(),
+                            [](QWidget* w) {
+                                return w->windowTitle() == QStringLiteral("Notas Emitidas");
+                            }),
+              1);
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
 // ---- Recording -----------------------------------------------------------------
 
 TEST_F(JanelaRegistroTest, saveAndPrint_recordTheNoteAsComposed_andTheWindowShowsIt) {
@@ -351,6 +384,161 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
         EXPECT_EQ(lida.envios[1].envio.destino, "Fila PDF");
     }
     EXPECT_EQ(janela->modelo->rowCount(), 3) << "the open window followed";
+}
+
+// ---- A number already used ---------------------------------------------------------
+
+const char* final_de(np::Emissao emissao) {
+    return emissao == np::Emissao::Salvar ? "\nSalvar mesmo assim?" : "\nImprimir mesmo assim?";
+}
+
+class NumeroRepetido : public JanelaRegistroTest,
+                       public testing::WithParamInterface<np::Emissao> {
+  protected:
+    // Saves or prints the form's note; true when it went out.
+    bool emitir() {
+        if (GetParam() == np::Emissao::Salvar) {
+            dialogos.respostas_salvar.clear();
+            return fs::exists(salvar(std::to_string(dialogos.pedidos_salvar.size()) + ".pdf"));
+        }
+        const std::size_t antes = impressoras.impressos.size();
+        imprimir();
+        return impressoras.impressos.size() > antes;
+    }
+    std::size_t notas_registradas() {
+        return np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size();
+    }
+};
+
+// Another note under the form's number: one question names it; "Não" (the
+// default) leaves nothing written, printed or recorded, "Sim" goes on.
+TEST_P(NumeroRepetido, asksNamingTheEarlierNote_naoLeavesNothing_simGoesOn) {
+    registrar(nota_exemplo());
+    Nota outra = nota_exemplo();
+    outra.devedor = "Maria Souza";
+    preencher(outra);
+    const Caixa pergunta{Tipo::pergunta, "Número repetido",
+                         qs(std::string("O número 017 já está no registro, em outra nota:\n"
+                                        "João da Silva, vencimento 10/06/2026, R$ 1.500,00") +
+                            final_de(GetParam()))};
+
+    EXPECT_FALSE(emitir());
+    EXPECT_EQ(dialogos.caixas, std::vector<Caixa>{pergunta});
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty()) << "not even asked where";
+    EXPECT_FALSE(fs::exists(pasta / np::armazenamento::CONFIG_FILE));
+    EXPECT_EQ(notas_registradas(), 1u);
+
+    // A second note under it is named too, the earliest still first.
+    registrar(nota_exemplo());
+    Nota terceira = nota_exemplo();
+    terceira.devedor = "Pedro Lima";
+    registrar(terceira);
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true};
+    EXPECT_TRUE(emitir());
+    ASSERT_EQ(dialogos.caixas.size(), 2u);
+    EXPECT_EQ(dialogos.caixas[0].texto,
+              qs(std::string("O número 017 já está no registro, em outra nota:\n"
+                             "João da Silva, vencimento 10/06/2026, R$ 1.500,00\n"
+                             "(e em mais 1 nota)") +
+                 final_de(GetParam())));
+    EXPECT_EQ(dialogos.caixas[1].tipo, Tipo::informacao);
+    EXPECT_EQ(notas_registradas(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NumeroRepetido,
+                         testing::Values(np::Emissao::Salvar, np::Emissao::Imprimir),
+                         [](const auto& info) {
+                             return std::string(info.param == np::Emissao::Salvar ? "salvar"
+                                                                                  : "imprimir");
+                         });
+
+// Nothing is asked about a number no other note, not cancelled, carries.
+struct CasoNumeroLivre {
+    const char* nome;
+    // What the register holds, and the form's note.
+    void (*antes)(const fs::path& banco);
+    const char* numero;
+};
+
+class NumeroLivre : public JanelaRegistroTest, public testing::WithParamInterface<CasoNumeroLivre> {};
+
+TEST_P(NumeroLivre, goesOutWithoutTheQuestion) {
+    GetParam().antes(pasta / "notas.db");
+    Nota nota = nota_exemplo();
+    nota.numero = GetParam().numero;
+    nota.devedor = "Maria Souza";
+    preencher(nota);
+    // An empty number is asked about as a required value left empty.
+    dialogos.respostas_perguntas = {true};
+    EXPECT_TRUE(fs::exists(salvar()));
+    for (const Caixa& caixa : dialogos.caixas)
+        EXPECT_NE(caixa.titulo, QStringLiteral("Número repetido")) << caixa.texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NumeroLivre,
+    testing::Values(CasoNumeroLivre{"cancelada",
+                                    [](const fs::path& banco) {
+                                        np::registro::RegistroNotas r(banco);
+                                        r.cancelar(r.registrar(nota_exemplo(), {}, {}), "engano");
+                                    },
+                                    "017"},
+                    CasoNumeroLivre{"semNumero",
+                                    [](const fs::path& banco) {
+                                        Nota n = nota_exemplo();
+                                        n.numero.clear();
+                                        np::registro::RegistroNotas(banco).registrar(n, {}, {});
+                                    },
+                                    ""},
+                    CasoNumeroLivre{"outroNumero",
+                                    [](const fs::path& banco) {
+                                        np::registro::RegistroNotas(banco).registrar(
+                                            nota_exemplo(), {}, {});
+                                    },
+                                    "018"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A book whose numbers other notes carry: one question for the book, naming
+// ten of them and counting the rest; "Não" leaves nothing written.
+TEST_F(JanelaRegistroTest, installmentBook_numbersAlreadyUsed_askedOnceForTheBook) {
+    preencher(nota_exemplo());
+    np::DialogoCarne* dialogo = abrir_carne(12);
+    ASSERT_NE(dialogo, nullptr);
+    std::vector<Nota> parcelas = np::parcelas::notas_do_carne(app->nota(), dialogo->tabela().parcelas);
+    ASSERT_EQ(parcelas.size(), 12u);
+    // Eleven of its numbers went out before on other papers; the last did not.
+    for (std::size_t i = 0; i + 1 < parcelas.size(); ++i) {
+        Nota outra = parcelas[i];
+        outra.devedor = "Outro Devedor";
+        registrar(outra);
+    }
+
+    const fs::path salvo = pasta / "carne.pdf";
+    dialogos.respostas_salvar.push_back(qs(salvo.string()));
+    dialogo->botao_salvar->click();
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Número repetido"));
+    const QStringList linhas = dialogos.caixas[0].texto.split(u'\n');
+    ASSERT_EQ(linhas.size(), 13);
+    EXPECT_EQ(linhas[0], QStringLiteral("Estes números já estão no registro, em outras notas:"));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(linhas[i + 1],
+                  qs(parcelas[static_cast<std::size_t>(i)].numero + ": Outro Devedor, vencimento " +
+                     parcelas[static_cast<std::size_t>(i)].vencimento + ", R$ " +
+                     parcelas[static_cast<std::size_t>(i)].valor));
+    EXPECT_EQ(linhas[11], QStringLiteral("e mais 1"));
+    EXPECT_EQ(linhas[12], QStringLiteral("Salvar mesmo assim?"));
+    EXPECT_FALSE(fs::exists(salvo));
+    EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+    EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size(),
+              11u);
+
+    dialogos.respostas_perguntas = {true};
+    dialogo->botao_salvar->click();
+    EXPECT_TRUE(fs::exists(salvo));
+    EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size(),
+              23u);
 }
 
 // ---- Reprint ---------------------------------------------------------------------
@@ -634,6 +822,79 @@ TEST_F(ComVariasNotas, searchSituationAndSort_withTheCountAndSumOfTheShownNotes)
     EXPECT_TRUE(dialogos.caixas.empty());
 }
 
+// ---- Reading again --------------------------------------------------------------
+
+// A note another copy of the program or the command line wrote, through a
+// connection of its own, shows up at F5, at "Atualizar" and on coming back to
+// the window; the search and the selected note stay.
+struct CasoAtualizar {
+    const char* nome;
+    void (*atualizar)(np::JanelaRegistro* janela);
+};
+
+class Atualizar : public ComVariasNotas, public testing::WithParamInterface<CasoAtualizar> {};
+
+void ativar(np::JanelaRegistro* janela) {
+    QEvent ativacao(QEvent::WindowActivate);
+    QApplication::sendEvent(janela, &ativacao);
+}
+
+TEST_P(Atualizar, showsWhatAnotherConnectionWrote_keepingTheSearchAndTheSelection) {
+    np::JanelaRegistro* janela = abrir_janela();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+    QTest::keyClicks(janela->busca, QStringLiteral("JOAO"));
+    ASSERT_EQ(numeros(janela), (QStringList{"003", "001"}));
+    selecionar(janela, 1);
+    const auto escolhida = janela->selecionada();
+    ASSERT_TRUE(escolhida);
+
+    Nota outra = nota_exemplo();
+    outra.numero = "004";
+    outra.devedor = "João Novo";
+    registrar(outra);
+    outra.numero = "005";
+    outra.devedor = "Maria Nova"; // not found by the search
+    registrar(outra);
+    QApplication::processEvents();
+    ASSERT_EQ(numeros(janela), (QStringList{"003", "001"})) << "not read by itself yet";
+
+    int leituras = 0;
+    QObject::connect(janela->modelo, &QAbstractItemModel::modelReset, janela,
+                     [&leituras] { ++leituras; });
+    GetParam().atualizar(janela);
+    QApplication::processEvents();
+    EXPECT_EQ(numeros(janela), (QStringList{"004", "003", "001"}));
+    EXPECT_EQ(janela->busca->text(), QStringLiteral("JOAO"));
+    EXPECT_EQ(janela->selecionada(), escolhida);
+    EXPECT_EQ(janela->tabela->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(janela->resumo->text(),
+              QStringLiteral("3 notas · Total: R$ 3.900,00 · Em aberto: R$ 3.900,00"));
+    EXPECT_EQ(leituras, 1);
+
+    // Coming back to a register nobody changed reads nothing again.
+    ativar(janela);
+    QApplication::processEvents();
+    EXPECT_EQ(leituras, 1);
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Atualizar,
+    testing::Values(
+        CasoAtualizar{"F5",
+                      [](np::JanelaRegistro* janela) {
+                          QTest::keyClick(janela->tabela, Qt::Key_F5);
+                      }},
+        CasoAtualizar{"botaoAtualizar",
+                      [](np::JanelaRegistro* janela) {
+                          EXPECT_EQ(janela->botao_atualizar->text(), QStringLiteral("Atualizar"));
+                          EXPECT_EQ(janela->botao_atualizar->toolTip(),
+                                    QStringLiteral("Atualizar a lista (F5)"));
+                          janela->botao_atualizar->click();
+                      }},
+        CasoAtualizar{"janelaAtivada", [](np::JanelaRegistro* janela) { ativar(janela); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- Payments and cancellation -----------------------------------------------------
 
 const Caixa ANOTACAO{Tipo::pergunta, "Anotação no verso",
@@ -777,6 +1038,51 @@ TEST_F(JanelaRegistroTest, cancel_asksTheReason_andTheNoteTakesNoPayment) {
     janela->situacao->setCurrentText(QStringLiteral("Canceladas"));
     EXPECT_EQ(janela->modelo->rowCount(), 1);
 }
+
+// A refused reason leaves the form open: what is typed next in it is tried.
+struct CasoMotivoRecusado {
+    const char* nome;
+    // Done before the form is confirmed; the register's refusal follows.
+    void (*antes)(const fs::path& banco, std::int64_t id);
+    const char* primeiro;
+    const char* erro;
+    bool cancelada; // the second reason taken
+};
+
+class MotivoRecusado : public JanelaRegistroTest,
+                       public testing::WithParamInterface<CasoMotivoRecusado> {};
+
+TEST_P(MotivoRecusado, saysWhyOverTheForm_andTakesTheNextReason) {
+    const CasoMotivoRecusado& caso = GetParam();
+    const std::int64_t id = registrar(nota_exemplo());
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    caso.antes(pasta / "notas.db", id);
+
+    entradas->motivos = {qs(caso.primeiro), QStringLiteral("Emitida com o valor errado")};
+    janela->botao_cancelar->click();
+    ASSERT_FALSE(dialogos.caixas.empty());
+    EXPECT_EQ(dialogos.caixas[0], (Caixa{Tipo::erro, "Erro", qs(caso.erro)}));
+    EXPECT_TRUE(entradas->motivos.empty()) << "the form stayed open for the second reason";
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    EXPECT_EQ(registro.ler(id).motivo_cancelamento.has_value(), caso.cancelada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MotivoRecusado,
+    testing::Values(
+        CasoMotivoRecusado{"vazio", [](const fs::path&, std::int64_t) {}, " \t ",
+                           "Não foi possível cancelar a nota: informe o motivo do cancelamento",
+                           true},
+        // Paid from another copy of the program while the form was open:
+        // every reason is refused, the person goes back.
+        CasoMotivoRecusado{"pagaEntretanto",
+                           [](const fs::path& banco, std::int64_t id) {
+                               np::registro::RegistroNotas(banco).pagar(id, {2026, 5, 5}, 150000);
+                           },
+                           "Desistência", "Não foi possível cancelar a nota: a nota já está paga",
+                           false}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- Receipts, as the payment form records them ----------------------------------------
 
@@ -1020,6 +1326,35 @@ TEST_F(JanelaRegistroTest, receiptDeclined_issuedLaterFromThePanel_sameAsTheFirs
         << "dated from the stored payment";
     EXPECT_EQ(ler_recibo(pasta / "declinado.pdf").titulo, "RECIBO DE PAGAMENTO PARCIAL")
         << "what that payment left, whatever was paid after it";
+}
+
+// Each document saved from the register proposes a name from its note, made
+// safe for file names as the form's note is.
+TEST_F(JanelaRegistroTest, saveDialogs_proposeTheDocumentNumberAndDebtor) {
+    Nota nota = nota_exemplo();
+    nota.numero = "017/2026";
+    registrar(nota);
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+
+    janela->botao_salvar->click();
+    // A partial payment offers its receipt, then the annotation for the back.
+    entradas->pagamentos.push_back(entrada_de("10/05/2026", "500,00"));
+    dialogos.respostas_perguntas = {true, true};
+    janela->botao_pagar->click();
+    std::vector<QString> propostos;
+    for (const auto& pedido : dialogos.pedidos_salvar)
+        propostos.push_back(pedido.nome);
+    EXPECT_EQ(propostos, (std::vector<QString>{"Nota 017-2026 - João da Silva.pdf",
+                                               "Recibo 017-2026 - João da Silva.pdf",
+                                               "Anotação 017-2026 - João da Silva.pdf"}));
+
+    // The receipt issued again from the panel proposes the same.
+    selecionar(janela, 0);
+    janela->pagamentos->selectRow(0);
+    janela->botao_recibo->click();
+    ASSERT_EQ(dialogos.pedidos_salvar.size(), 4u);
+    EXPECT_EQ(dialogos.pedidos_salvar[3].nome, QStringLiteral("Recibo 017-2026 - João da Silva.pdf"));
 }
 
 TEST_F(JanelaRegistroTest, panel_showsTheCancellationReason) {
@@ -1352,10 +1687,87 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
         ASSERT_NE(dialogo, nullptr);
         EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Cancelar nota"));
         for (auto* b : dialogo->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Cancelar"))
+            if (b->text() == QStringLiteral("Voltar"))
                 b->click();
     });
-    EXPECT_EQ(entradas->pedir_motivo(), std::nullopt);
+    EXPECT_FALSE(entradas->pedir_motivo([](const QString&) { return true; }));
+}
+
+QPushButton* botao(QWidget* dialogo, const QString& texto) {
+    for (auto* b : dialogo->findChildren<QPushButton*>())
+        if (b->text() == texto)
+            return b;
+    ADD_FAILURE() << "no button " << texto.toStdString();
+    return nullptr;
+}
+
+// The reason has the cursor; the buttons say what they do to the note; a
+// reason refused keeps the form open with what was typed.
+TEST(EntradasQt, cancelForm_reasonFocused_refusalKeepsWhatWasTyped) {
+    QWidget dono;
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
+    std::vector<QString> tentados;
+    QTimer::singleShot(0, [&tentados] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        auto* motivo = dialogo->findChild<QLineEdit*>("motivo");
+        ASSERT_NE(motivo, nullptr);
+        EXPECT_EQ(dialogo->focusWidget(), motivo);
+        QStringList textos;
+        for (auto* b : dialogo->findChildren<QPushButton*>())
+            textos << b->text();
+        EXPECT_EQ(textos, (QStringList{"Cancelar a nota", "Voltar"}));
+        EXPECT_TRUE(botao(dialogo, QStringLiteral("Cancelar a nota"))->isDefault());
+
+        QTest::keyClicks(motivo, QStringLiteral("Valor errado"));
+        botao(dialogo, QStringLiteral("Cancelar a nota"))->click();
+        EXPECT_TRUE(dialogo->isVisible()) << "refused: the form stays";
+        EXPECT_EQ(motivo->text(), QStringLiteral("Valor errado"));
+        motivo->insert(QStringLiteral(" no carnê"));
+        QTest::keyClick(motivo, Qt::Key_Return);
+    });
+    EXPECT_TRUE(entradas->pedir_motivo([&tentados](const QString& motivo) {
+        tentados.push_back(motivo);
+        return tentados.size() > 1;
+    }));
+    EXPECT_EQ(tentados, (std::vector<QString>{"Valor errado", "Valor errado no carnê"}));
+    EXPECT_TRUE(dialogos.caixas.empty());
+}
+
+// Escape and "Voltar" leave at once what is untouched, and ask before losing
+// what was typed.
+TEST(EntradasQt, cancelForm_escapeAndVoltar_askBeforeLosingWhatWasTyped) {
+    QWidget dono;
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
+    const auto nunca = [](const QString&) {
+        ADD_FAILURE() << "nothing is cancelled";
+        return true;
+    };
+    QTimer::singleShot(0, [] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        QTest::keyClick(dialogo->findChild<QLineEdit*>("motivo"), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(entradas->pedir_motivo(nunca));
+    EXPECT_TRUE(dialogos.caixas.empty()) << "nothing typed, nothing asked";
+
+    dialogos.respostas_perguntas = {false, true};
+    QTimer::singleShot(0, [&dialogos] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        auto* motivo = dialogo->findChild<QLineEdit*>("motivo");
+        QTest::keyClicks(motivo, QStringLiteral("Duplicada"));
+        QTest::keyClick(motivo, Qt::Key_Escape);
+        EXPECT_TRUE(dialogo->isVisible()) << "kept: the person said no";
+        EXPECT_EQ(motivo->text(), QStringLiteral("Duplicada"));
+        EXPECT_EQ(dialogos.caixas.size(), 1u);
+        botao(dialogo, QStringLiteral("Voltar"))->click();
+    });
+    EXPECT_FALSE(entradas->pedir_motivo(nunca));
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>(2, {Tipo::pergunta, "Cancelar nota",
+                                                      "Descartar o que foi digitado?"})));
 }
 
 // Every entry is named by its label; Escape leaves at once what is untouched,

@@ -827,6 +827,63 @@ TEST_F(Registro, cancel_keepsTheReason_refusesWithoutOneOrTwice) {
     EXPECT_THROW(registro.cancelar(paga, "engano"), ErroRegistro);
 }
 
+// ---- A number already used ----------------------------------------------------
+
+// The notes about to go out are looked up by their number: another note not
+// cancelled under it is found, the note itself issued again is not.
+struct CasoNumero {
+    const char* nome;
+    Nota nota;
+    std::vector<std::string> devedores; // of the other notes found, earliest first
+};
+
+class NumeroUsado : public Registro, public testing::WithParamInterface<CasoNumero> {
+  protected:
+    NumeroUsado() {
+        registro.registrar(nota("017", "Ana", "100,00", "10/06/2026"), {}, SALVA);
+        registro.registrar(nota("017", "Bruno", "200,00", "10/07/2026"), {}, SALVA);
+        registro.cancelar(registro.registrar(nota("017", "Carla", "300,00", "10/08/2026"), {},
+                                             SALVA),
+                          "emitida por engano");
+        registro.registrar(nota("  ", "Dora", "50,00", "10/06/2026"), {}, SALVA);
+        registro.registrar(nota("", "Edu", "50,00", "10/06/2026"), {}, SALVA);
+        // Paid is still a paper that went out under its number.
+        registro.pagar(registro.registrar(nota("018", "Fábio", "80,00", "10/06/2026"), {}, SALVA),
+                       HOJE, 8000);
+    }
+};
+
+TEST_P(NumeroUsado, findsOtherNotesNotCancelledUnderTheSameNumber) {
+    const CasoNumero& caso = GetParam();
+    std::vector<std::string> devedores;
+    for (const Linha& l : registro.outras_com_o_numero(caso.nota)) {
+        devedores.push_back(l.devedor);
+        EXPECT_EQ(l.numero, caso.nota.numero);
+    }
+    EXPECT_EQ(devedores, caso.devedores);
+}
+
+Nota com_pix(Nota n) {
+    n.pix = "00020126360014br.gov.bcb.pix";
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NumeroUsado,
+    testing::Values(
+        CasoNumero{"outraNota", nota("017", "Gil", "100,00", "10/06/2026"), {"Ana", "Bruno"}},
+        CasoNumero{"aMesmaDeNovo", nota("017", "Ana", "100,00", "10/06/2026"), {"Bruno"}},
+        CasoNumero{"umValorDiferente", nota("017", "Ana", "100,00", "11/06/2026"),
+                   {"Ana", "Bruno"}},
+        CasoNumero{"comOutroPix", com_pix(nota("017", "Ana", "100,00", "10/06/2026")),
+                   {"Ana", "Bruno"}},
+        CasoNumero{"paga", nota("018", "Gil", "80,00", "10/06/2026"), {"Fábio"}},
+        CasoNumero{"numeroLivre", nota("019", "Gil", "100,00", "10/06/2026"), {}},
+        CasoNumero{"parecidoNaoIgual", nota("17", "Gil", "100,00", "10/06/2026"), {}},
+        CasoNumero{"soEspacos", nota("  ", "Gil", "50,00", "10/06/2026"), {}},
+        CasoNumero{"semNumero", nota("", "Gil", "50,00", "10/06/2026"), {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- The file ------------------------------------------------------------------
 
 class ArquivoRegistro : public testing::Test {

@@ -29,6 +29,9 @@ class ContextoCarneApp : public saida::ContextoCarne {
     // when the dialog is closed.
     void focar(std::string_view chave) override { janela_.focar(chave); }
     void focar_parcela(int k) override { dialogo_.focar_vencimento(k); }
+    bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao) override {
+        return registro_.confirmar_numeros(notas, emissao);
+    }
 
   private:
     JanelaNota& janela_;

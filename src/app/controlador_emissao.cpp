@@ -25,6 +25,9 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
         c_.registrar(emissao, destino);
     }
     void focar(std::string_view chave) override { c_.janela_.focar(chave); }
+    bool confirmar_numero(const Nota& nota, Emissao emissao) override {
+        return c_.registro_.confirmar_numeros({nota}, emissao);
+    }
 
   private:
     ControladorEmissao& c_;

@@ -1,6 +1,11 @@
 #include "app/controlador_registro.h"
 
 #include "app/janela_nota.h"
+#include "comum/dialogos.h"
+
+#include <exception>
+#include <string>
+#include <utility>
 
 namespace np {
 
@@ -40,6 +45,68 @@ void ControladorRegistro::registrar_nota(const Nota& nota, const ImagensDaNota& 
     acesso_.abrir()->registrar(nota, imagens, envio_de(emissao, destino));
     if (janela_registro_)
         janela_registro_->atualizar();
+}
+
+namespace {
+
+// "João da Silva, vencimento 10/06/2026, R$ 1.500,00", what of it the note has.
+std::string descrever(const registro::Linha& linha) {
+    const auto tem = [](const std::string& texto) {
+        return texto.find_first_not_of(" \t") != std::string::npos;
+    };
+    std::string texto;
+    const auto juntar = [&](const std::string& parte) {
+        texto += texto.empty() ? parte : ", " + parte;
+    };
+    if (tem(linha.devedor))
+        juntar(linha.devedor);
+    if (tem(linha.vencimento))
+        juntar("vencimento " + linha.vencimento);
+    if (tem(linha.valor))
+        juntar("R$ " + linha.valor);
+    return texto;
+}
+
+// The most repeated numbers one question names; the rest are counted.
+constexpr std::size_t NUMEROS_NOMEADOS = 10;
+
+} // namespace
+
+bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao) {
+    // Each repeated number with the earliest other note under it, and how
+    // many others there are.
+    std::vector<std::pair<registro::Linha, std::size_t>> repetidos;
+    try {
+        const auto registro = acesso_.abrir();
+        for (const Nota& nota : notas) {
+            const auto outras = registro->outras_com_o_numero(nota);
+            if (!outras.empty())
+                repetidos.emplace_back(outras.front(), outras.size());
+        }
+    } catch (const std::exception&) {
+        // Recording the note says why the register can't be used.
+        return true;
+    }
+    if (repetidos.empty())
+        return true;
+    std::string texto;
+    if (notas.size() == 1) {
+        const auto& [outra, quantas] = repetidos.front();
+        texto = "O número " + outra.numero + " já está no registro, em outra nota:\n" +
+                descrever(outra);
+        if (quantas > 1)
+            texto += "\n(e em mais " + std::to_string(quantas - 1) +
+                     (quantas == 2 ? " nota)" : " notas)");
+    } else {
+        texto = repetidos.size() == 1 ? "Este número já está no registro, em outra nota:"
+                                      : "Estes números já estão no registro, em outras notas:";
+        for (std::size_t i = 0; i < repetidos.size() && i < NUMEROS_NOMEADOS; ++i)
+            texto += "\n" + repetidos[i].first.numero + ": " + descrever(repetidos[i].first);
+        if (repetidos.size() > NUMEROS_NOMEADOS)
+            texto += "\ne mais " + std::to_string(repetidos.size() - NUMEROS_NOMEADOS);
+    }
+    texto += emissao == Emissao::Salvar ? "\nSalvar mesmo assim?" : "\nImprimir mesmo assim?";
+    return dialogos_.perguntar(QStringLiteral("Número repetido"), QString::fromStdString(texto));
 }
 
 void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,

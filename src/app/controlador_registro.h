@@ -50,6 +50,11 @@ class ControladorRegistro : private AcoesJanelaRegistro {
     // Keeps a note that went out, with the picture bytes its page holds.
     void registrar_nota(const Nota& nota, const ImagensDaNota& imagens, Emissao emissao,
                         const std::string& destino);
+    // Whether `notas` may go out under their numbers: when the register holds
+    // other notes, not cancelled, under some of them, one question names
+    // them ("Não" the default). A register that can't be read asks nothing:
+    // it never holds a note back.
+    bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao);
     // Keeps an installment book that went out as one set.
     void registrar_carne(const std::vector<Nota>& notas, const ImagensDaNota& imagens,
                          Emissao emissao, const std::string& destino);

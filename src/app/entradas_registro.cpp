@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,13 +23,16 @@ EntradasRegistro::~EntradasRegistro() = default;
 
 namespace {
 
-// A dialog of labelled entries with "Confirmar" and "Cancelar". Each label is
-// its entry's buddy, so that a screen reader names the entry and Alt and the
-// underlined letter reach it. Escape, "Cancelar" and the window's close
-// button leave what was typed only after asking.
+// A dialog of labelled entries with a button that confirms ("Confirmar")
+// and one that gives up ("Cancelar"). Each label is its entry's buddy, so
+// that a screen reader names the entry and Alt and the underlined letter
+// reach it. Escape, the button that gives up and the window's close button
+// leave what was typed only after asking.
 class Formulario : public QDialog {
   public:
-    Formulario(QWidget* dono, const QString& titulo, comum::Dialogos& dialogos)
+    Formulario(QWidget* dono, const QString& titulo, comum::Dialogos& dialogos,
+               const QString& texto_confirmar = QStringLiteral("Confirmar"),
+               const QString& texto_cancelar = QStringLiteral("Cancelar"))
         : QDialog(dono), dialogos_(dialogos) {
         setWindowTitle(titulo);
         setModal(true);
@@ -37,15 +41,19 @@ class Formulario : public QDialog {
         disposicao->addLayout(campos_);
         auto* botoes = new QHBoxLayout;
         botoes->addStretch(1);
-        auto* confirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-        confirmar->setDefault(true);
-        botoes->addWidget(confirmar);
-        botoes->addWidget(cancelar);
+        confirmar_ = new QPushButton(texto_confirmar, this);
+        cancelar_ = new QPushButton(texto_cancelar, this);
+        confirmar_->setDefault(true);
+        botoes->addWidget(confirmar_);
+        botoes->addWidget(cancelar_);
         disposicao->addLayout(botoes);
-        connect(confirmar, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+        connect(confirmar_, &QPushButton::clicked, this, &QDialog::accept);
+        connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
     }
+
+    // Whether what was typed is taken; when it says no (having said why),
+    // the form stays open as it is.
+    std::function<bool()> aceitar;
 
     QLineEdit* campo(const QString& rotulo, const QString& texto, const char* nome) {
         auto* entrada = new QLineEdit(texto, this);
@@ -65,6 +73,12 @@ class Formulario : public QDialog {
         return caixa;
     }
 
+    void accept() override {
+        if (aceitar && !aceitar())
+            return;
+        QDialog::accept();
+    }
+
     void reject() override {
         if (alterado() &&
             !dialogos_.perguntar(windowTitle(),
@@ -73,11 +87,30 @@ class Formulario : public QDialog {
         QDialog::reject();
     }
 
+  protected:
+    // The buttons are made before the entries: without this, Tab would
+    // start on them and the cursor would be in no entry.
+    void showEvent(QShowEvent* evento) override {
+        QWidget* anterior = nullptr;
+        for (QWidget* campo : ordem_) {
+            if (anterior)
+                setTabOrder(anterior, campo);
+            anterior = campo;
+        }
+        if (anterior)
+            setTabOrder(anterior, confirmar_);
+        setTabOrder(confirmar_, cancelar_);
+        if (!ordem_.empty())
+            ordem_.front()->setFocus(Qt::OtherFocusReason);
+        QDialog::showEvent(evento);
+    }
+
   private:
     void linha(const QString& rotulo, QWidget* campo) {
         auto* legenda = new QLabel(rotulo, this);
         legenda->setBuddy(campo);
         campos_->addRow(legenda, campo);
+        ordem_.push_back(campo);
     }
 
     bool alterado() const {
@@ -92,6 +125,9 @@ class Formulario : public QDialog {
 
     comum::Dialogos& dialogos_;
     QFormLayout* campos_;
+    QPushButton* confirmar_;
+    QPushButton* cancelar_;
+    std::vector<QWidget*> ordem_;
     std::vector<std::pair<QLineEdit*, QString>> iniciais_;
     std::vector<QComboBox*> escolhas_;
 };
@@ -145,13 +181,15 @@ class EntradasQt : public EntradasRegistro {
         return p;
     }
 
-    std::optional<QString> pedir_motivo() override {
-        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Cancelar nota"), dialogos_);
+    bool pedir_motivo(const std::function<bool(const QString&)>& cancelar) override {
+        // "Cancelar"/"Confirmar" would read as the opposite of each other
+        // here: the buttons say what each one does to the note.
+        Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Cancelar nota"), dialogos_,
+                           QStringLiteral("Cancelar a nota"), QStringLiteral("Voltar"));
         QLineEdit* motivo =
             dialogo.campo(QStringLiteral("&Motivo do cancelamento:"), QString(), "motivo");
-        if (dialogo.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return motivo->text();
+        dialogo.aceitar = [&] { return cancelar(motivo->text()); };
+        return dialogo.exec() == QDialog::Accepted;
     }
 
   private:

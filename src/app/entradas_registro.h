@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,8 +42,12 @@ class EntradasRegistro {
     virtual ~EntradasRegistro();
     // nullopt when cancelled.
     virtual std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padroes) = 0;
-    // nullopt when cancelled.
-    virtual std::optional<QString> pedir_motivo() = 0;
+    // Asks why the note is cancelled and hands what was typed to `cancelar`,
+    // which says why it refused (an empty reason, the register's failure) and
+    // returns false: the form stays open with what was typed, to be changed
+    // or given up. True once `cancelar` took it; false when the person gave
+    // up.
+    virtual bool pedir_motivo(const std::function<bool(const QString& motivo)>& cancelar) = 0;
 };
 
 // Small modal dialogs over `dono`; closing one with what was typed in it

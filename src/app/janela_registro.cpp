@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -190,7 +192,12 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     botao_cancelar = botao("Cancelar nota");
     botoes->addStretch(1);
     botao_exportar = botao("Exportar CSV");
+    botao_atualizar = botao("Atualizar");
+    botao_atualizar->setToolTip(QStringLiteral("Atualizar a lista (F5)"));
     disposicao->addLayout(botoes);
+    auto* tecla_atualizar = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    tecla_atualizar->setContext(Qt::WindowShortcut);
+    connect(tecla_atualizar, &QShortcut::activated, this, [this] { atualizar(); });
 
     // Every handler ends here: Qt can't carry an exception through its loop.
     const auto ligar = [this](QPushButton* b, void (JanelaRegistro::*acao)()) {
@@ -206,6 +213,7 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     ligar(botao_recibo, &JanelaRegistro::emitir_recibo);
     ligar(botao_cancelar, &JanelaRegistro::cancelar_nota);
     ligar(botao_exportar, &JanelaRegistro::exportar_csv);
+    ligar(botao_atualizar, &JanelaRegistro::atualizar);
     connect(busca, &QLineEdit::textChanged, this, [this] { atualizar(); });
     connect(situacao, &QComboBox::currentIndexChanged, this, [this] { atualizar(); });
     connect(tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -232,6 +240,10 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
 JanelaRegistro::~JanelaRegistro() = default;
 
 void JanelaRegistro::mostrar() {
+    // A minimized window shown again stays minimized: the button would seem
+    // to do nothing.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -251,11 +263,46 @@ registro::Filtro JanelaRegistro::filtro_da_tela() const {
 }
 
 void JanelaRegistro::atualizar() {
+    const auto antes = selecionada();
     try {
+        // Read before the list: a change landing in between is read again
+        // next time rather than missed.
+        if (registro_)
+            versao_lida_ = registro_->versao_dos_dados();
         modelo->recarregar(registro_.get(), filtro_da_tela());
     } catch (const std::exception& e) {
         erro(std::string("Não foi possível ler o registro de notas: ") + e.what());
     }
+    // The same note stays selected, wherever the new reading puts it.
+    if (!antes)
+        return;
+    const auto& ids = modelo->resultado().ids;
+    const auto achada = std::find(ids.begin(), ids.end(), *antes);
+    if (achada == ids.end())
+        return;
+    const int linha = static_cast<int>(achada - ids.begin());
+    tabela->selectRow(linha);
+    tabela->scrollTo(modelo->index(linha, 0));
+}
+
+bool JanelaRegistro::event(QEvent* evento) {
+    if (evento->type() == QEvent::WindowActivate && registro_) {
+        // Only a register another connection changed is read again: coming
+        // back to an unchanged list leaves it where it was scrolled. Read
+        // after the activation is over, so that a failure's box doesn't open
+        // within it.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                if (registro_->versao_dos_dados() == versao_lida_)
+                    return;
+            } catch (const std::exception&) {
+                // F5 says why; coming back to the window asks nothing.
+                return;
+            }
+            atualizar();
+        });
+    }
+    return QWidget::event(evento);
 }
 
 void JanelaRegistro::atualizar_botoes() {
@@ -334,8 +381,8 @@ void JanelaRegistro::salvar_pdf() {
     // values are what was stored, so no field of the form takes the focus.
     if (!saida::confirmar_nota(nota->nota, Emissao::Salvar, dialogos_))
         return;
-    const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString escolhido = dialogos_.salvar_arquivo(
+        QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), saida::nome_de_arquivo_da_nota(nota->nota));
     if (escolhido.isEmpty())
         return;
     saida::salvar_em(emissor_da_guardada(*nota), utf8(escolhido), dialogos_);
@@ -529,10 +576,10 @@ void JanelaRegistro::emitir_recibo() {
 }
 
 void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
-    salvar_pdf("Erro ao salvar o recibo: ", QStringLiteral("Recibo salvo!"),
-               [&](const std::string& caminho) {
+    salvar_pdf(id, QStringLiteral("Recibo"), "Erro ao salvar o recibo: ",
+               QStringLiteral("Recibo salvo!"),
+               [&](const registro::NotaRegistrada& nota, const std::string& caminho) {
                    // Only what the register holds: the same payment, the same file.
-                   const registro::NotaRegistrada nota = registro_->ler(id);
                    documento::construir_recibo(caminho, recibo_do_pagamento(nota, pagamento),
                                                registrado_em(nota, pagamento));
                    return true;
@@ -540,9 +587,9 @@ void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
 }
 
 void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
-    salvar_pdf("Erro ao salvar a anotação: ", QStringLiteral("Anotação salva!"),
-               [&](const std::string& caminho) {
-                   const registro::NotaRegistrada nota = registro_->ler(id);
+    salvar_pdf(id, QStringLiteral("Anotação"), "Erro ao salvar a anotação: ",
+               QStringLiteral("Anotação salva!"),
+               [&](const registro::NotaRegistrada& nota, const std::string& caminho) {
                    const auto anotacao = anotacao_do_pagamento(nota, pagamento);
                    if (!anotacao)
                        return false;
@@ -552,14 +599,23 @@ void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
                });
 }
 
-void JanelaRegistro::salvar_pdf(const std::string& erro_ao_salvar, const QString& salvo,
-                                const std::function<bool(const std::string&)>& escrever) {
+void JanelaRegistro::salvar_pdf(
+    std::int64_t id, const QString& tipo, const std::string& erro_ao_salvar, const QString& salvo,
+    const std::function<bool(const registro::NotaRegistrada&, const std::string&)>& escrever) {
+    registro::NotaRegistrada nota;
+    try {
+        nota = registro_->ler(id);
+    } catch (const std::exception& e) {
+        erro(erro_ao_salvar + e.what());
+        return;
+    }
     const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                                 saida::nome_de_arquivo(tipo, nota.nota));
     if (escolhido.isEmpty())
         return;
     try {
-        if (!escrever(utf8(escolhido)))
+        if (!escrever(nota, utf8(escolhido)))
             return;
     } catch (const std::exception& e) {
         erro(erro_ao_salvar + e.what());
@@ -572,16 +628,18 @@ void JanelaRegistro::cancelar_nota() {
     const auto id = selecionada();
     if (!id || !registro_)
         return;
-    const auto motivo = entradas_.pedir_motivo();
-    if (!motivo)
-        return;
-    try {
-        registro_->cancelar(*id, utf8(motivo->trimmed()));
-    } catch (const std::exception& e) {
-        erro(std::string("Não foi possível cancelar a nota: ") + e.what());
-        return;
-    }
-    atualizar();
+    // A refusal is told over the form, which keeps what was typed.
+    const bool cancelada = entradas_.pedir_motivo([this, id = *id](const QString& motivo) {
+        try {
+            registro_->cancelar(id, utf8(motivo.trimmed()));
+            return true;
+        } catch (const std::exception& e) {
+            erro(std::string("Não foi possível cancelar a nota: ") + e.what());
+            return false;
+        }
+    });
+    if (cancelada)
+        atualizar();
 }
 
 void JanelaRegistro::exportar_csv() {

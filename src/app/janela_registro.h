@@ -85,10 +85,11 @@ class JanelaRegistro : public QWidget {
                    plataforma::Impressoras& impressoras, std::ostream& diagnosticos);
     ~JanelaRegistro() override;
 
-    // Shows the window in front, then the "Erro" box of a register that could
-    // not be opened.
+    // Shows the window in front, restored when it was minimized, then the
+    // "Erro" box of a register that could not be opened.
     void mostrar();
-    // Reads the notes again, keeping the search, the filter and the order.
+    // Reads the notes again, keeping the search, the filter, the order and
+    // the selected note.
     void atualizar();
 
     // The selected note's id; nullopt when none is.
@@ -115,11 +116,19 @@ class JanelaRegistro : public QWidget {
     QPushButton* botao_pagar = nullptr;
     QPushButton* botao_cancelar = nullptr;
     QPushButton* botao_exportar = nullptr;
+    // Reads the list again (F5 too): notes another copy of the program or
+    // the command line wrote show up.
+    QPushButton* botao_atualizar = nullptr;
     ModeloNotas* modelo = nullptr;
     // The selected note's payments and cancellation.
     QTableWidget* pagamentos = nullptr;
     QLabel* cancelamento = nullptr;
     QPushButton* botao_recibo = nullptr;
+
+  protected:
+    // Coming back to the window reads the list again when another
+    // connection changed the register meanwhile.
+    bool event(QEvent* evento) override;
 
   private:
     registro::Filtro filtro_da_tela() const;
@@ -134,10 +143,13 @@ class JanelaRegistro : public QWidget {
     // The payment's receipt, or its back annotation, from what is stored.
     void salvar_recibo(std::int64_t nota, std::int64_t pagamento);
     void salvar_anotacao(std::int64_t nota, std::int64_t pagamento);
-    // Asks where, has `escrever` write the PDF there and says how it went;
-    // `escrever` returns false when there is nothing to write.
-    void salvar_pdf(const std::string& erro_ao_salvar, const QString& salvo,
-                    const std::function<bool(const std::string& caminho)>& escrever);
+    // Reads note `id`, asks where, proposing "{tipo} {Número} - {Devedor}.pdf",
+    // has `escrever` write the PDF there from what was read and says how it
+    // went; `escrever` returns false when there is nothing to write.
+    void salvar_pdf(std::int64_t id, const QString& tipo, const std::string& erro_ao_salvar,
+                    const QString& salvo,
+                    const std::function<bool(const registro::NotaRegistrada& nota,
+                                             const std::string& caminho)>& escrever);
     // Whatever the form typed could not be recorded says why; nullopt then.
     std::optional<registro::NovoPagamento>
     pagamento_valido(const registro::NotaRegistrada& nota,
@@ -152,6 +164,8 @@ class JanelaRegistro : public QWidget {
     std::shared_ptr<registro::RegistroNotas> registro_;
     std::optional<std::string> erro_abertura_;
     bool erro_pendente_ = false;
+    // The register's data version the list was last read at.
+    std::optional<std::int64_t> versao_lida_;
 };
 
 } // namespace np

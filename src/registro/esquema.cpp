@@ -107,6 +107,11 @@ ALTER TABLE pagamentos ADD COLUMN cadastro_pagador TEXT;
 ALTER TABLE pagamentos ADD COLUMN local_pagamento TEXT;
 ALTER TABLE pagamentos ADD COLUMN parcelas_em_aberto TEXT NOT NULL DEFAULT '';
 )",
+    // 5: the notes by their number, so that a note about to go out under a
+    // number already used is found at once, however large the register.
+    R"(
+CREATE INDEX notas_numero ON notas (numero);
+)",
 };
 // clang-format on
 

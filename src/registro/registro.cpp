@@ -23,10 +23,16 @@ constexpr auto PAUSA_ENTRE_TRANSACOES = std::chrono::milliseconds(10);
 // How many transactions of a large set go between two flushes to the disk.
 constexpr std::size_t TRANSACOES_POR_ASSENTO = 4;
 
-const char* const LISTA =
-    "SELECT id, numero, devedor, cpf_devedor, valor, valor_centavos, vencimento, "
-    "vencimento_data, pago_centavos, quitada_em, cancelada_em, emitida_em, motivo_cancelamento "
-    "FROM notas ";
+// What the list shows of a note, as ler_linha takes it from a row.
+const char* const COLUNAS_DA_LINHA =
+    "id, numero, devedor, cpf_devedor, valor, valor_centavos, vencimento, vencimento_data, "
+    "pago_centavos, quitada_em, cancelada_em, emitida_em, motivo_cancelamento";
+// How many they are: a query's columns after them begin here.
+constexpr int COLUNAS_LISTA = 13;
+// A note's values, in the order of CAMPOS_NOTA.
+const char* const VALORES_DA_NOTA =
+    "numero, vencimento, valor, extenso, credor, cpf_credor, cidade, emissao, devedor, "
+    "cpf_devedor, local_pagamento, endereco_devedor, avalista, cpf_avalista, endereco_avalista";
 
 Linha ler_linha(const Comando& c) {
     Linha l;
@@ -233,7 +239,7 @@ struct RegistroNotas::Comandos {
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           inserir_envio(banco, "INSERT INTO emissoes (nota_id, conjunto_id, tipo, destino, "
                                "quando) VALUES (?, ?, ?, ?, ?)"),
-          linha(banco, std::string(LISTA) + "WHERE id = ?") {}
+          linha(banco, std::string("SELECT ") + COLUNAS_DA_LINHA + " FROM notas WHERE id = ?") {}
 
     Comando achar_nota;
     Comando tem_imagem;
@@ -495,14 +501,39 @@ std::vector<Linha> RegistroNotas::linhas(std::span<const std::int64_t> ids) {
     return resultado;
 }
 
+std::vector<Linha> RegistroNotas::outras_com_o_numero(const Nota& nota) {
+    std::vector<Linha> outras;
+    if (!tem_texto(nota.numero))
+        return outras;
+    // The list's columns, then the note's values, which tell the same note
+    // issued again from another one.
+    Comando c(*banco_, std::string("SELECT ") + COLUNAS_DA_LINHA + ", " + VALORES_DA_NOTA +
+                           ", pix FROM notas WHERE numero = ? AND cancelada_em IS NULL "
+                           "ORDER BY emitida_em, id");
+    c.ligar(1, nota.numero);
+    while (c.passo()) {
+        Nota guardada;
+        int i = COLUNAS_LISTA;
+        for (const CampoNota& campo : CAMPOS_NOTA)
+            guardada.*campo.membro = c.texto(i++);
+        guardada.pix = c.texto(i++);
+        if (!(guardada == nota))
+            outras.push_back(ler_linha(c));
+    }
+    return outras;
+}
+
+std::int64_t RegistroNotas::versao_dos_dados() {
+    Comando c(*banco_, "PRAGMA data_version");
+    return c.passo() ? c.inteiro(0) : 0;
+}
+
 NotaRegistrada RegistroNotas::ler(std::int64_t id) {
     NotaRegistrada r;
     r.linha = linhas(std::span(&id, 1)).at(0);
 
-    Comando c(*banco_, "SELECT numero, vencimento, valor, extenso, credor, cpf_credor, cidade, "
-                       "emissao, devedor, cpf_devedor, local_pagamento, endereco_devedor, "
-                       "avalista, cpf_avalista, endereco_avalista, "
-                       "(SELECT bytes FROM imagens WHERE sha256 = logo_sha256), "
+    Comando c(*banco_, std::string("SELECT ") + VALORES_DA_NOTA +
+                           ", (SELECT bytes FROM imagens WHERE sha256 = logo_sha256), "
                        "(SELECT bytes FROM imagens WHERE sha256 = marca_sha256), "
                        "(SELECT tipo FROM conjuntos WHERE conjuntos.id = conjunto_id), "
                        "parcela, parcelas, motivo_cancelamento, pix FROM notas WHERE id = ?");

@@ -198,6 +198,15 @@ class RegistroNotas {
     NotaRegistrada ler(std::int64_t id);
     Resultado filtrar(const Filtro& filtro);
     std::vector<Linha> linhas(std::span<const std::int64_t> ids);
+    // The notes, not cancelled, that went out under `nota`'s number with other
+    // values: another paper carrying that number, the earliest first. The
+    // note itself issued again is not another; a number of blanks only has
+    // none.
+    std::vector<Linha> outras_com_o_numero(const Nota& nota);
+    // Changes whenever another connection to the file (another copy of the
+    // program, the command line) committed a change since this one last
+    // looked; this connection's own changes leave it as it was.
+    std::int64_t versao_dos_dados();
 
     // A payment. Refused (ErroRegistro, the reason in Portuguese) for a
     // cancelled or paid note, a date before the note's issue date (or, for a

@@ -35,6 +35,10 @@ void ContextoNota::registrar(Emissao, const std::string&) {}
 
 void ContextoNota::focar(std::string_view) {}
 
+bool ContextoNota::confirmar_numero(const Nota&, Emissao) {
+    return true;
+}
+
 bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, comum::Dialogos& dialogos,
                          const std::function<void(std::string_view campo)>& focar) {
     for (const Pergunta& pergunta : perguntas) {
@@ -119,7 +123,8 @@ void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos) {
     const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
     const Nota atual = nota.nota();
     if (!cabe_na_folha(atual, dialogos, focar) ||
-        !confirmar_nota(atual, Emissao::Salvar, dialogos, focar))
+        !confirmar_nota(atual, Emissao::Salvar, dialogos, focar) ||
+        !nota.confirmar_numero(atual, Emissao::Salvar))
         return;
     const QString escolhido = dialogos.salvar_arquivo(
         QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), nome_de_arquivo_da_nota(atual));
@@ -138,7 +143,8 @@ void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,
     const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
     const Nota atual = nota.nota();
     if (!cabe_na_folha(atual, dialogos, focar) ||
-        !confirmar_nota(atual, Emissao::Imprimir, dialogos, focar))
+        !confirmar_nota(atual, Emissao::Imprimir, dialogos, focar) ||
+        !nota.confirmar_numero(atual, Emissao::Imprimir))
         return;
 
     imprimir_em(emissor_da_nota(nota), impressora, dialogos, impressoras);

@@ -43,6 +43,10 @@ class ContextoNota {
     // Puts the cursor in the field of label `chave` (a key of CAMPOS_NOTA),
     // after the person answered "Não" about it. Nothing unless overridden.
     virtual void focar(std::string_view chave);
+    // Whether the note may go out under its number, another note in the
+    // register carrying it: false after the person said "Não". True unless
+    // overridden.
+    virtual bool confirmar_numero(const Nota& nota, Emissao emissao);
 };
 
 // Asks each question in an "Aviso" box with "Sim" and "Não" ("Não" the
@@ -67,8 +71,8 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos
 Emissor emissor_de_uma_nota();
 
 // The name a save dialog proposes for what is written from `nota`:
-// "{tipo} {Número} - {Devedor}.pdf", with what no file name may hold taken
-// out of the number and the debtor.
+// "{tipo} {Número} - {Devedor}.pdf" ("Recibo 017 - João da Silva.pdf"), with
+// what no file name may hold taken out of the number and the debtor.
 QString nome_de_arquivo(const QString& tipo, const Nota& nota);
 
 // "Nota {Número} - {Devedor}.pdf", as above.

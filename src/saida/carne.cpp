@@ -54,6 +54,10 @@ void ContextoCarne::focar(std::string_view) {}
 
 void ContextoCarne::focar_parcela(int) {}
 
+bool ContextoCarne::confirmar_numeros(const std::vector<Nota>&, Emissao) {
+    return true;
+}
+
 std::vector<Nota> notas_do_carne(const Carne& carne) {
     std::vector<Nota> notas = parcelas::notas_do_carne(carne.base, carne.tabela.parcelas);
     // The form's code pays the form's amount: never an installment's.
@@ -114,8 +118,10 @@ bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialog
         contexto.focar_parcela(*conferencia.vence_antes_da_emissao);
         return false;
     }
-    return confirmar_perguntas(perguntas_antes_de_emitir(cadastros, emissao, true), dialogos,
-                               focar);
+    if (!confirmar_perguntas(perguntas_antes_de_emitir(cadastros, emissao, true), dialogos,
+                             focar))
+        return false;
+    return contexto.confirmar_numeros(notas, emissao);
 }
 
 QString nome_de_arquivo_do_carne(const Nota& base) {

@@ -64,6 +64,10 @@ class ContextoCarne {
     // Nothing unless overridden.
     virtual void focar(std::string_view chave);
     virtual void focar_parcela(int k);
+    // Whether the set may go out under its numbers, other notes in the
+    // register carrying some: false after the person said "Não". True unless
+    // overridden.
+    virtual bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao);
 };
 
 // The notes of a set as composed, and the picture bytes their pages hold.
@@ -85,8 +89,9 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
 // its boxes: the first amount or date that can't be used ("Erro"), then the
 // questions ("Aviso", Sim/Não): rows that add up to other than the plan, the
 // required values missing from the form, an installment due before the issue
-// date, and the taxpayer numbers whose check digits fail. After a "Não",
-// `contexto` is told where the focus goes. True to go on.
+// date, the taxpayer numbers whose check digits fail, and last the numbers
+// already in the register (`contexto` asks). After a "Não", `contexto` is told
+// where the focus goes. True to go on.
 bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
                     ContextoCarne& contexto);
 
