@@ -164,6 +164,10 @@ TEST(Planilha, ColunasDesconhecidasIgnoradas) {
          "0;1;x;10;;Ana;52998224725;Bia\n"
          "1;2;;20;;Rui;;\n",
          {"coluna 1 (sem nome)", "Obs", "Vendedor"}},
+        {"nome parecido ao lado da coluna que preenche o campo",
+         "Número;Valor;Devedor;Devedores;CPF/CNPJ Devedor\n1;10;Ana;x;52998224725\n"
+         "2;20;Rui;;\n",
+         {"Devedores"}},
         {"nomes que parecem campos mas não são",
          "Número;Valor;Devedor;CPF/CNPJ Devedor;Valor pago;CPF\n1;10;Ana;52998224725;5;1\n"
          "2;20;Rui;;;\n",
@@ -247,6 +251,12 @@ TEST(Planilha, CadaErroEmSuaLinha) {
          "Valor\n-10\n1.23,00\n",
          {"linha 2: Valor: valor inválido \"-10\" (use 1.234,56, 1234,56 ou 1234)",
           "linha 3: Valor: valor inválido \"1.23,00\" (use 1.234,56, 1234,56 ou 1234)"}},
+        {"nome de campo com um erro de digitação: recusado, para que nenhuma nota saia sem ele",
+         "Número;Vencimeto;Valor;Cidades;Devedor\n1;10/05/2026;10;Curitiba;Ana\n",
+         {"linha 1: Vencimeto: coluna desconhecida com nome parecido com \"Vencimento\"; corrija "
+          "o nome, ou dê à coluna um nome bem diferente se ela não for esse campo",
+          "linha 1: Cidades: coluna desconhecida com nome parecido com \"Cidade\"; corrija o "
+          "nome, ou dê à coluna um nome bem diferente se ela não for esse campo"}},
         {"coluna repetida",
          "Valor;Número;valor (r$)\n1;2;3\n",
          {"linha 1: valor (r$): coluna repetida (a coluna 1 já é \"Valor\")"}},

@@ -103,7 +103,7 @@ std::string valor_da_celula(std::string_view celula) {
 struct Coluna {
     std::string nome;                 // as the file writes it, without blanks around it
     std::optional<std::size_t> campo; // in CAMPOS_NOTA; none for a column that fills nothing
-    bool repetida = false;            // names a field an earlier column fills: an error
+    bool recusada = false; // a header error names it: a field named twice, or misspelt
     bool com_valor = false;           // some row holds a value in it although it fills nothing
 };
 
@@ -112,7 +112,7 @@ struct Coluna {
 std::vector<std::string> ignoradas(const std::vector<Coluna>& colunas) {
     std::vector<std::string> nomes;
     for (std::size_t i = 0; i < colunas.size(); ++i) {
-        if (colunas[i].campo || colunas[i].repetida ||
+        if (colunas[i].campo || colunas[i].recusada ||
             (colunas[i].nome.empty() && !colunas[i].com_valor))
             continue;
         nomes.push_back(colunas[i].nome.empty() ? "coluna " + std::to_string(i + 1) + " (sem nome)"
@@ -134,6 +134,45 @@ std::size_t indice_de(std::string Nota::*membro) {
     return 0;
 }
 
+// How many single-letter edits turn `a` into `b`.
+std::size_t distancia_de_edicao(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> anterior(b.size() + 1), atual(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        anterior[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        atual[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            atual[j] = std::min({anterior[j] + 1, atual[j - 1] + 1,
+                                 anterior[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        std::swap(anterior, atual);
+    }
+    return anterior[b.size()];
+}
+
+// The field a column's name looks like a misspelling of ("Vencimeto",
+// "Cidades"): ignoring such a column would print every note without that
+// value (a note without its due date is payable at sight), so it is refused
+// instead. One edit apart for short names, two for longer ones.
+std::optional<std::size_t> campo_parecido(std::string_view nome) {
+    const std::string chave = comparavel(nome);
+    const std::size_t limite = chave.size() < 6 ? 1 : 2;
+    for (const NomeAceito& aceito : nomes_aceitos())
+        if (aceito.nome.size() >= 4 && distancia_de_edicao(chave, aceito.nome) <= limite)
+            return aceito.campo;
+    return std::nullopt;
+}
+
+// A field's name as the columns are named: its label without the hint and the
+// colon ("Vencimento").
+std::string nome_do_campo(std::size_t campo) {
+    std::string_view rotulo = CAMPOS_NOTA[campo].chave;
+    if (const auto dica = rotulo.find(" ("); dica != std::string_view::npos)
+        rotulo = rotulo.substr(0, dica);
+    while (!rotulo.empty() && (rotulo.back() == ':' || rotulo.back() == ' '))
+        rotulo.remove_suffix(1);
+    return std::string(rotulo);
+}
+
 // The header: which field each column fills. A repeated name is an error; a
 // column of another name, or without one, fills nothing (its values are
 // ignored).
@@ -151,11 +190,26 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
                                  "coluna repetida (a coluna " + std::to_string(*anterior + 1) +
                                      " já é " + entre_aspas(colunas[*anterior].nome) + ")"});
                 coluna.campo.reset();
-                coluna.repetida = true;
+                coluna.recusada = true;
             } else
                 anterior = i;
         }
         colunas.push_back(std::move(coluna));
+    }
+    // Judged once every column is known: a near name next to the column that
+    // does fill its field is just another column.
+    for (Coluna& coluna : colunas) {
+        if (coluna.campo || coluna.recusada || coluna.nome.empty())
+            continue;
+        if (const auto parecido = campo_parecido(coluna.nome);
+            parecido && !coluna_do_campo[*parecido]) {
+            erros.push_back({registro.linha, coluna.nome,
+                             "coluna desconhecida com nome parecido com " +
+                                 entre_aspas(nome_do_campo(*parecido)) +
+                                 "; corrija o nome, ou dê à coluna um nome bem diferente se ela "
+                                 "não for esse campo"});
+            coluna.recusada = true;
+        }
     }
     return colunas;
 }
@@ -276,7 +330,7 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
     // else, or one whose first line is already a note): its rows are refused
     // as a whole rather than read as notes of nothing, each missing every value.
     const bool sem_campos = std::none_of(colunas.begin(), colunas.end(), [](const Coluna& c) {
-        return c.campo.has_value() || c.repetida;
+        return c.campo.has_value() || c.recusada;
     });
     if (sem_campos)
         planilha.erros.push_back(
