@@ -2,6 +2,7 @@
 
 #include "app/janela_nota.h"
 #include "comum/dialogos.h"
+#include "regras/conferencia.h"
 
 #include <exception>
 #include <string>
@@ -51,18 +52,15 @@ namespace {
 
 // "João da Silva, vencimento 10/06/2026, R$ 1.500,00", what of it the note has.
 std::string descrever(const registro::Linha& linha) {
-    const auto tem = [](const std::string& texto) {
-        return texto.find_first_not_of(" \t") != std::string::npos;
-    };
     std::string texto;
     const auto juntar = [&](const std::string& parte) {
         texto += texto.empty() ? parte : ", " + parte;
     };
-    if (tem(linha.devedor))
+    if (preenchido(linha.devedor))
         juntar(linha.devedor);
-    if (tem(linha.vencimento))
+    if (preenchido(linha.vencimento))
         juntar("vencimento " + linha.vencimento);
-    if (tem(linha.valor))
+    if (preenchido(linha.valor))
         juntar("R$ " + linha.valor);
     return texto;
 }
@@ -105,7 +103,7 @@ bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emis
         if (repetidos.size() > NUMEROS_NOMEADOS)
             texto += "\ne mais " + std::to_string(repetidos.size() - NUMEROS_NOMEADOS);
     }
-    texto += emissao == Emissao::Salvar ? "\nSalvar mesmo assim?" : "\nImprimir mesmo assim?";
+    texto += "\n" + pergunta_final(emissao);
     return dialogos_.perguntar(QStringLiteral("Número repetido"), QString::fromStdString(texto));
 }
 

@@ -381,8 +381,9 @@ void JanelaRegistro::salvar_pdf() {
     // values are what was stored, so no field of the form takes the focus.
     if (!saida::confirmar_nota(nota->nota, Emissao::Salvar, dialogos_))
         return;
-    const QString escolhido = dialogos_.salvar_arquivo(
-        QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), saida::nome_de_arquivo_da_nota(nota->nota));
+    const QString escolhido =
+        dialogos_.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                                 saida::nome_de_arquivo_da_nota(nota->nota));
     if (escolhido.isEmpty())
         return;
     saida::salvar_em(emissor_da_guardada(*nota), utf8(escolhido), dialogos_);
@@ -576,8 +577,8 @@ void JanelaRegistro::emitir_recibo() {
 }
 
 void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
-    salvar_pdf(id, QStringLiteral("Recibo"), "Erro ao salvar o recibo: ",
-               QStringLiteral("Recibo salvo!"),
+    salvar_pdf(id, QStringLiteral("Recibo"),
+               "Erro ao salvar o recibo: ", QStringLiteral("Recibo salvo!"),
                [&](const registro::NotaRegistrada& nota, const std::string& caminho) {
                    // Only what the register holds: the same payment, the same file.
                    documento::construir_recibo(caminho, recibo_do_pagamento(nota, pagamento),
@@ -587,8 +588,8 @@ void JanelaRegistro::salvar_recibo(std::int64_t id, std::int64_t pagamento) {
 }
 
 void JanelaRegistro::salvar_anotacao(std::int64_t id, std::int64_t pagamento) {
-    salvar_pdf(id, QStringLiteral("Anotação"), "Erro ao salvar a anotação: ",
-               QStringLiteral("Anotação salva!"),
+    salvar_pdf(id, QStringLiteral("Anotação"),
+               "Erro ao salvar a anotação: ", QStringLiteral("Anotação salva!"),
                [&](const registro::NotaRegistrada& nota, const std::string& caminho) {
                    const auto anotacao = anotacao_do_pagamento(nota, pagamento);
                    if (!anotacao)

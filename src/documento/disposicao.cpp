@@ -292,8 +292,9 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
                                         "CPF/CNPJ: " + nota.cpf_devedor};
     if (!nota.endereco_devedor.empty())
         devedor.push_back("Endereço: " + nota.endereco_devedor);
-    double ultima_linha = bloco_de_assinatura(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
-                                       "Assinatura do Emitente (Devedor)", devedor);
+    double ultima_linha =
+        bloco_de_assinatura(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
+                            "Assinatura do Emitente (Devedor)", devedor);
 
     // The guarantor signs "por aval" in the left column, mirroring the
     // debtor; the page says so, which the law would read into a bare
@@ -303,9 +304,9 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
                                              "CPF/CNPJ: " + nota.cpf_avalista};
         if (!nota.endereco_avalista.empty())
             avalista.push_back("Endereço: " + nota.endereco_avalista);
-        ultima_linha = std::max(ultima_linha,
-                                bloco_de_assinatura(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0,
-                                             AVALISTA_X1, "Assinatura do Avalista", avalista));
+        ultima_linha = std::max(
+            ultima_linha, bloco_de_assinatura(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0,
+                                              AVALISTA_X1, "Assinatura do Avalista", avalista));
     }
 
     const bool com_endereco = !nota.endereco_devedor.empty() || !nota.endereco_avalista.empty();

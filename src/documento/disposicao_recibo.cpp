@@ -1,8 +1,8 @@
 #include "documento/disposicao_recibo.h"
 
-#include "documento/recibo.h"
 #include "documento/folha.h"
 #include "documento/montagem.h"
+#include "documento/recibo.h"
 #include "documento/texto.h"
 #include "regras/dinheiro.h"
 
@@ -63,9 +63,8 @@ double frase(Montagem& p, const std::string& conteudo, double distancia) {
 
 // A row of figures: the label wrapped left, the amount on its first line,
 // right; returns the row's last line's distance.
-double linha_de_valor(Montagem& p, const std::string& rotulo, const std::string& valor,
-                      Fonte fonte, double tamanho, double largura_rotulo, double distancia,
-                      double passo) {
+double linha_de_valor(Montagem& p, const std::string& rotulo, const std::string& valor, Fonte fonte,
+                      double tamanho, double largura_rotulo, double distancia, double passo) {
     p.texto(valor, fonte, tamanho, TEXTO_X1, distancia, Montagem::Ancora::Fim);
     return p.quebrado(rotulo, fonte, tamanho, TEXTO_X0, largura_rotulo, distancia, passo);
 }
@@ -94,8 +93,8 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
         p.quebrado("VALOR RECEBIDO: " + reais(recibo.total_recebido()), Fonte::Negrito, 12,
                    TITULO_X, TEXTO_X1 - TITULO_X, LINHA_VALOR, ENTRELINHA);
 
-    double d =
-        frase(p, composto(montar_frase_recibo(recibo)), std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
+    double d = frase(p, composto(montar_frase_recibo(recibo)),
+                     std::max(LINHA_CORPO, fim_valor + 1.5 * CM));
     for (const std::string& ressalva : ressalvas_recibo(recibo))
         d = frase(p, composto(ressalva), d + 1.5 * ENTRELINHA);
 
@@ -104,7 +103,7 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
     d += TABELA_ABAIXO_DO_TEXTO;
     const auto linha = [&](const std::string& rotulo, const std::string& valor, Fonte fonte) {
         d = linha_de_valor(p, rotulo, valor, fonte, TAMANHO_TABELA, LARGURA_ROTULO, d,
-                             PASSO_TABELA) +
+                           PASSO_TABELA) +
             PASSO_TABELA;
     };
     if (!recibo.valor_nota.empty())
@@ -126,8 +125,8 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
         p.texto("Pagamentos desta nota", Fonte::Negrito, TAMANHO_TABELA, TEXTO_X0, d);
         d += PASSO_TABELA;
         for (const PagamentoDoRecibo& pagamento : recibo.pagamentos)
-            d = linha_de_valor(p, item_da_lista(pagamento), reais(pagamento.valor), Fonte::Helvetica,
-                                 TAMANHO_LISTA, LARGURA_ITEM, d, PASSO_LISTA) +
+            d = linha_de_valor(p, item_da_lista(pagamento), reais(pagamento.valor),
+                               Fonte::Helvetica, TAMANHO_LISTA, LARGURA_ITEM, d, PASSO_LISTA) +
                 PASSO_LISTA;
     }
 

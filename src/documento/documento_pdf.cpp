@@ -1,8 +1,8 @@
 #include "documento/documento_pdf.h"
 
+#include "comum/tarefas.h"
 #include "documento/estado_documento.h"
 #include "documento/texto.h"
-#include "comum/tarefas.h"
 #include "regras/texto.h"
 
 #include <cstdio>

@@ -73,7 +73,6 @@ HPDF_STATUS declarar_flate(HPDF_Dict, HPDF_Stream destino) {
 }
 #endif
 
-
 #ifndef HPDF_SHARED
 // Appends what a libharu memory stream holds to `destino`, block by block
 // (libharu's own reading copies it a byte at a time).
@@ -186,8 +185,6 @@ bool lugar_valido(const QRectF& lugar) {
 
 } // namespace
 
-// Puts a picture read by ler_imagem into the document. Throws ErroImagem; the
-// document is left free of errors either way.
 HPDF_Image carregar_imagem(DocumentoHaru& doc, ImagemLida& lida, const Caixa& caixa) {
     // Its place on the page is computed from its size: a picture without one
     // has no place.
@@ -245,8 +242,6 @@ void mostrar(HPDF_Page pagina, const std::string& win1252) {
 
 } // namespace
 
-// Draws the placed elements: strokes at the current line width, strings in
-// their font, and the lines of a sentence as one text block with its leading.
 void desenhar_elementos(HPDF_Page pagina, HPDF_Font helvetica, HPDF_Font negrito,
                         const std::vector<Elemento>& elementos) {
     for (std::size_t i = 0; i < elementos.size(); ++i) {
@@ -290,10 +285,9 @@ void desenhar_elementos(HPDF_Page pagina, HPDF_Font helvetica, HPDF_Font negrito
 
 void desenhar_moldura(HPDF_Page pagina, const Retangulo& moldura) {
     HPDF_Page_SetLineWidth(pagina, 1.5f);
-    HPDF_Page_Rectangle(pagina, static_cast<HPDF_REAL>(moldura.x0),
-                        static_cast<HPDF_REAL>(moldura.y0),
-                        static_cast<HPDF_REAL>(moldura.largura()),
-                        static_cast<HPDF_REAL>(moldura.altura()));
+    HPDF_Page_Rectangle(
+        pagina, static_cast<HPDF_REAL>(moldura.x0), static_cast<HPDF_REAL>(moldura.y0),
+        static_cast<HPDF_REAL>(moldura.largura()), static_cast<HPDF_REAL>(moldura.altura()));
     HPDF_Page_Stroke(pagina);
 }
 
@@ -349,7 +343,6 @@ void declarar_larguras(HPDF_Doc pdf, HPDF_Font fonte) {
     HPDF_Dict_AddNumber(fonte, "LastChar", 255);
     HPDF_Dict_Add(fonte, "Widths", larguras);
 }
-
 
 void desenhar_qr(HPDF_Page pagina, const MatrizQr& matriz, const Retangulo& caixa) {
     const std::vector<BlocoQr> blocos = blocos_do_qr(matriz);

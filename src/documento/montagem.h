@@ -22,8 +22,8 @@ class Montagem {
     // A string starting at `x`, ending at `x` or centred on it.
     enum class Ancora { Inicio, Fim, Meio };
 
-    TextoPosto& texto(std::string conteudo, Fonte fonte, double tamanho, double x,
-                      double distancia, Ancora ancora = Ancora::Inicio);
+    TextoPosto& texto(std::string conteudo, Fonte fonte, double tamanho, double x, double distancia,
+                      Ancora ancora = Ancora::Inicio);
 
     // Lines one under another from `distancia`, `passo` apart; returns the
     // distance of the last one.
@@ -33,8 +33,7 @@ class Montagem {
     // A value wrapped as typed inside `largura`, lines `passo` apart from
     // `distancia`; returns the last line's distance.
     double quebrado(const std::string& conteudo, Fonte fonte, double tamanho, double x,
-                    double largura, double distancia, double passo,
-                    Ancora ancora = Ancora::Inicio);
+                    double largura, double distancia, double passo, Ancora ancora = Ancora::Inicio);
 
     void traco(double x0, double distancia, double x1);
 

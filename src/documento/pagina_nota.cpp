@@ -35,7 +35,11 @@ void desenhar_carimbo(HPDF_Page pagina, HPDF_Font negrito, HPDF_ExtGState transp
 } // namespace
 
 Caixa caixa_logo(double d) {
-    return {1.7 * CM, ALTURA_A4 - 4.2 * CM - d, 4 * CM, 2 * CM, Posicao::CantoSuperiorEsquerdo,
+    return {1.7 * CM,
+            ALTURA_A4 - 4.2 * CM - d,
+            4 * CM,
+            2 * CM,
+            Posicao::CantoSuperiorEsquerdo,
             [](QSize tamanho) { return regiao_do_logo(tamanho, 0); }};
 }
 Caixa caixa_marca(double d) {
@@ -61,7 +65,7 @@ void DocumentoNotas::desenhar_nota(const Nota& nota, double d, const Via& via) {
 
     if (e.logo) {
         haru::desenhar_na_caixa(pagina, e.logo->imagem, e.logo->lida.tamanho,
-                          regiao_do_logo(e.logo->lida.tamanho, d));
+                                regiao_do_logo(e.logo->lida.tamanho, d));
         e.doc.verificar("não foi possível desenhar o logo");
     }
     if (e.marca) {

@@ -1,5 +1,5 @@
-#include "documento/estado_documento.h"
 #include "documento/disposicao_recibo.h"
+#include "documento/estado_documento.h"
 #include "documento/recibo.h"
 
 // The receipt's page and the back annotation: laid out elsewhere, drawn here

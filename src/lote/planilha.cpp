@@ -103,7 +103,7 @@ std::string valor_da_celula(std::string_view celula) {
 struct Coluna {
     std::string nome;                 // as the file writes it, without blanks around it
     std::optional<std::size_t> campo; // in CAMPOS_NOTA; none for a column that fills nothing
-    bool recusada = false; // a header error names it: a field named twice, or misspelt
+    bool recusada = false;            // a header error names it: a field named twice, or misspelt
     bool com_valor = false;           // some row holds a value in it although it fills nothing
 };
 

@@ -5,6 +5,7 @@
 #include "regras/mascaras.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 namespace np::parcelas {
@@ -201,30 +202,43 @@ std::optional<Centavos> total_do_plano(const Plano& plano) {
     return total;
 }
 
-std::string texto_diferenca(const Tabela& tabela, const Plano& plano) {
-    const auto soma = soma_das_parcelas(tabela);
-    const auto total = total_do_plano(plano);
-    if (!soma || !total || *soma == *total)
-        return {};
-    return "Diferença: " + diferenca_em_texto(*soma, *total);
-}
+namespace {
 
-std::optional<std::string> pergunta_diferenca(const Tabela& tabela, const Plano& plano,
-                                              Emissao emissao) {
+// The rows' sum and the plan's total when both can be made and they differ.
+std::optional<std::pair<Centavos, Centavos>> somas_diferentes(const Tabela& tabela,
+                                                              const Plano& plano) {
     const auto soma = soma_das_parcelas(tabela);
     const auto total = total_do_plano(plano);
     if (!soma || !total || *soma == *total)
         return std::nullopt;
+    return std::pair{*soma, *total};
+}
+
+} // namespace
+
+std::string texto_diferenca(const Tabela& tabela, const Plano& plano) {
+    const auto somas = somas_diferentes(tabela, plano);
+    if (!somas)
+        return {};
+    return "Diferença: " + diferenca_em_texto(somas->first, somas->second);
+}
+
+std::optional<std::string> pergunta_diferenca(const Tabela& tabela, const Plano& plano,
+                                              Emissao emissao) {
+    const auto somas = somas_diferentes(tabela, plano);
+    if (!somas)
+        return std::nullopt;
+    const auto [soma, total] = *somas;
     // The amount typed is the whole debt, or each installment's.
     const std::string esperado =
         plano.modo == ModoValor::TotalDividido
-            ? "do valor informado (" + em_reais(*total) + ")"
+            ? "do valor informado (" + em_reais(total) + ")"
             : "de " +
                   parcelas_em_texto(
                       std::clamp(plano.quantidade, QUANTIDADE_MINIMA, QUANTIDADE_MAXIMA)) +
-                  " de " + em_reais(*ler_valor(plano.valor)) + " (" + em_reais(*total) + ")";
-    return "A soma das parcelas (" + em_reais(*soma) + ") é diferente " + esperado + ": " +
-           diferenca_em_texto(*soma, *total) + ".\n" + pergunta_final(emissao);
+                  " de " + em_reais(*ler_valor(plano.valor)) + " (" + em_reais(total) + ")";
+    return "A soma das parcelas (" + em_reais(soma) + ") é diferente " + esperado + ": " +
+           diferenca_em_texto(soma, total) + ".\n" + pergunta_final(emissao);
 }
 
 Conferencia conferir(const Tabela& tabela, std::string_view emissao) {

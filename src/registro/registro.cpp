@@ -534,9 +534,9 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
 
     Comando c(*banco_, std::string("SELECT ") + VALORES_DA_NOTA +
                            ", (SELECT bytes FROM imagens WHERE sha256 = logo_sha256), "
-                       "(SELECT bytes FROM imagens WHERE sha256 = marca_sha256), "
-                       "(SELECT tipo FROM conjuntos WHERE conjuntos.id = conjunto_id), "
-                       "parcela, parcelas, motivo_cancelamento, pix FROM notas WHERE id = ?");
+                           "(SELECT bytes FROM imagens WHERE sha256 = marca_sha256), "
+                           "(SELECT tipo FROM conjuntos WHERE conjuntos.id = conjunto_id), "
+                           "parcela, parcelas, motivo_cancelamento, pix FROM notas WHERE id = ?");
     c.ligar(1, id);
     if (!c.passo())
         throw ErroRegistro("a nota " + std::to_string(id) + " não está no registro");

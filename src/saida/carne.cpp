@@ -118,8 +118,7 @@ bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialog
         contexto.focar_parcela(*conferencia.vence_antes_da_emissao);
         return false;
     }
-    if (!confirmar_perguntas(perguntas_antes_de_emitir(cadastros, emissao, true), dialogos,
-                             focar))
+    if (!confirmar_perguntas(perguntas_antes_de_emitir(cadastros, emissao, true), dialogos, focar))
         return false;
     return contexto.confirmar_numeros(notas, emissao);
 }
