@@ -3,14 +3,21 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/scripts/deps.sh" --test
-# The whole Windows program is built and tested only where the SDK of its
-# libraries is (hours to build on a small machine: scripts/windows/sdk.sh,
-# once per machine).
+# The whole Windows program is built and tested where the SDK of its libraries
+# is, or can be put together from the built parts shared beside the checkout
+# (../shared/windows-sdk, or NP_SDK_SEMENTE): building it all from source
+# takes hours on a small machine (scripts/windows/sdk.sh, once per machine).
 sdk_windows=""
+semente="${NP_SDK_SEMENTE:-}"
+if [ -z "$semente" ] && [ -f "$raiz/../shared/windows-sdk/partes-windows.tar.xz" ]; then
+  semente="$raiz/../shared/windows-sdk"
+fi
 if bash "$raiz/scripts/windows/sdk.sh" --verificar >/dev/null 2>&1; then
   sdk_windows=$(bash "$raiz/scripts/windows/sdk.sh" --caminho)
+elif [ -n "$semente" ]; then
+  sdk_windows=$(bash "$raiz/scripts/windows/sdk.sh" --semente "$semente" | tail -n 1)
 else
-  echo "O programa do Windows não foi construído nem testado: falta o SDK do Windows (construa-o uma vez com: bash scripts/windows/sdk.sh)"
+  echo "O programa do Windows não foi construído nem testado: falta o SDK do Windows (construa-o uma vez com: bash scripts/windows/sdk.sh, ou dê as partes já construídas com NP_SDK_SEMENTE)"
 fi
 cmake -S "$raiz" -B "$raiz/build" -G Ninja -DNP_BUILD_TESTS=ON -DNP_BUILD_BENCH=ON -DNP_WERROR=ON \
   -DNP_SDK_WINDOWS="$sdk_windows" >/dev/null

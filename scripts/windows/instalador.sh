@@ -9,8 +9,17 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 bash "$raiz/scripts/deps.sh" --test >&2
 if ! bash "$raiz/scripts/windows/sdk.sh" --verificar >&2; then
-  echo "instalador.sh: construindo o SDK do Windows antes (horas numa máquina de 2 núcleos)" >&2
-  bash "$raiz/scripts/windows/sdk.sh" >&2
+  semente="${NP_SDK_SEMENTE:-}"
+  if [ -z "$semente" ] && [ -f "$raiz/../shared/windows-sdk/partes-windows.tar.xz" ]; then
+    semente="$raiz/../shared/windows-sdk"
+  fi
+  if [ -n "$semente" ]; then
+    echo "instalador.sh: montando o SDK do Windows com as partes de $semente (o que faltar é construído)" >&2
+    bash "$raiz/scripts/windows/sdk.sh" --semente "$semente" >&2
+  else
+    echo "instalador.sh: construindo o SDK do Windows antes (horas numa máquina de 2 núcleos)" >&2
+    bash "$raiz/scripts/windows/sdk.sh" >&2
+  fi
 fi
 sdk=$(bash "$raiz/scripts/windows/sdk.sh" --caminho)
 cmake -S "$raiz" -B "$raiz/build-windows" -G Ninja \

@@ -7,6 +7,16 @@
 #   scripts/windows/sdk.sh --verificar   one line; exit 0 when the SDK is complete
 #   scripts/windows/sdk.sh --partes      each library's part: where it is, whether it is built
 #   scripts/windows/sdk.sh ETAPA...      builds only those libraries (and what they need)
+#   scripts/windows/sdk.sh --semente S   takes already built parts from S first (below)
+#   scripts/windows/sdk.sh --empacotar D writes this machine's built parts to the folder D
+#                                        as partes-windows.tar.xz with its SHA256SUMS
+#
+# A seed (--semente S, or NP_SDK_SEMENTE=S) is a folder holding
+# partes-windows.tar.xz and SHA256SUMS, as --empacotar writes them, or that
+# archive itself with SHA256SUMS beside it. The archive is checked against its
+# checksum first; then only the parts whose recipe hash is the one this
+# checkout would build are unpacked, and whatever is missing or different is
+# built as usual.
 #
 # Each library is built into a part of its own, named after the hash of its
 # recipe, so a change to one library rebuilds only it and what depends on it;
@@ -662,6 +672,102 @@ etapa_json() {
   exigir include/nlohmann/json.hpp
 }
 
+# --- seeds: parts built elsewhere --------------------------------------------
+
+# The archive of a seed given as a folder or as the archive itself.
+arquivo_semente() {
+  local s=$1
+  if [ -d "$s" ]; then
+    s="$s/partes-windows.tar.xz"
+  fi
+  [ -f "$s" ] || return 1
+  printf '%s' "$s"
+}
+
+# Unpacks from the seed the parts of these libraries that this cache lacks
+# and whose recipe hash matches; a seed that fails its checksum is not used.
+semear() {
+  local semente=$1 arquivo pasta soma nome e falta=() membros=() listados
+  shift
+  arquivo=$(arquivo_semente "$semente") || {
+    aviso "semente sem partes-windows.tar.xz: $semente (nada aproveitado)"
+    return 0
+  }
+  for e in "$@"; do
+    [ -f "$(dir_parte "$e").feito" ] || falta+=("$e")
+  done
+  [ ${#falta[@]} -gt 0 ] || return 0
+  pasta=$(cd "$(dirname "$arquivo")" && pwd)
+  nome=$(basename "$arquivo")
+  soma=$(awk -v n="$nome" '$2 == n || $2 == "*" n { print $1; exit }' "$pasta/SHA256SUMS" 2>/dev/null || true)
+  if [ -z "$soma" ]; then
+    aviso "semente sem soma de $nome em $pasta/SHA256SUMS (nada aproveitado)"
+    return 0
+  fi
+  if [ "$(sha256sum <"$arquivo" | cut -d' ' -f1)" != "$soma" ]; then
+    aviso "a semente $arquivo não confere com o seu SHA256SUMS (nada aproveitado)"
+    return 0
+  fi
+  listados=$(tar -tJf "$arquivo" 2>/dev/null) || {
+    aviso "a semente $arquivo não se lê como tar.xz (nada aproveitado)"
+    return 0
+  }
+  for e in "${falta[@]}"; do
+    nome="partes-windows/$(basename "$(dir_parte "$e")")"
+    if grep -qxF "$nome.feito" <<<"$listados" && grep -qxF -e "$nome/" -e "$nome" <<<"$listados"; then
+      membros+=("$nome" "$nome.feito")
+    fi
+  done
+  if [ ${#membros[@]} -eq 0 ]; then
+    aviso "semente sem nenhuma parte desta receita: $arquivo"
+    return 0
+  fi
+  mkdir -p "$PARTES"
+  local tmp
+  tmp=$(mktemp -d "$CACHE/semente.XXXXXX")
+  # Only the members named here are unpacked; GNU tar refuses names with
+  # ".." and absolute ones.
+  if ! tar -xJf "$arquivo" -C "$tmp" --no-same-owner "${membros[@]}"; then
+    rm -rf "$tmp"
+    aviso "a semente $arquivo não pôde ser desempacotada (nada aproveitado)"
+    return 0
+  fi
+  local i parte
+  for ((i = 0; i < ${#membros[@]}; i += 2)); do
+    parte="$PARTES/$(basename "${membros[i]}")"
+    exec 8>"$parte.trava"
+    flock 8
+    if [ ! -f "$parte.feito" ]; then
+      rm -rf "$parte"
+      mv "$tmp/${membros[i]}" "$parte"
+      # The marker last: a part is there once its marker is.
+      mv "$tmp/${membros[i + 1]}" "$parte.feito"
+      printf 'sdk.sh: %s tirada da semente\n' "$(basename "$parte")" >&2
+    fi
+    exec 8>&-
+  done
+  rm -rf "$tmp"
+}
+
+# Writes this cache's built parts of the current recipe as a seed.
+empacotar() {
+  local destino=$1 e nomes=() tmp
+  for e in "${ETAPAS[@]}"; do
+    [ -f "$(dir_parte "$e").feito" ] || falha "a parte $e ainda não foi construída: rode sdk.sh antes de --empacotar"
+    nomes+=("$(basename "$(dir_parte "$e")")" "$(basename "$(dir_parte "$e")").feito")
+  done
+  mkdir -p "$destino" || falha "não foi possível criar $destino"
+  tmp=$(mktemp "$destino/.partes-windows.XXXXXX") || falha "não foi possível gravar em $destino"
+  if ! tar -C "$CACHE" --owner=0 --group=0 --numeric-owner --sort=name \
+    -cf - "${nomes[@]/#/partes-windows/}" | xz -6 -T1 >"$tmp"; then
+    rm -f "$tmp"
+    falha "não foi possível empacotar as partes em $destino"
+  fi
+  mv "$tmp" "$destino/partes-windows.tar.xz"
+  (cd "$destino" && sha256sum partes-windows.tar.xz >SHA256SUMS.tmp && mv SHA256SUMS.tmp SHA256SUMS)
+  printf 'sdk.sh: partes empacotadas em %s/partes-windows.tar.xz\n' "$destino" >&2
+}
+
 # --- running the recipes ----------------------------------------------------
 
 construir_parte() {
@@ -736,9 +842,22 @@ montar_sdk() {
 }
 
 principal() {
-  local modo=construir pedidas=() a
-  for a in "$@"; do
+  local modo=construir pedidas=() a semente=${NP_SDK_SEMENTE:-} destino=""
+  while [ $# -gt 0 ]; do
+    a=$1
+    shift
     case "$a" in
+      --semente)
+        [ $# -gt 0 ] || falha "--semente pede uma pasta ou um arquivo de partes"
+        semente=$1
+        shift
+        ;;
+      --semente=*) semente=${a#--semente=} ;;
+      --empacotar)
+        [ $# -gt 0 ] || falha "--empacotar pede a pasta de destino"
+        modo=empacotar destino=$1
+        shift
+        ;;
       --caminho) modo=caminho ;;
       --verificar) modo=verificar ;;
       --partes) modo=partes ;;
@@ -746,7 +865,7 @@ principal() {
         sed -n '2,/^set -euo/p' "$ESTE" | sed '$d; s/^# \{0,1\}//'
         return 0
         ;;
-      -*) falha "opção desconhecida: $a (use --caminho, --verificar ou nomes de etapas)" ;;
+      -*) falha "opção desconhecida: $a (use --caminho, --verificar, --partes, --semente, --empacotar ou nomes de etapas)" ;;
       *)
         [ -n "${PRECISA[$a]+x}" ] || falha "etapa desconhecida: $a (etapas: ${ETAPAS[*]})"
         pedidas+=("$a")
@@ -775,6 +894,10 @@ principal() {
       done
       return 0
       ;;
+    empacotar)
+      empacotar "$destino"
+      return 0
+      ;;
     verificar)
       if [ -f "$sdk/.np-sdk/completo" ]; then
         printf 'SDK completo: %s\n' "$sdk"
@@ -798,6 +921,9 @@ principal() {
   local etapas=() inicio
   mapfile -t etapas < <(fechamento "${pedidas[@]}" | awk '!visto[$0]++')
   inicio=$(date +%s)
+  if [ -n "$semente" ]; then
+    semear "$semente" "${etapas[@]}"
+  fi
   instalar_ferramentas
   local faltam=()
   for e in "${etapas[@]}"; do
