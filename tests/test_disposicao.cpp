@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -140,16 +141,19 @@ TEST_P(NotaLonga, everyValuePrintedWhole) {
     }
 }
 
-// A copy issued again from the register: "2ª via" under the title without
-// moving anything of the first issue, and the word of a paid or cancelled
-// note across the frame, inside it, in either half of the sheet, for every
-// long note, with or without logo and Pix code.
-TEST_P(NotaLonga, reprint_firstIssuePlusItsMarks_nothingMovedNothingOverAnything) {
+// A copy made from the register: its mark under the title and over the
+// amount, no line to sign on, no Pix code, its last line inside the frame,
+// and the word of a paid or cancelled note across the frame, inside it, in
+// either half of the sheet, for every long note, with or without logo and
+// Pix code; nothing printed over anything.
+TEST_P(NotaLonga, copy_markNoSignatureNoCode_nothingOverAnything) {
     using np::documento::Carimbo;
     struct Marca {
         Carimbo carimbo;
         const char* palavra;
     };
+    const std::string sobre = "Cópia do registro, emitida em 18/12/2026 às 10:15; original "
+                              "emitido em 15/04/2026";
     for (const Marca& marca : {Marca{Carimbo::Nenhum, nullptr}, Marca{Carimbo::Paga, "PAGA"},
                                Marca{Carimbo::Cancelada, "CANCELADA"}}) {
         for (const Nota& nota : {GetParam().nota, com_pix(GetParam().nota)}) {
@@ -162,46 +166,54 @@ TEST_P(NotaLonga, reprint_firstIssuePlusItsMarks_nothingMovedNothingOverAnything
                     ParametrosDisposicao parametros;
                     parametros.deslocamento = deslocamento;
                     parametros.logo = logo;
-                    const DisposicaoNota primeira = dispor_nota(nota, parametros);
-                    parametros.via = {true, marca.carimbo};
-                    const DisposicaoNota via = dispor_nota(nota, parametros);
-                    esperar_invariantes(via, deslocamento);
+                    parametros.papel = {true, marca.carimbo, sobre};
+                    const DisposicaoNota copia = dispor_nota(nota, parametros);
+                    esperar_invariantes(copia, deslocamento);
+                    EXPECT_FALSE(copia.qr) << "nothing is paid through a copy";
+                    for (const auto& elemento : copia.elementos)
+                        EXPECT_FALSE(std::holds_alternative<np::documento::TracoPosto>(elemento))
+                            << "no line to sign on";
 
-                    std::vector<TextoPosto> textos = via.textos();
-                    const auto segunda = std::find_if(textos.begin(), textos.end(), [](auto& t) {
-                        return t.texto == "2ª via";
+                    const std::vector<TextoPosto> textos = copia.textos();
+                    const auto achar = [&](auto&& predicado) {
+                        return std::find_if(textos.begin(), textos.end(), predicado);
+                    };
+                    const auto marca_copia = achar([](const TextoPosto& t) {
+                        return t.texto == np::documento::MARCA_DE_COPIA;
                     });
-                    ASSERT_NE(segunda, textos.end());
-                    EXPECT_EQ(segunda->tamanho, 8);
-                    // Under every line of the title row, over the amount.
+                    ASSERT_NE(marca_copia, textos.end());
+                    EXPECT_EQ(marca_copia->fonte, np::documento::Fonte::Negrito);
+                    EXPECT_EQ(marca_copia->tamanho, 14) << "as large as the title";
                     for (const TextoPosto& t : textos) {
-                        if (t.tamanho == 14) {
-                            EXPECT_LT(segunda->y, t.y) << t.texto;
+                        EXPECT_EQ(t.texto.find("Assinatura"), std::string::npos) << t.texto;
+                        EXPECT_EQ(t.texto.find("única via"), std::string::npos) << t.texto;
+                        EXPECT_EQ(t.texto.find("Pague com Pix"), std::string::npos) << t.texto;
+                        if (t.tamanho == 14 && &t != &*marca_copia) {
+                            EXPECT_LT(marca_copia->y, t.y) << t.texto;
                         }
                         if (t.texto.starts_with("VALOR: R$")) {
-                            EXPECT_GT(segunda->y, t.y);
+                            EXPECT_GT(marca_copia->y, t.y);
                         }
                     }
-                    textos.erase(segunda);
-                    const std::vector<TextoPosto> originais = primeira.textos();
-                    ASSERT_EQ(textos.size(), originais.size());
-                    for (std::size_t i = 0; i < textos.size(); ++i) {
-                        EXPECT_EQ(textos[i].texto, originais[i].texto);
-                        EXPECT_EQ(textos[i].x, originais[i].x) << textos[i].texto;
-                        EXPECT_EQ(textos[i].y, originais[i].y) << textos[i].texto;
-                        EXPECT_EQ(textos[i].tamanho, originais[i].tamanho) << textos[i].texto;
-                    }
-                    EXPECT_EQ(via.moldura.y0, primeira.moldura.y0);
-                    EXPECT_EQ(via.qr.has_value(), primeira.qr.has_value());
+                    const auto ultima = achar([](const TextoPosto& t) {
+                        return t.texto.starts_with("Cópia do registro");
+                    });
+                    ASSERT_NE(ultima, textos.end());
+                    for (const TextoPosto& t : textos)
+                        EXPECT_GE(t.y, ultima->y) << "the copy's line is its last: " << t.texto;
+                    EXPECT_NE(achar([&](const TextoPosto& t) {
+                                  return t.texto.starts_with("Emitente: ");
+                              }),
+                              textos.end());
 
-                    ASSERT_EQ(via.carimbo.has_value(), marca.palavra != nullptr);
-                    if (!via.carimbo)
+                    ASSERT_EQ(copia.carimbo.has_value(), marca.palavra != nullptr);
+                    if (!copia.carimbo)
                         continue;
-                    EXPECT_EQ(via.carimbo->texto, marca.palavra);
-                    EXPECT_GE(via.carimbo->tamanho, 40) << "large";
-                    EXPECT_GT(via.carimbo->angulo, 0.3) << "diagonal";
-                    for (const auto& [x, y] : via.carimbo->cantos())
-                        EXPECT_TRUE(via.moldura.contem({x, y, x, y}))
+                    EXPECT_EQ(copia.carimbo->texto, marca.palavra);
+                    EXPECT_GE(copia.carimbo->tamanho, 40) << "large";
+                    EXPECT_GT(copia.carimbo->angulo, 0.3) << "diagonal";
+                    for (const auto& [x, y] : copia.carimbo->cantos())
+                        EXPECT_TRUE(copia.moldura.contem({x, y, x, y}))
                             << "canto (" << x << ", " << y << ") fora da moldura";
                 }
             }

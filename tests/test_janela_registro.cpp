@@ -135,6 +135,12 @@ class JanelaRegistroTest : public testing::Test, public np::teste::JanelaTeste {
     JanelaRegistroTest() {
         impressoras.nomes = {"Fila PDF"};
         impressoras.nome_padrao = "Fila PDF";
+        recriar();
+    }
+
+    // The program started (again, as after closing it) in the same folder.
+    void recriar() {
+        app.reset();
         iniciar();
         auto falsas = std::make_unique<EntradasFalsas>();
         entradas = falsas.get();
@@ -499,6 +505,225 @@ INSTANTIATE_TEST_SUITE_P(
                                     "018"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// ---- One original per debt -------------------------------------------------------
+
+// The form's note is a debt the register already has an original of (issued
+// earlier, then left as the case says): one question names it; what each
+// answer writes and records, and what the page says.
+struct CasoDivida {
+    const char* nome;
+    void (*mudar)(np::registro::RegistroNotas&, std::int64_t);
+    bool substituivel;
+    const char* resposta; // the button pressed
+    np::Emissao emissao;
+};
+
+class DividaJaEmitida : public JanelaRegistroTest,
+                        public testing::WithParamInterface<CasoDivida> {
+  protected:
+    // Saves or prints the form's note; the path of what went out, if any.
+    std::optional<fs::path> emitir() {
+        if (GetParam().emissao == np::Emissao::Salvar) {
+            const fs::path destino = salvar("de novo.pdf");
+            return fs::exists(destino) ? std::optional(destino) : std::nullopt;
+        }
+        imprimir();
+        return impressoras.impressos.empty() ? std::nullopt
+                                             : std::optional(impressoras.impressos[0].caminho);
+    }
+};
+
+TEST_P(DividaJaEmitida, oneQuestion_eachAnswerWritesAndRecordsWhatItSays) {
+    const CasoDivida& caso = GetParam();
+    usar_imagens();
+    app->recebedor_pix() = np::pix::Recebedor{"+5541999998888", "Loja Modelo", "Curitiba"};
+    preencher(nota_exemplo());
+    const fs::path original = salvar("original.pdf");
+    const std::int64_t id = 1;
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        if (caso.mudar)
+            caso.mudar(registro, id);
+    }
+    // Opened again from the register, as a user who comes back to it.
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    janela->botao_abrir->click();
+    janela->close();
+    dialogos.caixas.clear();
+    dialogos.respostas_escolhas = {qs(caso.resposta)};
+
+    const std::optional<fs::path> saiu = emitir();
+
+    ASSERT_FALSE(dialogos.caixas.empty());
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::escolha);
+    EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Nota já emitida"));
+    const QString& pergunta = dialogos.caixas[0].texto;
+    EXPECT_TRUE(pergunta.startsWith(QStringLiteral("Esta nota já foi emitida:\nnº 017, João da "
+                                                   "Silva, R$ 1.500,00, emitida em ")))
+        << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(qs(" (salva em " + original.string() + ")")));
+    const QStringList esperados =
+        caso.substituivel
+            ? QStringList{QStringLiteral("Cópia"), QStringLiteral("Substituir"), QStringLiteral("Voltar")}
+            : QStringList{QStringLiteral("Cópia"), QStringLiteral("Voltar")};
+    EXPECT_EQ(dialogos.botoes_escolhas.at(0), esperados);
+    EXPECT_EQ(pergunta.contains(QStringLiteral("precisa ser destruído ou devolvido")),
+              caso.substituivel);
+
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    const std::vector<std::int64_t> ids = registro.filtrar({.hoje = HOJE}).ids;
+    const np::registro::NotaRegistrada antes = registro.ler(id);
+    const std::string resposta = caso.resposta;
+    if (resposta == "Voltar") {
+        EXPECT_FALSE(saiu);
+        EXPECT_TRUE(dialogos.pedidos_salvar.size() == 1) << "not even asked where";
+        EXPECT_EQ(ids.size(), 1u);
+        EXPECT_EQ(antes.envios.size(), 1u);
+        return;
+    }
+    ASSERT_TRUE(saiu);
+    np::teste::LeitorPdf leitor;
+    const auto pagina = leitor.ler(*saiu);
+    const auto tem = [&](const std::string& trecho) {
+        return std::ranges::any_of(pagina.linhas, [&](const std::string& linha) {
+            return linha.find(trecho) != std::string::npos;
+        });
+    };
+    if (resposta == "Cópia") {
+        esperar_copia(original, *saiu, antes.linha.quitada_em    ? "PAGA"
+                                       : antes.linha.cancelada_em ? "CANCELADA"
+                                                                  : nullptr);
+        EXPECT_EQ(ids.size(), 1u) << "no new note";
+        ASSERT_EQ(antes.envios.size(), 2u);
+        EXPECT_TRUE(antes.envios[1].envio.copia);
+        if (caso.emissao == np::Emissao::Salvar) {
+            EXPECT_EQ(dialogos.caixas.back(),
+                      (Caixa{Tipo::informacao, "Sucesso",
+                             qs("Cópia da nota salva em " + saiu->string())}));
+        }
+        return;
+    }
+    // A new original, the earlier one cancelled as replaced.
+    EXPECT_TRUE(tem("Assinatura do Emitente (Devedor)"));
+    EXPECT_FALSE(tem("CÓPIA"));
+    EXPECT_TRUE(tem("Pague com Pix"));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_TRUE(antes.linha.cancelada_em);
+    EXPECT_TRUE(antes.motivo_cancelamento.value_or("").starts_with(
+        "Substituída pela nota emitida em "));
+    const np::registro::NotaRegistrada nova = registro.ler(ids[0] == id ? ids[1] : ids[0]);
+    EXPECT_FALSE(nova.linha.cancelada_em);
+    EXPECT_EQ(nova.envios.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DividaJaEmitida,
+    testing::Values(
+        CasoDivida{"aberta_copia", nullptr, true, "Cópia", np::Emissao::Salvar},
+        CasoDivida{"aberta_substituir", nullptr, true, "Substituir", np::Emissao::Salvar},
+        CasoDivida{"aberta_voltar", nullptr, true, "Voltar", np::Emissao::Salvar},
+        CasoDivida{"aberta_substituir_impressa", nullptr, true, "Substituir", np::Emissao::Imprimir},
+        CasoDivida{"parcial_copia",
+                   [](np::registro::RegistroNotas& r, std::int64_t id) {
+                       r.pagar(id, {2026, 5, 5}, 1000);
+                   },
+                   true, "Cópia", np::Emissao::Imprimir},
+        CasoDivida{"parcial_substituir",
+                   [](np::registro::RegistroNotas& r, std::int64_t id) {
+                       r.pagar(id, {2026, 5, 5}, 1000);
+                   },
+                   true, "Substituir", np::Emissao::Salvar},
+        CasoDivida{"paga_copia",
+                   [](np::registro::RegistroNotas& r, std::int64_t id) {
+                       r.pagar(id, {2026, 5, 5}, 150000);
+                   },
+                   false, "Cópia", np::Emissao::Salvar},
+        CasoDivida{"paga_voltar",
+                   [](np::registro::RegistroNotas& r, std::int64_t id) {
+                       r.pagar(id, {2026, 5, 5}, 150000);
+                   },
+                   false, "Voltar", np::Emissao::Imprimir},
+        CasoDivida{"cancelada_copia",
+                   [](np::registro::RegistroNotas& r, std::int64_t id) { r.cancelar(id, "engano"); },
+                   false, "Cópia", np::Emissao::Imprimir}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The note just saved, printed with nothing changed (a paper jam, a second
+// copy for the creditor's file) is the same original sent again: no
+// question, one note with two sendings. Once another note went out, the
+// same note is asked about again.
+TEST_F(JanelaRegistroTest, sameOriginalSentAgain_noQuestion_untilAnotherNoteWentOut) {
+    preencher(nota_exemplo());
+    salvar("a.pdf");
+    imprimir();
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    salvar("b.pdf");
+    for (const Caixa& caixa : dialogos.caixas)
+        EXPECT_NE(caixa.tipo, Tipo::escolha) << caixa.texto.toStdString();
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        const auto ids = registro.filtrar({.hoje = HOJE}).ids;
+        ASSERT_EQ(ids.size(), 1u);
+        EXPECT_EQ(registro.ler(ids[0]).envios.size(), 3u);
+    }
+
+    Nota outra = nota_exemplo();
+    outra.numero = "018";
+    preencher(outra);
+    salvar("outra.pdf");
+    preencher(nota_exemplo());
+    dialogos.caixas.clear();
+    EXPECT_FALSE(fs::exists(salvar("c.pdf"))) << "Voltar is the default";
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::escolha);
+}
+
+// A book saved and then printed unchanged is the same originals sent again;
+// a book whose installments the register already has (issued in another
+// session) is asked about once, and "Cópia" writes copies of them all,
+// recording nothing new.
+TEST_F(JanelaRegistroTest, installmentBook_sameOriginalsAgain_thenCopiesOfTheIssuedOnes) {
+    preencher(nota_exemplo());
+    np::DialogoCarne* dialogo = abrir_carne(3);
+    ASSERT_NE(dialogo, nullptr);
+    const fs::path salvo = pasta / "carne.pdf";
+    dialogos.respostas_salvar.push_back(qs(salvo.string()));
+    dialogo->botao_salvar->click();
+    dialogo->botao_imprimir->click();
+    ASSERT_TRUE(fs::exists(salvo));
+    ASSERT_EQ(impressoras.impressos.size(), 1u);
+    for (const Caixa& caixa : dialogos.caixas)
+        EXPECT_NE(caixa.tipo, Tipo::escolha) << caixa.texto.toStdString();
+    const auto contar = [&] {
+        return np::registro::RegistroNotas(pasta / "notas.db").filtrar({.hoje = HOJE}).ids.size();
+    };
+    EXPECT_EQ(contar(), 3u);
+
+    // Another session: the same book again.
+    dialogo->close();
+    recriar();
+    preencher(nota_exemplo());
+    dialogo = abrir_carne(3);
+    ASSERT_NE(dialogo, nullptr);
+    dialogos.caixas.clear();
+    dialogos.respostas_escolhas = {QStringLiteral("Cópia")};
+    const fs::path copias = pasta / "copias.pdf";
+    dialogos.respostas_salvar.push_back(qs(copias.string()));
+    dialogo->botao_salvar->click();
+    ASSERT_FALSE(dialogos.caixas.empty());
+    EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::escolha);
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(QStringLiteral("Estas notas já foram emitidas:")));
+    ASSERT_TRUE(fs::exists(copias));
+    np::teste::LeitorPdf leitor;
+    for (const auto& lida : leitor.ler_paginas(copias)) {
+        EXPECT_GE(std::ranges::count(lida.linhas, std::string("CÓPIA — SEM VALOR COMO TÍTULO")), 1);
+        for (const std::string& linha : lida.linhas)
+            EXPECT_EQ(linha.find("Assinatura"), std::string::npos) << linha;
+    }
+    EXPECT_EQ(contar(), 3u) << "nothing new recorded";
+}
+
 // A book whose numbers other notes carry: one question for the book, naming
 // ten of them and counting the rest; "Não" leaves nothing written.
 TEST_F(JanelaRegistroTest, installmentBook_numbersAlreadyUsed_askedOnceForTheBook) {
@@ -543,44 +768,41 @@ TEST_F(JanelaRegistroTest, installmentBook_numbersAlreadyUsed_askedOnceForTheBoo
 
 // ---- Reprint ---------------------------------------------------------------------
 
-// The original page as it went out, with the marks of a copy issued again
-// over it: "2ª via", and `palavra` across a paid or cancelled one. Every text
-// where it was, the same pictures in the same places.
-void esperar_segunda_via(const fs::path& original, const fs::path& copia,
-                         const char* palavra = nullptr, std::size_t imagens = 2) {
+// A copy of the original page: the copy's mark and line, no place to sign,
+// no Pix code, the same pictures, `palavra` across a paid or cancelled one,
+// and the original's values.
+void esperar_copia(const fs::path& original, const fs::path& copia, const char* palavra = nullptr,
+                   std::size_t imagens = 2) {
     np::teste::LeitorPdf leitor;
     const auto a = leitor.ler(original);
     const auto b = leitor.ler(copia);
+    const auto tem = [](const np::teste::PaginaLida& p, const std::string& trecho) {
+        return std::ranges::any_of(p.linhas, [&](const std::string& linha) {
+            return linha.find(trecho) != std::string::npos;
+        });
+    };
     for (const std::string texto : {"PAGA", "CANCELADA"})
         EXPECT_EQ(std::ranges::count(b.linhas, texto), palavra && texto == palavra ? 1 : 0)
             << texto;
-    std::vector<np::teste::Trecho> trechos;
-    int vias = 0;
-    for (const auto& t : b.trechos) {
-        if (t.texto == "2ª via")
-            ++vias;
-        else if (t.tamanho < 30) // the diagonal word's glyphs are far larger
-            trechos.push_back(t);
-    }
-    EXPECT_EQ(vias, 1);
-    ASSERT_EQ(a.trechos.size(), trechos.size());
-    for (std::size_t i = 0; i < a.trechos.size(); ++i) {
-        EXPECT_EQ(a.trechos[i].texto, trechos[i].texto);
-        EXPECT_EQ(a.trechos[i].fonte, trechos[i].fonte);
-        EXPECT_FLOAT_EQ(a.trechos[i].x, trechos[i].x);
-        EXPECT_FLOAT_EQ(a.trechos[i].y, trechos[i].y);
-    }
+    EXPECT_FALSE(tem(a, "CÓPIA"));
+    EXPECT_TRUE(tem(b, "CÓPIA — SEM VALOR COMO TÍTULO"));
+    EXPECT_TRUE(tem(b, "Cópia do registro, emitida em "));
+    for (const char* ausente : {"Assinatura", "única via", "Pague com Pix", "2ª via"})
+        EXPECT_FALSE(tem(b, ausente)) << ausente;
+    // The title row and the amount, as the original has them.
+    ASSERT_FALSE(a.linhas.empty());
+    EXPECT_TRUE(tem(b, a.linhas[0])) << a.linhas[0];
+    for (const std::string& linha : a.linhas)
+        if (linha.starts_with("VALOR: ") || linha.starts_with("CPF/CNPJ: "))
+            EXPECT_TRUE(tem(b, linha)) << linha;
     ASSERT_EQ(a.imagens.size(), imagens) << "logo and watermark";
     ASSERT_EQ(a.imagens.size(), b.imagens.size());
-    for (std::size_t i = 0; i < a.imagens.size(); ++i) {
-        EXPECT_FLOAT_EQ(a.imagens[i].caixa.x0, b.imagens[i].caixa.x0);
-        EXPECT_FLOAT_EQ(a.imagens[i].caixa.y1, b.imagens[i].caixa.y1);
+    for (std::size_t i = 0; i < a.imagens.size(); ++i)
         EXPECT_EQ(a.imagens[i].largura_px, b.imagens[i].largura_px);
-    }
-    EXPECT_EQ(a.tracos.size(), b.tracos.size());
+    EXPECT_LT(b.tracos.size(), a.tracos.size()) << "no signature lines";
 }
 
-TEST_F(JanelaRegistroTest, reprint_isTheOriginalPageAsSecondCopy_afterThePictureFilesAreGone) {
+TEST_F(JanelaRegistroTest, reprint_isACopyOfTheOriginal_afterThePictureFilesAreGone) {
     usar_imagens();
     preencher(com_opcionais(nota_exemplo()));
     const fs::path original = salvar();
@@ -599,28 +821,31 @@ TEST_F(JanelaRegistroTest, reprint_isTheOriginalPageAsSecondCopy_afterThePicture
     dialogos.respostas_salvar.push_back(qs(copia.string()));
     janela->botao_salvar->click();
     EXPECT_EQ(dialogos.caixas.back(),
-              (Caixa{Tipo::informacao, "Sucesso", qs("Nota Promissória salva em " + copia.string())}));
-    esperar_segunda_via(original, copia);
+              (Caixa{Tipo::informacao, "Sucesso", qs("Cópia da nota salva em " + copia.string())}));
+    esperar_copia(original, copia);
 
     janela->botao_imprimir->click();
     ASSERT_EQ(impressoras.impressos.size(), 1u);
     EXPECT_EQ(impressoras.impressos[0].impressora, "Fila PDF");
     EXPECT_EQ(dialogos.caixas.back(),
               (Caixa{Tipo::informacao, "Impressão", "Documento enviado para: Fila PDF"}));
-    esperar_segunda_via(original, impressoras.impressos[0].caminho);
+    esperar_copia(original, impressoras.impressos[0].caminho);
 
-    // Reprints are recorded on the same entry.
+    // Copies are recorded on the same entry, as copies.
     np::registro::RegistroNotas registro(pasta / "notas.db");
     const auto lida = registro.ler(*janela->selecionada());
     ASSERT_EQ(lida.envios.size(), 3u);
+    EXPECT_FALSE(lida.envios[0].envio.copia);
     EXPECT_EQ(lida.envios[1].envio.destino, copia.string());
     EXPECT_EQ(lida.envios[2].envio.destino, "Fila PDF");
+    EXPECT_TRUE(lida.envios[1].envio.copia);
+    EXPECT_TRUE(lida.envios[2].envio.copia);
     EXPECT_EQ(janela->modelo->rowCount(), 1);
 }
 
-// The Pix code is kept with the note: a reprint pays the key the note went
-// out with, whatever the settings say now.
-TEST_F(JanelaRegistroTest, reprint_carriesTheCodeItWentOutWith_afterTheKeyChanged) {
+// The Pix code is kept with the note as it went out, whatever the settings
+// say now; a copy carries none.
+TEST_F(JanelaRegistroTest, reprint_codeKeptWithTheNote_noneOnTheCopy) {
     const np::pix::Recebedor antes{"+5541999998888", "Loja Modelo", "Curitiba"};
     app->recebedor_pix() = antes;
     preencher(nota_exemplo());
@@ -634,7 +859,7 @@ TEST_F(JanelaRegistroTest, reprint_carriesTheCodeItWentOutWith_afterTheKeyChange
     const fs::path copia = pasta / "segunda via.pdf";
     dialogos.respostas_salvar.push_back(qs(copia.string()));
     janela->botao_salvar->click();
-    esperar_segunda_via(original, copia, nullptr, 0);
+    esperar_copia(original, copia, nullptr, 0);
     np::registro::RegistroNotas registro(pasta / "notas.db");
     EXPECT_EQ(registro.ler(*janela->selecionada()).nota.pix, codigo);
     EXPECT_NE(app->nota().pix, codigo) << "a new note takes the new key";
@@ -666,7 +891,7 @@ TEST_F(JanelaRegistroTest, reprintOfAnIncompleteNote_asksFirst_naoLeavesNothing)
     EXPECT_TRUE(impressoras.impressos.empty());
     EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").ler(id).envios.size(), 1u);
 
-    // "Sim" to each box: the second via goes out as stored.
+    // "Sim" to each box: the copy goes out as stored.
     dialogos.caixas.clear();
     dialogos.respostas_perguntas = {true, true};
     janela->botao_salvar->click();
@@ -679,8 +904,9 @@ TEST_F(JanelaRegistroTest, reprintOfAnIncompleteNote_asksFirst_naoLeavesNothing)
     EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").ler(id).envios.size(), 2u);
 }
 
-// A paid or cancelled note issued again carries the word across it, saved or
-// printed; one partly paid is still open and says only "2ª via".
+// Whatever the note's state, a paper made again from the register is a copy;
+// a paid or cancelled one carries the word across it, saved or printed; one
+// partly paid is still open and has only the copy's marks.
 struct CasoReimpressao {
     const char* nome;
     void (*mudar)(np::registro::RegistroNotas&, std::int64_t);
@@ -703,10 +929,10 @@ TEST_P(Reimpressao, savedAndPrinted_sayWhatTheNoteIs) {
     const fs::path copia = pasta / "copia.pdf";
     dialogos.respostas_salvar.push_back(qs(copia.string()));
     janela->botao_salvar->click();
-    esperar_segunda_via(original, copia, GetParam().palavra);
+    esperar_copia(original, copia, GetParam().palavra);
     janela->botao_imprimir->click();
     ASSERT_EQ(impressoras.impressos.size(), 1u);
-    esperar_segunda_via(original, impressoras.impressos[0].caminho, GetParam().palavra);
+    esperar_copia(original, impressoras.impressos[0].caminho, GetParam().palavra);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <future>
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,77 @@ TEST_F(Programa, NotasGravadasFicamNoRegistro) {
     EXPECT_FALSE(uma.imagens.logo || uma.imagens.marca);
     ASSERT_EQ(uma.envios.size(), 1u);
     EXPECT_TRUE(fs::equivalent(uma.envios[0].envio.destino, pasta / "uma.pdf"));
+}
+
+// One original per debt: a note, or a batch, whose debts the register already
+// has an original of is refused (exit 2, nothing written or recorded) unless
+// the run says what it becomes; --aceitar-avisos never lets a second original
+// through, and a paid or cancelled debt only becomes a copy.
+TEST_F(Programa, UmOriginalPorDivida) {
+    enum class Estado { Aberta, Paga, Cancelada };
+    struct Caso {
+        const char* nome;
+        Estado estado;
+        const char* opcao; // none when null
+        int saida;
+        const char* pagina; // what the paper written says: "CÓPIA", "Assinatura"; none: no file
+        int notas;          // in the register afterwards, per note of the run
+    };
+    const std::vector<Caso> casos = {
+        {"sem opção", Estado::Aberta, nullptr, 2, nullptr, 1},
+        {"aceitar avisos", Estado::Aberta, "--aceitar-avisos", 2, nullptr, 1},
+        {"cópia", Estado::Aberta, "--copia", 0, "CÓPIA — SEM VALOR COMO TÍTULO", 1},
+        {"substituir", Estado::Aberta, "--substituir", 0, "Assinatura do Emitente (Devedor)", 2},
+        {"paga, cópia", Estado::Paga, "--copia", 0, "PAGA", 1},
+        {"paga, substituir", Estado::Paga, "--substituir", 2, nullptr, 1},
+        {"cancelada, sem opção", Estado::Cancelada, nullptr, 2, nullptr, 1},
+        {"cancelada, cópia", Estado::Cancelada, "--copia", 0, "CANCELADA", 1},
+    };
+    for (const bool em_lote : {false, true}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(em_lote ? "lote, " : "uma nota, ") + caso.nome);
+            const fs::path aqui = pasta / (std::string(em_lote ? "lote " : "nota ") + caso.nome);
+            fs::create_directories(aqui);
+            escrever_arquivo(aqui / "notas.csv", planilha(2));
+            escrever_arquivo(aqui / "dados.json", dados_completos());
+            const QStringList primeira =
+                em_lote ? QStringList{"--lote", "notas.csv", "--pdf", "a.pdf"}
+                        : QStringList{"--pdf", "a.pdf", "--dados", "dados.json"};
+            ASSERT_EQ(rodar(aqui, primeira).saida, 0);
+            const std::size_t por_vez = em_lote ? 2 : 1;
+            {
+                np::registro::RegistroNotas registro(aqui / "notas.db");
+                for (const std::int64_t id : registro.filtrar({}).ids) {
+                    if (caso.estado == Estado::Paga)
+                        registro.pagar(id, np::Data{2026, 12, 1},
+                                       *registro.linhas(std::span(&id, 1))[0].valor_centavos);
+                    if (caso.estado == Estado::Cancelada)
+                        registro.cancelar(id, "engano");
+                }
+            }
+            QStringList de_novo = primeira;
+            de_novo[de_novo.indexOf("a.pdf")] = "b.pdf";
+            if (caso.opcao)
+                de_novo << caso.opcao;
+            const Execucao r = rodar(aqui, de_novo);
+            EXPECT_EQ(r.saida, caso.saida) << r.erro;
+            EXPECT_EQ(fs::exists(aqui / "b.pdf"), caso.pagina != nullptr);
+            if (caso.saida == 2) {
+                EXPECT_NE(r.erro.find(", emitida em "), std::string::npos) << r.erro;
+                EXPECT_NE(r.erro.find("um só original"), std::string::npos) << r.erro;
+                EXPECT_NE(r.erro.find("nenhum PDF foi gravado"), std::string::npos) << r.erro;
+            }
+            if (caso.pagina) {
+                for (const auto& pagina : leitor.ler_paginas(aqui / "b.pdf")) {
+                    EXPECT_TRUE(std::ranges::any_of(pagina.linhas, [&](const std::string& l) {
+                        return l.find(caso.pagina) != std::string::npos;
+                    }));
+                }
+            }
+            np::registro::RegistroNotas registro(aqui / "notas.db");
+            EXPECT_EQ(registro.filtrar({}).ids.size(), por_vez * caso.notas);
+        }
+    }
 }
 
 // The register is filled while the PDF is composed, but a set whose PDF could
@@ -998,7 +1070,10 @@ TEST(ConsoleImpressao, ImpressaoFicaNoRegistro) {
     Console recusada;
     recusada.ambiente.registro = &registro;
     recusada.falha_impressao = "a impressora \"X\" não aceitou o documento";
-    EXPECT_EQ(recusada.executar({"--lote", "notas.csv", "--pdf", "b.pdf", "--imprimir", "X"}), 1);
+    // The same notes again are copies of the originals, never second ones.
+    EXPECT_EQ(
+        recusada.executar({"--lote", "notas.csv", "--pdf", "b.pdf", "--imprimir", "X", "--copia"}),
+        1);
 
     np::registro::RegistroNotas lido(pasta / "notas.db");
     const auto ids = lido.filtrar({}).ids;
@@ -1041,10 +1116,11 @@ TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
 // A batch recorded only in part says how much, not that nothing was kept.
 TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
     struct Parcial : np::lote::RegistroDoLote {
-        void registrar_nota(const np::Nota&, const std::string&,
-                            const np::ImagensDaNota&) override {}
+        void registrar_nota(const np::Nota&, const std::string&, const np::ImagensDaNota&,
+                            const np::registro::SaidaDaNota&) override {}
         void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
-                                const np::ImagensDaNota&) override {
+                                const np::ImagensDaNota&,
+                                const std::vector<np::registro::SaidaDaNota>&) override {
             throw np::lote::RegistroIncompleto("o disco está cheio", 1);
         }
         void registrar_impressao(const std::string&) override { ++impressoes; }

@@ -5,6 +5,7 @@
 #include "registro/busca.h"
 #include "registro/colunas.h"
 #include "registro/esquema.h"
+#include "registro/divida.h"
 #include "registro/registro.h"
 #include "registro/sha256.h"
 #include "support/support.h"
@@ -873,16 +874,150 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoNumero{"outraNota", nota("017", "Gil", "100,00", "10/06/2026"), {"Ana", "Bruno"}},
         CasoNumero{"aMesmaDeNovo", nota("017", "Ana", "100,00", "10/06/2026"), {"Bruno"}},
-        CasoNumero{"umValorDiferente", nota("017", "Ana", "100,00", "11/06/2026"),
-                   {"Ana", "Bruno"}},
-        CasoNumero{"comOutroPix", com_pix(nota("017", "Ana", "100,00", "10/06/2026")),
-                   {"Ana", "Bruno"}},
+        // The same debt (number, debtor, amount) is asked about as such, not
+        // as another note under its number.
+        CasoNumero{"aMesmaDividaComOutroVencimento", nota("017", "Ana", "100,00", "11/06/2026"),
+                   {"Bruno"}},
+        CasoNumero{"aMesmaDividaComOutroPix", com_pix(nota("017", "Ana", "100,00", "10/06/2026")),
+                   {"Bruno"}},
+        CasoNumero{"outroValor", nota("017", "Ana", "150,00", "10/06/2026"), {"Ana", "Bruno"}},
         CasoNumero{"paga", nota("018", "Gil", "80,00", "10/06/2026"), {"Fábio"}},
         CasoNumero{"numeroLivre", nota("019", "Gil", "100,00", "10/06/2026"), {}},
         CasoNumero{"parecidoNaoIgual", nota("17", "Gil", "100,00", "10/06/2026"), {}},
         CasoNumero{"soEspacos", nota("  ", "Gil", "50,00", "10/06/2026"), {}},
         CasoNumero{"semNumero", nota("", "Gil", "50,00", "10/06/2026"), {}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- One original per debt -------------------------------------------------------
+
+// Which earlier note, if any, is the original of a note's debt: the same
+// number, the same debtor (the taxpayer number however punctuated, else the
+// name however accented) and the same amount (however written).
+struct CasoDivida {
+    const char* nome;
+    Nota nota;
+    const char* devedor; // of the original found; none when null
+};
+
+class Divida : public Registro, public testing::WithParamInterface<CasoDivida> {
+  protected:
+    Divida() {
+        registro.registrar(nota("017", "Ana Souza", "100,00", "10/06/2026"), {}, SALVA);
+        Nota sem_cpf = nota("020", "José Ávila", "300,00", "10/06/2026");
+        sem_cpf.cpf_devedor.clear();
+        registro.registrar(sem_cpf, {}, SALVA);
+        // A debt replaced once: the open one is its original.
+        const auto velha = registro.registrar(nota("030", "Caio", "50,00", "10/06/2026"), {}, SALVA);
+        registro.substituir(velha, nota("030", "Caio", "50,00", "10/06/2026"), {}, SALVA);
+        registro.cancelar(registro.registrar(nota("040", "Dora", "70,00", "10/06/2026"), {}, SALVA),
+                          "engano");
+    }
+};
+
+Nota com_cpf(Nota n, std::string cpf) {
+    n.cpf_devedor = std::move(cpf);
+    return n;
+}
+
+TEST_P(Divida, findsTheOriginalOfTheSameDebtOnly) {
+    const auto original = registro.original_da_divida(GetParam().nota);
+    ASSERT_EQ(original.has_value(), GetParam().devedor != nullptr);
+    if (!original)
+        return;
+    EXPECT_EQ(original->linha.devedor, GetParam().devedor);
+    EXPECT_EQ(original->linha.numero, GetParam().nota.numero);
+    ASSERT_TRUE(original->ultimo_envio);
+    EXPECT_EQ(original->ultimo_envio->envio.destino, SALVA.destino);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Divida,
+    testing::Values(
+        CasoDivida{"igual", nota("017", "Ana Souza", "100,00", "10/06/2026"), "Ana Souza"},
+        CasoDivida{"cpfSemPontuacao",
+                   com_cpf(nota("017", "Ana S.", "100,00", "11/07/2026"), "52998224725"),
+                   "Ana Souza"},
+        CasoDivida{"valorEscritoDeOutroJeito", nota("017", "Ana Souza", "100", "10/06/2026"),
+                   "Ana Souza"},
+        CasoDivida{"outroValor", nota("017", "Ana Souza", "100,01", "10/06/2026"), nullptr},
+        CasoDivida{"outroDevedor",
+                   com_cpf(nota("017", "Ana Souza", "100,00", "10/06/2026"), "111.444.777-35"),
+                   nullptr},
+        CasoDivida{"outroNumero", nota("018", "Ana Souza", "100,00", "10/06/2026"), nullptr},
+        CasoDivida{"semCpfPeloNome", com_cpf(nota("020", "JOSE AVILA", "300,00", ""), ""),
+                   "José Ávila"},
+        CasoDivida{"substituidaAchaANova", nota("030", "Caio", "50,00", "10/06/2026"), "Caio"},
+        CasoDivida{"cancelada", nota("040", "Dora", "70,00", "10/06/2026"), "Dora"},
+        CasoDivida{"semNumero", nota("", "Ana Souza", "100,00", "10/06/2026"), nullptr}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Registro, replaced_earlierCancelledWithTheReason_newOneOpen_oneTransaction) {
+    const auto velha = registro.registrar(nota_exemplo(), {}, SALVA);
+    const auto nova = registro.substituir(velha, nota_exemplo(), {}, SALVA);
+    EXPECT_NE(nova, velha);
+    const auto antes = registro.ler(velha);
+    EXPECT_TRUE(antes.linha.cancelada_em);
+    EXPECT_EQ(antes.motivo_cancelamento.value_or(""),
+              "Substituída pela nota emitida em " +
+                  np::registro::data_hora_local(*antes.linha.cancelada_em));
+    EXPECT_FALSE(registro.ler(nova).linha.cancelada_em);
+    EXPECT_EQ(registro.original_da_divida(nota_exemplo())->linha.id, nova);
+
+    // A paid original is never replaced, and nothing is kept of the try.
+    registro.pagar(nova, HOJE, 150000);
+    EXPECT_THROW(registro.substituir(nova, nota_exemplo(), {}, SALVA), ErroRegistro);
+    EXPECT_EQ(listar({}).size(), 2u);
+}
+
+TEST_F(Registro, setWithReplacements_cancelsEachEarlierOneWithItsNewNote) {
+    const auto a = registro.registrar(nota("017-1/2", "Ana", "50,00", "10/06/2026"), {}, SALVA);
+    const std::vector<Nota> notas = {nota("017-1/2", "Ana", "50,00", "10/06/2026"),
+                                     nota("017-2/2", "Ana", "50,00", "10/07/2026")};
+    const std::vector<std::optional<std::int64_t>> substituidas = {a, std::nullopt};
+    const auto ids =
+        registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, substituidas);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], a);
+    EXPECT_TRUE(registro.ler(a).linha.cancelada_em);
+    EXPECT_FALSE(registro.ler(ids[0]).linha.cancelada_em);
+    EXPECT_EQ(registro.ler(ids[1]).parcela, 2);
+}
+
+// What the window and the command line are told, from the same evaluation.
+TEST_F(Registro, evaluation_questionAndRefusal_nameTheEarlierIssueAndWhatCanBeDone) {
+    const auto aberta = registro.registrar(nota("017", "Ana", "100,00", "10/06/2026"), {}, SALVA);
+    (void)aberta;
+    registro.pagar(registro.registrar(nota("018", "Bia", "80,00", "10/06/2026"), {}, SALVA), HOJE,
+                   8000);
+    const std::vector<Nota> notas = {nota("017", "Ana", "100,00", "10/06/2026"),
+                                     nota("019", "Caio", "10,00", "10/06/2026")};
+    auto avaliacao = np::registro::avaliar_saida(registro, notas);
+    EXPECT_EQ(avaliacao.repetidas, 1u);
+    EXPECT_TRUE(avaliacao.substituivel);
+    EXPECT_THAT(np::registro::pergunta_original(notas, avaliacao),
+                HasSubstr("Esta nota já foi emitida:\nnº 017, Ana, R$ 100,00, emitida em "));
+    EXPECT_THAT(np::registro::recusa_original(notas, avaliacao),
+                HasSubstr("use --copia para uma cópia sem valor como título ou --substituir"));
+    const auto copias = np::registro::decidir(avaliacao, np::registro::Resposta::Copia);
+    ASSERT_EQ(copias.size(), 2u);
+    EXPECT_EQ(copias[0].tipo, np::registro::TipoSaida::Copia);
+    EXPECT_EQ(copias[1].tipo, np::registro::TipoSaida::NovoOriginal);
+    EXPECT_TRUE(np::registro::decidir(avaliacao, np::registro::Resposta::Voltar).empty());
+
+    // The same original just sent, sent again: no question at all.
+    avaliacao = np::registro::avaliar_saida(registro, notas,
+                                            [](std::size_t i, std::int64_t) { return i == 0; });
+    EXPECT_EQ(avaliacao.repetidas, 0u);
+
+    // A paid debt: only a copy.
+    const std::vector<Nota> paga = {nota("018", "Bia", "80,00", "10/06/2026")};
+    avaliacao = np::registro::avaliar_saida(registro, paga);
+    EXPECT_FALSE(avaliacao.substituivel);
+    EXPECT_THAT(np::registro::pergunta_original(paga, avaliacao), HasSubstr("paga em 10/05/2026"));
+    EXPECT_THAT(np::registro::recusa_original(paga, avaliacao),
+                HasSubstr("(uma nota paga ou cancelada não é emitida de novo como original)"));
+    EXPECT_TRUE(np::registro::decidir(avaliacao, np::registro::Resposta::Substituir).empty());
+}
 
 // ---- The file ------------------------------------------------------------------
 

@@ -32,6 +32,9 @@ class ContextoCarneApp : public saida::ContextoCarne {
     bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao) override {
         return registro_.confirmar_numeros(notas, emissao);
     }
+    std::vector<documento::Papel> preparar(std::vector<Nota>& notas) override {
+        return registro_.preparar_carne(notas);
+    }
 
   private:
     JanelaNota& janela_;

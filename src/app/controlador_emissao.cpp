@@ -28,6 +28,7 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
     bool confirmar_numero(const Nota& nota, Emissao emissao) override {
         return c_.registro_.confirmar_numeros({nota}, emissao);
     }
+    bool sai_como_copia() override { return c_.registro_.sai_como_copia(); }
 
   private:
     ControladorEmissao& c_;
@@ -65,6 +66,18 @@ void ControladorEmissao::compor(const std::string& caminho) {
     // The saved note and the print job are written durably. The register keeps
     // the note with the very picture bytes its page holds.
     nota_composta_.reset();
+    if (auto copia = registro_.copia_decidida()) {
+        // A copy of the debt's original as it went out, with its pictures.
+        auto& [guardada, papel] = *copia;
+        const auto fonte = [](const std::shared_ptr<const std::string>& bytes, const char* nome) {
+            return bytes ? documento::FonteImagem{nome, bytes} : documento::FonteImagem::arquivo("");
+        };
+        ImagensDaNota imagens = documento::compor_nota(
+            caminho, guardada.nota, fonte(guardada.imagens.logo, "logo"),
+            fonte(guardada.imagens.marca, "marca d'água"), diagnosticos_, {}, papel);
+        nota_composta_.emplace(std::move(guardada.nota), std::move(imagens));
+        return;
+    }
     Nota composta = janela_.nota();
     ImagensDaNota imagens = documento::compor_nota(
         caminho, composta,

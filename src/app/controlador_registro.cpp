@@ -1,8 +1,11 @@
 #include "app/controlador_registro.h"
 
 #include "app/janela_nota.h"
+#include "saida/copia.h"
 #include "comum/dialogos.h"
 #include "regras/conferencia.h"
+
+#include <QStringList>
 
 #include <exception>
 #include <string>
@@ -43,7 +46,14 @@ void ControladorRegistro::abrir() {
 
 void ControladorRegistro::registrar_nota(const Nota& nota, const ImagensDaNota& imagens,
                                          Emissao emissao, const std::string& destino) {
-    acesso_.abrir()->registrar(nota, imagens, envio_de(emissao, destino));
+    const std::vector<registro::SaidaDaNota> saidas = std::exchange(saidas_, {});
+    const auto registro = acesso_.abrir();
+    const registro::Envio envio = envio_de(emissao, destino);
+    const registro::SaidaDaNota saida = saidas.size() == 1 ? saidas.front() : registro::SaidaDaNota{};
+    ultimos_originais_.clear();
+    const std::int64_t id = registro::registrar_saida(*registro, nota, saida, imagens, envio);
+    if (saida.tipo != registro::TipoSaida::Copia)
+        ultimos_originais_[id] = nota;
     if (janela_registro_)
         janela_registro_->atualizar();
 }
@@ -71,6 +81,49 @@ constexpr std::size_t NUMEROS_NOMEADOS = 10;
 } // namespace
 
 bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao) {
+    saidas_.clear();
+    registro::Avaliacao avaliacao;
+    try {
+        avaliacao = registro::avaliar_saida(
+            *acesso_.abrir(), notas, [&](std::size_t i, std::int64_t id) {
+                const auto enviada = ultimos_originais_.find(id);
+                return enviada != ultimos_originais_.end() && enviada->second == notas[i];
+            });
+    } catch (const std::exception&) {
+        // Recording the note says why the register can't be used.
+        return true;
+    }
+    registro::Resposta resposta = registro::Resposta::Copia;
+    if (avaliacao.repetidas > 0) {
+        QStringList botoes = {QStringLiteral("Cópia")};
+        if (avaliacao.substituivel)
+            botoes << QStringLiteral("Substituir");
+        botoes << QStringLiteral("Voltar");
+        const int escolhido = dialogos_.escolher(
+            QStringLiteral("Nota já emitida"),
+            QString::fromStdString(registro::pergunta_original(notas, avaliacao)), botoes,
+            static_cast<int>(botoes.size()) - 1);
+        const QString botao = botoes.value(escolhido);
+        resposta = botao == QStringLiteral("Cópia")        ? registro::Resposta::Copia
+                   : botao == QStringLiteral("Substituir") ? registro::Resposta::Substituir
+                                                           : registro::Resposta::Voltar;
+    }
+    std::vector<registro::SaidaDaNota> saidas = registro::decidir(avaliacao, resposta);
+    if (saidas.empty())
+        return false;
+    std::vector<Nota> novas;
+    for (std::size_t i = 0; i < notas.size(); ++i)
+        if (saidas[i].tipo == registro::TipoSaida::NovoOriginal ||
+            saidas[i].tipo == registro::TipoSaida::Substituicao)
+            novas.push_back(notas[i]);
+    if (!confirmar_outras_dividas(novas, emissao))
+        return false;
+    saidas_ = std::move(saidas);
+    return true;
+}
+
+bool ControladorRegistro::confirmar_outras_dividas(const std::vector<Nota>& notas,
+                                                   Emissao emissao) {
     // Each repeated number with the earliest other note under it, and how
     // many others there are.
     std::vector<std::pair<registro::Linha, std::size_t>> repetidos;
@@ -82,7 +135,6 @@ bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emis
                 repetidos.emplace_back(outras.front(), outras.size());
         }
     } catch (const std::exception&) {
-        // Recording the note says why the register can't be used.
         return true;
     }
     if (repetidos.empty())
@@ -107,17 +159,52 @@ bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emis
     return dialogos_.perguntar(QStringLiteral("Número repetido"), QString::fromStdString(texto));
 }
 
+bool ControladorRegistro::sai_como_copia() const {
+    return saidas_.size() == 1 && saidas_.front().tipo == registro::TipoSaida::Copia;
+}
+
+std::optional<std::pair<registro::NotaRegistrada, documento::Papel>>
+ControladorRegistro::copia_decidida() {
+    if (!sai_como_copia())
+        return std::nullopt;
+    registro::NotaRegistrada guardada = acesso_.abrir()->ler(saidas_.front().original->linha.id);
+    documento::Papel papel = saida::papel_de_copia(guardada.linha);
+    return std::pair{std::move(guardada), std::move(papel)};
+}
+
+std::vector<documento::Papel> ControladorRegistro::preparar_carne(std::vector<Nota>& notas) {
+    if (saidas_.size() != notas.size())
+        return {};
+    return saida::preparar_copias(notas, saidas_,
+                                  [this](std::int64_t id) { return acesso_.abrir()->ler(id); });
+}
+
 void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,
                                           const ImagensDaNota& imagens, Emissao emissao,
                                           const std::string& destino) {
-    acesso_.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas,
-                                        imagens, envio_de(emissao, destino));
+    std::vector<registro::SaidaDaNota> saidas = std::exchange(saidas_, {});
+    if (saidas.size() != notas.size())
+        saidas.clear();
+    ultimos_originais_.clear();
+    const std::vector<std::int64_t> ids =
+        registro::registrar_saidas(*acesso_.abrir(), registro::TipoConjunto::Carne, notas, saidas,
+                                   imagens, envio_de(emissao, destino));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != 0)
+            ultimos_originais_[ids[i]] = notas[i];
     if (janela_registro_)
         janela_registro_->atualizar();
 }
 
 void ControladorRegistro::abrir_no_formulario(const Nota& nota) {
+    // What the form holds now came from the register, not from the last
+    // sending: sending it again is asked about.
+    ultimos_originais_.clear();
     janela_.abrir_nota(nota);
+}
+
+void ControladorRegistro::copia_enviada() {
+    ultimos_originais_.clear();
 }
 
 std::string ControladorRegistro::impressora_escolhida() {

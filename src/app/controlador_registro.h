@@ -4,12 +4,17 @@
 #include "app/janela_registro.h"
 #include "documento/nota_pdf.h"
 #include "saida/emissao.h"
+#include "registro/divida.h"
 #include "registro/registro.h"
 #include "regras/nota.h"
 
 #include <QPointer>
 
+#include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,18 +55,35 @@ class ControladorRegistro : private AcoesJanelaRegistro {
     // Keeps a note that went out, with the picture bytes its page holds.
     void registrar_nota(const Nota& nota, const ImagensDaNota& imagens, Emissao emissao,
                         const std::string& destino);
-    // Whether `notas` may go out under their numbers: when the register holds
-    // other notes, not cancelled, under some of them, one question names
-    // them ("Não" the default). A register that can't be read asks nothing:
-    // it never holds a note back.
+    // Whether `notas` may go out, and as what. A note whose debt already has
+    // an original in the register is asked about ("Cópia", "Substituir" while
+    // that original is open, "Voltar" the default), unless it is the original
+    // this window sent out last, unchanged, sent again; then, for the new
+    // originals, when the register holds other debts under some of their
+    // numbers, one question names them ("Não" the default). The answer is
+    // kept for the composing and recording that follow. A register that can't
+    // be read asks nothing: it never holds a note back.
     bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao);
-    // Keeps an installment book that went out as one set.
+    // For the single note just confirmed as a copy: the note as stored, and
+    // the paper of its copy; none otherwise.
+    std::optional<std::pair<registro::NotaRegistrada, documento::Papel>> copia_decidida();
+    bool sai_como_copia() const;
+    // The book's notes as they are composed: those confirmed as copies take
+    // their stored values; returns each one's paper (empty when all are
+    // originals).
+    std::vector<documento::Papel> preparar_carne(std::vector<Nota>& notas);
+    // Keeps an installment book that went out as one set (its copies as
+    // copies of their originals).
     void registrar_carne(const std::vector<Nota>& notas, const ImagensDaNota& imagens,
                          Emissao emissao, const std::string& destino);
 
   private:
     void abrir_no_formulario(const Nota& nota) override;
     std::string impressora_escolhida() override;
+    void copia_enviada() override;
+    // The repeated-number question, for the notes about to go out as new
+    // originals.
+    bool confirmar_outras_dividas(const std::vector<Nota>& notas, Emissao emissao);
 
     QWidget* raiz_;
     JanelaNota& janela_;
@@ -71,6 +93,11 @@ class ControladorRegistro : private AcoesJanelaRegistro {
     AcessoRegistro acesso_;
     std::unique_ptr<EntradasRegistro> entradas_;
     QPointer<JanelaRegistro> janela_registro_;
+    // What the notes just confirmed are; empty: new originals.
+    std::vector<registro::SaidaDaNota> saidas_;
+    // The originals the form or the book sent out last, by id, with their
+    // values: sent again unchanged, they are the same papers, not new ones.
+    std::map<std::int64_t, Nota> ultimos_originais_;
 };
 
 } // namespace np

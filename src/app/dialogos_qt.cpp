@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace np::comum {
 
@@ -120,6 +121,24 @@ class DialogosQt : public Dialogos {
         caixa.setEscapeButton(nao);
         caixa.exec();
         return caixa.clickedButton() == sim;
+    }
+
+    int escolher(const QString& titulo, const QString& texto, const QStringList& botoes,
+                 int padrao) override {
+        QMessageBox caixa(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton,
+                          dono_da_caixa(dono_));
+        std::vector<QPushButton*> criados;
+        for (const QString& botao : botoes)
+            criados.push_back(caixa.addButton(botao, QMessageBox::ActionRole));
+        if (padrao >= 0 && padrao < static_cast<int>(criados.size())) {
+            caixa.setDefaultButton(criados[static_cast<std::size_t>(padrao)]);
+            caixa.setEscapeButton(criados[static_cast<std::size_t>(padrao)]);
+        }
+        caixa.exec();
+        for (std::size_t i = 0; i < criados.size(); ++i)
+            if (caixa.clickedButton() == criados[i])
+                return static_cast<int>(i);
+        return padrao;
     }
 
     QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,

@@ -2,6 +2,7 @@
 
 #include "app/entradas_registro.h"
 #include "app/texto_qt.h"
+#include "saida/copia.h"
 #include "documento/nota_pdf.h"
 #include "app/recibos.h"
 #include "documento/recibo.h"
@@ -61,19 +62,9 @@ bool aberta(const registro::Linha& linha) {
     return !linha.cancelada_em && !linha.quitada_em;
 }
 
-// A note issued again from the register is a second copy, and a paid or
-// cancelled one says so across it: it can't pass for the open original.
-documento::Via via_da_guardada(const registro::Linha& linha) {
-    documento::Via via;
-    via.segunda = true;
-    if (linha.cancelada_em)
-        via.carimbo = documento::Carimbo::Cancelada;
-    else if (linha.quitada_em)
-        via.carimbo = documento::Carimbo::Paga;
-    return via;
-}
-
 } // namespace
+
+
 
 Data AcessoRegistro::data_de_hoje() const {
     if (hoje)
@@ -351,16 +342,20 @@ std::optional<registro::NotaRegistrada> JanelaRegistro::ler_selecionada() {
 }
 
 saida::Emissor JanelaRegistro::emissor_da_guardada(const registro::NotaRegistrada& nota) {
-    saida::Emissor emissor = saida::emissor_de_uma_nota();
-    // The page of the stored values and pictures, whatever the form and the
-    // picture files hold now.
+    saida::Emissor emissor = saida::emissor_de_uma_copia();
+    // A copy of the stored values and pictures, whatever the form and the
+    // picture files hold now: whatever its state, a paper made again from the
+    // register is never a second title.
     emissor.compor = [&nota, &diagnosticos = diagnosticos_](const std::string& caminho) {
         documento::compor_nota(caminho, nota.nota, fonte_de(nota.imagens.logo, "logo"),
                                fonte_de(nota.imagens.marca, "marca d'água"), diagnosticos, {},
-                               via_da_guardada(nota.linha));
+                               saida::papel_de_copia(nota.linha));
     };
     emissor.registrar = [this, id = nota.linha.id](Emissao emissao, const std::string& destino) {
-        registro_->registrar_envio(id, envio_de(emissao, destino));
+        registro::Envio envio = envio_de(emissao, destino);
+        envio.copia = true;
+        registro_->registrar_envio(id, envio);
+        acoes_.copia_enviada();
     };
     // Issued again from the register: the form and its saved data are not
     // what went out.

@@ -4,6 +4,7 @@
 // only the rows it shows, found as the user types, filtered by situation,
 // sorted by any column, and the actions on the selected note.
 
+#include "documento/disposicao.h"
 #include "saida/emissao.h"
 #include "registro/registro.h"
 #include "regras/data.h"
@@ -74,7 +75,11 @@ class AcoesJanelaRegistro {
     virtual void abrir_no_formulario(const Nota& nota) = 0;
     // The main window's printer selector, as it reads now.
     virtual std::string impressora_escolhida() = 0;
+    // A copy of a stored note went out: the note the form sent last is no
+    // longer the last paper sent.
+    virtual void copia_enviada() {}
 };
+
 
 class JanelaRegistro : public QWidget {
   public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace np::comum {
 
@@ -15,6 +16,10 @@ class Dialogos {
     // A question with the buttons "Sim" and "Não"; "Não" is the default, so a
     // hasty Return or Escape goes no further. True only for "Sim".
     virtual bool perguntar(const QString& titulo, const QString& texto) = 0;
+    // A question answered by one of `botoes`, in that order; `padrao` is the
+    // default and Escape's answer. Returns the index of the one chosen.
+    virtual int escolher(const QString& titulo, const QString& texto, const QStringList& botoes,
+                         int padrao) = 0;
     // Save dialog; an empty result means the user cancelled. `sufixo_padrao` is
     // added to a name typed without an extension; `nome_proposto`, when given,
     // is the name the dialog starts with.

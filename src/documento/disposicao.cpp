@@ -75,10 +75,15 @@ constexpr double TAMANHO_LEGENDA_QR = 10;
 // The signature line keeps this far under the caption's last line.
 constexpr double ASSINATURA_ABAIXO_DO_QR = 0.6 * CM;
 
-// A copy issued again says "2ª via" in this size under the title, at least
-// this far from the title over it and the amount under it.
-constexpr double TAMANHO_VIA = 8;
-constexpr double FOLGA_VIA = 1.5;
+// A copy says what it is in this size under the title, at least this far
+// from the title over it and the amount under it: as large and as black as
+// the title, so that a photocopy keeps it.
+constexpr double TAMANHO_MARCA_COPIA = 14;
+constexpr double FOLGA_MARCA_COPIA = 3;
+// A copy's last line, in the size of the signature blocks' rows, this far
+// under them.
+constexpr double TAMANHO_SOBRE_A_COPIA = 9;
+constexpr double SOBRE_A_COPIA_ABAIXO_DO_BLOCO = 0.7 * CM;
 // The diagonal word of a paid or cancelled copy keeps this far inside the
 // frame, and grows no larger than this: "PAGA" as large as the frame allows
 // would shout over the note it marks.
@@ -171,19 +176,18 @@ double dispor_titulo(Montagem& m, const Nota& nota) {
     return ultima - LINHA_TITULO;
 }
 
-// "2ª via" under the title's last line (`ultima`, a distance from the note's
-// top), in the gap the page always leaves above the amount: the page's own
-// sizes leave room for it, so nothing else moves. Returns how far the rows
-// under it must move down to keep it clear (none at these sizes).
-double dispor_segunda_via(Montagem& m, double ultima) {
+// The copy's mark under the title's last line (`ultima`, a distance from the
+// note's top), in the gap the page leaves above the amount, widened as it
+// needs. Returns how far the rows under it move down to keep it clear.
+double dispor_marca_de_copia(Montagem& m, double ultima) {
     const double de = ultima + extensao_vertical(Fonte::Negrito, 14).abaixo;
     const double ate =
         ultima + (LINHA_VALOR - LINHA_TITULO) - extensao_vertical(Fonte::Negrito, 12).acima;
-    const Extensao via = extensao_vertical(Fonte::Helvetica, TAMANHO_VIA);
-    const double altura = via.acima + via.abaixo;
-    const double falta = std::max(0.0, altura + 2 * FOLGA_VIA - (ate - de));
-    m.texto("2ª via", Fonte::Helvetica, TAMANHO_VIA, TITULO_X,
-            de + (ate + falta - de - altura) / 2 + via.acima);
+    const Extensao marca = extensao_vertical(Fonte::Negrito, TAMANHO_MARCA_COPIA);
+    const double altura = marca.acima + marca.abaixo;
+    const double falta = std::max(0.0, altura + 2 * FOLGA_MARCA_COPIA - (ate - de));
+    m.texto(MARCA_DE_COPIA, Fonte::Negrito, TAMANHO_MARCA_COPIA, TITULO_X,
+            de + (ate + falta - de - altura) / 2 + marca.acima);
     return falta;
 }
 
@@ -231,13 +235,13 @@ double dispor_legenda_qr(Montagem& m, const Nota& nota, double base_qr) {
 }
 
 Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto,
-                 bool segunda_via) {
+                 const Papel& papel) {
     Montagem m(topo);
     const double coluna_titulo = TEXTO_X1 - TITULO_X;
 
     double desce = dispor_titulo(m, nota);
-    if (segunda_via)
-        desce += dispor_segunda_via(m, LINHA_TITULO + desce);
+    if (papel.copia)
+        desce += dispor_marca_de_copia(m, LINHA_TITULO + desce);
 
     const auto valor =
         quebrar_como_digitado("VALOR: R$ " + nota.valor, Fonte::Negrito, 12, coluna_titulo);
@@ -245,7 +249,8 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
         m.linhas(valor, Fonte::Negrito, 12, TITULO_X, LINHA_VALOR + desce, ENTRELINHA);
     desce = fim_valor - LINHA_VALOR;
 
-    const bool com_qr = !nota.pix.empty();
+    // Nothing is paid through a copy.
+    const bool com_qr = !nota.pix.empty() && !papel.copia;
     // Left of the QR code, the body and the issue line have this much room.
     const double fim_texto = com_qr ? QR_X0 - ESPACO_QR : TEXTO_X1;
     std::optional<double> topo_qr;
@@ -263,7 +268,7 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
     regra.fonte = Fonte::Helvetica;
     regra.tamanho = tamanho_corpo;
     const double entrelinha = 1.5 * tamanho_corpo;
-    const auto corpo = quebrar_linhas(montar_corpo(nota), regra);
+    const auto corpo = quebrar_linhas(montar_corpo(nota, papel.copia), regra);
     // Pressed for room, the body also starts closer under the amount.
     const double primeira = LINHA_CORPO + desce - (junto ? CORPO_MAIS_PERTO : 0);
     double ultima_corpo = primeira;
@@ -292,9 +297,14 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
                                         "CPF/CNPJ: " + nota.cpf_devedor};
     if (!nota.endereco_devedor.empty())
         devedor.push_back("Endereço: " + nota.endereco_devedor);
+    // A copy has no place to sign: the blocks keep who signed the original
+    // as printed data.
+    if (papel.copia)
+        devedor.front() = "Emitente: " + nota.devedor;
     double ultima_linha =
-        bloco_de_assinatura(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
-                            "Assinatura do Emitente (Devedor)", devedor);
+        papel.copia ? bloco_de_dados(m, assinatura, DEVEDOR_X, TEXTO_X1, devedor)
+                    : bloco_de_assinatura(m, assinatura, 11 * CM, 18.5 * CM, DEVEDOR_X, TEXTO_X1,
+                                          "Assinatura do Emitente (Devedor)", devedor);
 
     // The guarantor signs "por aval" in the left column, mirroring the
     // debtor; the page says so, which the law would read into a bare
@@ -304,10 +314,19 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
                                              "CPF/CNPJ: " + nota.cpf_avalista};
         if (!nota.endereco_avalista.empty())
             avalista.push_back("Endereço: " + nota.endereco_avalista);
+        if (papel.copia)
+            avalista.front() = "Avalista, por aval ao emitente:";
         ultima_linha = std::max(
-            ultima_linha, bloco_de_assinatura(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0,
-                                              AVALISTA_X1, "Assinatura do Avalista", avalista));
+            ultima_linha,
+            papel.copia
+                ? bloco_de_dados(m, assinatura, TEXTO_X0, AVALISTA_X1, avalista)
+                : bloco_de_assinatura(m, assinatura, TEXTO_X0, 9.5 * CM, TEXTO_X0, AVALISTA_X1,
+                                      "Assinatura do Avalista", avalista));
     }
+    if (papel.copia && !papel.sobre_a_copia.empty())
+        ultima_linha = m.quebrado(papel.sobre_a_copia, Fonte::Helvetica, TAMANHO_SOBRE_A_COPIA,
+                                  TEXTO_X0, TEXTO_X1 - TEXTO_X0,
+                                  ultima_linha + SOBRE_A_COPIA_ABAIXO_DO_BLOCO, PASSO_BLOCO);
 
     const bool com_endereco = !nota.endereco_devedor.empty() || !nota.endereco_avalista.empty();
     const double base = (com_endereco ? BASE_MOLDURA_COM_ENDERECO : BASE_MOLDURA) + delta;
@@ -385,7 +404,7 @@ DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& par
 
     for (const Passo& passo : PASSOS) {
         const double tamanho = passo.tamanho_corpo;
-        Tentativa tentativa = tentar(nota, topo, tamanho, passo.junto, parametros.via.segunda);
+        Tentativa tentativa = tentar(nota, topo, tamanho, passo.junto, parametros.papel);
         if (tentativa.base_moldura > base_maxima)
             continue;
         DisposicaoNota disposicao;
@@ -404,8 +423,8 @@ DisposicaoNota dispor_nota(const Nota& original, const ParametrosDisposicao& par
                 disposicao.logo =
                     Retangulo{lugar.left(), lugar.top(), lugar.right(), lugar.bottom()};
         }
-        if (parametros.via.carimbo != Carimbo::Nenhum)
-            disposicao.carimbo = dispor_carimbo(parametros.via.carimbo, disposicao.moldura);
+        if (parametros.papel.carimbo != Carimbo::Nenhum)
+            disposicao.carimbo = dispor_carimbo(parametros.papel.carimbo, disposicao.moldura);
         return disposicao;
     }
     throw ErroNaoCabe(campo_mais_longo(original));

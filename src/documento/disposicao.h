@@ -68,14 +68,23 @@ struct TracoPosto {
 
 using Elemento = std::variant<TextoPosto, TracoPosto>;
 
-// What a note issued again from the register says of itself: every such copy
-// is a "2ª via", and one of a note paid or cancelled carries the large word
-// that says so. The first issue is none of these.
+// What a paper made from a note is. The original is the title itself and
+// there is one per debt; a paper made again from the register is a copy,
+// which can never pass for it: it says so in large dark letters under the
+// title, has no line to sign on and no Pix code, and tells when it was made
+// and when the original went out. The copy of a paid or cancelled note also
+// carries the word that says so across it.
 enum class Carimbo { Nenhum, Paga, Cancelada };
-struct Via {
-    bool segunda = false;
+struct Papel {
+    bool copia = false;
     Carimbo carimbo = Carimbo::Nenhum;
+    // A copy's last line: "Cópia do registro, emitida em DD/MM/AAAA às
+    // HH:MM; original emitido em DD/MM/AAAA" (none when empty).
+    std::string sobre_a_copia;
 };
+
+// The words a copy carries under the title.
+inline constexpr const char* MARCA_DE_COPIA = "CÓPIA — SEM VALOR COMO TÍTULO";
 
 // "PAGA" or "CANCELADA" set diagonally across the frame, in capitals (no
 // accents, no descenders: the word's glyphs stand between the baseline and
@@ -103,7 +112,7 @@ struct DisposicaoNota {
     std::vector<Elemento> elementos;
     // The body's font size: 12, or less for a note that would not fit.
     double tamanho_corpo = 12;
-    // Over a paid or cancelled note issued again; drawn under its texts.
+    // Over the copy of a paid or cancelled note; drawn under its texts.
     std::optional<CarimboPosto> carimbo;
 
     std::vector<TextoPosto> textos() const;
@@ -114,8 +123,8 @@ struct ParametrosDisposicao {
     double deslocamento = 0;
     // The logo's size in pixels, upright; empty for a note without one.
     QSize logo;
-    // A first issue unless told otherwise.
-    Via via;
+    // The original unless told otherwise.
+    Papel papel;
 };
 
 // A note whose values can't fit half a sheet at any allowed size. Nothing is

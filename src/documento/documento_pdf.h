@@ -68,9 +68,9 @@ class DocumentoNotas {
     // Starts a new A4 portrait page; the notes after it are drawn on it.
     void nova_pagina();
     // Draws a whole note, `deslocamento` points below its place on a page of
-    // its own; a copy issued again says so as `via` tells. Throws
+    // its own; a copy made again from the register is what `papel` says. Throws
     // ErroComposicao.
-    void desenhar_nota(const Nota& nota, double deslocamento = 0, const Via& via = {});
+    void desenhar_nota(const Nota& nota, double deslocamento = 0, const Papel& papel = {});
     // A dashed light-grey line across the middle of the page, where a sheet of
     // two notes is cut.
     void desenhar_linha_de_corte();

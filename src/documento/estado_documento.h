@@ -29,7 +29,6 @@ struct DocumentoNotas::Estado {
     HPDF_ExtGState transparencia = nullptr;
     // Made at the first paid or cancelled copy: a first issue's file holds
     // nothing of it.
-    HPDF_ExtGState transparencia_carimbo = nullptr;
     bool finalizado = false;
     haru::Compressor compressor;
 };

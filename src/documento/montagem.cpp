@@ -55,7 +55,12 @@ double bloco_de_assinatura(Montagem& m, double assinatura, double x0, double x1,
     m.traco(x0, assinatura, x1);
     m.texto(std::string(legenda), Fonte::Helvetica, 12, (x0 + x1) / 2,
             assinatura + LEGENDA_ABAIXO_DA_ASSINATURA, Montagem::Ancora::Meio);
-    double d = assinatura + BLOCO_ABAIXO_DA_ASSINATURA;
+    return bloco_de_dados(m, assinatura + BLOCO_ABAIXO_DA_ASSINATURA, x_texto, x_limite, linhas);
+}
+
+double bloco_de_dados(Montagem& m, double distancia, double x_texto, double x_limite,
+                      const std::vector<std::string>& linhas) {
+    double d = distancia;
     double ultima = d;
     for (const std::string& linha : linhas) {
         const auto partes = quebrar_como_digitado(linha, Fonte::Helvetica, 9, x_limite - x_texto);

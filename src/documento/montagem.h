@@ -52,4 +52,10 @@ double bloco_de_assinatura(Montagem& m, double assinatura, double x0, double x1,
                            double x_limite, std::string_view legenda,
                            const std::vector<std::string>& linhas);
 
+// The rows of a signature block with neither its line nor its caption, from
+// `distancia`: who signed, on a paper where nobody signs. Returns the last
+// row's distance.
+double bloco_de_dados(Montagem& m, double distancia, double x_texto, double x_limite,
+                      const std::vector<std::string>& linhas);
+
 } // namespace np::documento

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,11 @@ void construir_pdf(const std::string& caminho, const Nota& nota, const std::stri
                    const std::string& watermark_path, std::ostream& saida_logo,
                    const OpcoesPdf& opcoes = {});
 // The same from picture sources (a path, or bytes kept elsewhere, as the
-// register reprints a note, with the `via` that says what the copy is),
+// register makes a copy of a note, with the `papel` that says what it is),
 // telling which picture bytes the page holds.
 ImagensDaNota compor_nota(const std::string& caminho, const Nota& nota, const FonteImagem& logo,
                           const FonteImagem& marca, std::ostream& saida_logo,
-                          const OpcoesPdf& opcoes = {}, const Via& via = {});
+                          const OpcoesPdf& opcoes = {}, const Papel& papel = {});
 
 // The same from a label-keyed snapshot.
 void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
@@ -46,8 +47,11 @@ void construir_pdf(const std::string& caminho, const ValoresCampos& valores,
 // page, and every sheet gets the cut line across its middle: also the last one
 // of an odd count, so that its single slip is cut to the size of all the others.
 // `a_cada_nota`, when set, is told how many notes are drawn after each one.
+// `papeis`, when given, says for each note whether it is the original or a
+// copy (all originals otherwise).
 void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, int por_folha,
-                    const std::function<void(std::size_t)>& a_cada_nota = {});
+                    const std::function<void(std::size_t)>& a_cada_nota = {},
+                    std::span<const Papel> papeis = {});
 
 // Composes `notas`, one or two to a sheet, into one PDF written whole to
 // `caminho`. The logo and the watermark are read once and stored once, however
@@ -57,6 +61,6 @@ void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, i
 ImagensDaNota construir_pdf_notas(const std::string& caminho, const std::vector<Nota>& notas,
                                   int por_folha, const std::string& logo_path,
                                   const std::string& watermark_path, std::ostream& saida_logo,
-                                  const OpcoesPdf& opcoes = {});
+                                  const OpcoesPdf& opcoes = {}, std::span<const Papel> papeis = {});
 
 } // namespace np::documento

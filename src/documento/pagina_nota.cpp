@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-// The note's page: its pictures, the mark of a copy issued again, its frame,
+// The note's page: its pictures, the word across a paid or cancelled copy, its frame,
 // texts and Pix code, and the cut line of a sheet of two.
 
 namespace np::documento {
@@ -13,21 +13,25 @@ namespace {
 
 constexpr double CM = folha::CM;
 
-// The word of a paid or cancelled copy: a light grey, seen through (the
-// watermark shows under it), drawn before the texts so that every value
-// stays black over it.
-void desenhar_carimbo(HPDF_Page pagina, HPDF_Font negrito, HPDF_ExtGState transparencia,
-                      const CarimboPosto& carimbo) {
+// The word of a paid or cancelled copy: outlined in a dark grey, drawn before
+// the texts, so that a photocopy keeps it while every value stays black and
+// readable through its hollow letters.
+constexpr float CINZA_CARIMBO = 0.3f;
+constexpr float TRACO_CARIMBO = 1.6f;
+
+void desenhar_carimbo(HPDF_Page pagina, HPDF_Font negrito, const CarimboPosto& carimbo) {
     const auto cosseno = static_cast<HPDF_REAL>(std::cos(carimbo.angulo));
     const auto seno = static_cast<HPDF_REAL>(std::sin(carimbo.angulo));
     HPDF_Page_GSave(pagina);
-    HPDF_Page_SetExtGState(pagina, transparencia);
-    HPDF_Page_SetGrayFill(pagina, 0.55f);
+    HPDF_Page_SetGrayStroke(pagina, CINZA_CARIMBO);
+    HPDF_Page_SetLineWidth(pagina, TRACO_CARIMBO);
     HPDF_Page_BeginText(pagina);
+    HPDF_Page_SetTextRenderingMode(pagina, HPDF_STROKE);
     HPDF_Page_SetFontAndSize(pagina, negrito, static_cast<HPDF_REAL>(carimbo.tamanho));
     HPDF_Page_SetTextMatrix(pagina, cosseno, seno, -seno, cosseno,
                             static_cast<HPDF_REAL>(carimbo.x), static_cast<HPDF_REAL>(carimbo.y));
     HPDF_Page_ShowText(pagina, carimbo.texto.c_str());
+    HPDF_Page_SetTextRenderingMode(pagina, HPDF_FILL);
     HPDF_Page_EndText(pagina);
     HPDF_Page_GRestore(pagina);
 }
@@ -46,12 +50,12 @@ Caixa caixa_marca(double d) {
     return {3 * CM, 18.3 * CM - d, 15 * CM, 9 * CM, Posicao::Centro};
 }
 
-void DocumentoNotas::desenhar_nota(const Nota& nota, double d, const Via& via) {
+void DocumentoNotas::desenhar_nota(const Nota& nota, double d, const Papel& papel) {
     Estado& e = *estado_;
     // Laid out first: a note that can't fit leaves the page as it was.
     ParametrosDisposicao parametros;
     parametros.deslocamento = d;
-    parametros.via = via;
+    parametros.papel = papel;
     if (e.logo)
         parametros.logo = e.logo->lida.tamanho;
     const DisposicaoNota disposicao = dispor_nota(nota, parametros);
@@ -76,12 +80,8 @@ void DocumentoNotas::desenhar_nota(const Nota& nota, double d, const Via& via) {
         e.doc.verificar("não foi possível desenhar a marca d'água");
     }
     if (disposicao.carimbo) {
-        if (!e.transparencia_carimbo) {
-            e.transparencia_carimbo = HPDF_CreateExtGState(e.doc.get());
-            HPDF_ExtGState_SetAlphaFill(e.transparencia_carimbo, 0.35f);
-        }
-        desenhar_carimbo(pagina, e.negrito, e.transparencia_carimbo, *disposicao.carimbo);
-        e.doc.verificar("não foi possível desenhar a marca da segunda via");
+        desenhar_carimbo(pagina, e.negrito, *disposicao.carimbo);
+        e.doc.verificar("não foi possível desenhar a marca da cópia");
     }
     haru::desenhar_moldura(pagina, disposicao.moldura);
     haru::desenhar_elementos(pagina, e.helvetica, e.negrito, disposicao.elementos);

@@ -49,7 +49,7 @@ std::vector<Ponto> pontos_de(std::string_view texto, Fonte fonte) {
 
 } // namespace
 
-std::string montar_corpo(const Nota& nota) {
+std::string montar_corpo(const Nota& nota, bool copia) {
     // A place of payment set apart from the city of issue takes the city's
     // place at the end of the promise; the issue line keeps the city.
     const std::string& lugar = nota.local_pagamento.empty() ? nota.cidade : nota.local_pagamento;
@@ -60,7 +60,8 @@ std::string montar_corpo(const Nota& nota) {
         frase = "Aos ";
         frase += nota.vencimento;
     }
-    frase += ", pagarei por esta única via de NOTA PROMISSÓRIA a ";
+    frase += copia ? ", pagarei pela via original desta NOTA PROMISSÓRIA a "
+                   : ", pagarei por esta única via de NOTA PROMISSÓRIA a ";
     frase += nota.credor;
     if (preenchido(nota.cpf_credor)) {
         frase += ", CPF/CNPJ ";

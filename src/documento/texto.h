@@ -16,8 +16,9 @@ namespace np::documento {
 
 // The body sentence with its values inserted. Without a due date it promises
 // to pay at sight; without the creditor's taxpayer number it names the
-// creditor alone.
-std::string montar_corpo(const Nota& nota);
+// creditor alone. A copy's sentence points to the original, the one paper
+// that is the title, rather than to "esta única via".
+std::string montar_corpo(const Nota& nota, bool copia = false);
 
 // How wide the lines of a text block may be.
 struct RegraDeLinha {

@@ -20,6 +20,15 @@
 
 namespace np::lote {
 
+std::optional<registro::Avaliacao> RegistroDoLote::avaliar(const std::vector<Nota>&) {
+    return std::nullopt;
+}
+
+registro::NotaRegistrada RegistroDoLote::ler(std::int64_t id) {
+    throw registro::ErroRegistro("a nota " + std::to_string(id) + " não está no registro");
+}
+
+
 namespace fs = std::filesystem;
 
 int executar(const QStringList& argumentos, Ambiente& ambiente) {

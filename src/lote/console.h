@@ -6,6 +6,7 @@
 #include "documento/documento_pdf.h"
 #include "documento/nota_pdf.h"
 #include "plataforma/impressoras.h"
+#include "registro/divida.h"
 #include "regras/nota.h"
 
 #include <QStringList>
@@ -47,13 +48,23 @@ struct RegistroIncompleto : std::runtime_error {
 class RegistroDoLote {
   public:
     virtual ~RegistroDoLote() = default;
-    // `imagens` are the picture bytes the written page holds.
+    // The notes' debts as the register knows them, before anything is
+    // written; none when there is no register to ask (or it can't be read:
+    // recording then says why).
+    virtual std::optional<registro::Avaliacao> avaliar(const std::vector<Nota>& notas);
+    // A note of the register as it was issued, for a copy of it.
+    virtual registro::NotaRegistrada ler(std::int64_t id);
+    // `imagens` are the picture bytes the written page holds; `saida` says
+    // what the paper is (a new original unless told).
     virtual void registrar_nota(const Nota& nota, const std::string& pdf,
-                                const ImagensDaNota& imagens) = 0;
+                                const ImagensDaNota& imagens,
+                                const registro::SaidaDaNota& saida = {}) = 0;
     // Called once the PDF stands whole: `imagens` are the picture bytes its
-    // pages hold. Throws RegistroIncompleto when only some notes were kept.
+    // pages hold; `saidas`, when not empty, what each paper is. Throws
+    // RegistroIncompleto when only some notes were kept.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const ImagensDaNota& imagens) = 0;
+                                    const ImagensDaNota& imagens,
+                                    const std::vector<registro::SaidaDaNota>& saidas = {}) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;
 };

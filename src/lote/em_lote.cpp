@@ -2,6 +2,7 @@
 
 #include "documento/nota_pdf.h"
 #include "lote/csv.h"
+#include "lote/originais.h"
 #include "lote/planilha.h"
 #include "lote/progresso.h"
 #include "lote/registro_lote.h"
@@ -77,12 +78,12 @@ std::string notas_demais(int por_folha) {
 // The batch's notes into the register once its PDF stands, each warning said
 // as what happened. True when some of them were kept.
 bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
-                    const ImagensDaNota& imagens) {
+                    const ImagensDaNota& imagens, const std::vector<registro::SaidaDaNota>& saidas) {
     if (!ambiente.registro)
         return false;
     const auto falha = falha_ao([&] {
         try {
-            ambiente.registro->registrar_conjunto(notas, pdf, imagens);
+            ambiente.registro->registrar_conjunto(notas, pdf, imagens, saidas);
         } catch (const RegistroIncompleto& erro) {
             falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
                                  com_milhares(erro.registradas) + " de " +
@@ -143,6 +144,16 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
     if (recebedor)
         for (Nota& nota : planilha.notas)
             nota.pix = pix::payload_da_nota(*recebedor, nota);
+    const auto saidas = decidir_saidas(planilha.notas, opcoes, ambiente);
+    if (!saidas)
+        return SAIDA_DADOS_INVALIDOS;
+    std::vector<documento::Papel> papeis;
+    if (const auto falha =
+            falha_ao([&] { papeis = preparar_copias(planilha.notas, *saidas, ambiente); })) {
+        falhar(ambiente, "não foi possível ler o registro de notas: " + *falha +
+                             "; nenhum PDF foi gravado");
+        return SAIDA_FALHA;
+    }
 
     const std::size_t total = planilha.notas.size();
     documento::DocumentoNotas documento;
@@ -151,8 +162,9 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
                                        documento::FonteImagem::arquivo(opcoes.marca.value_or("")),
                                        ambiente.erro);
-            documento::desenhar_notas(documento, planilha.notas, opcoes.por_folha,
-                                      [&](std::size_t feitas) { progresso.avancar(feitas); });
+            documento::desenhar_notas(
+                documento, planilha.notas, opcoes.por_folha,
+                [&](std::size_t feitas) { progresso.avancar(feitas); }, papeis);
             progresso.gravando();
             documento.gravar(opcoes.pdf);
         })) {
@@ -167,8 +179,9 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas = registrar_lote(ambiente, planilha.notas, opcoes.pdf,
-                                            {documento.bytes_logo(), documento.bytes_marca()});
+    const bool registradas =
+        registrar_lote(ambiente, planilha.notas, opcoes.pdf,
+                       {documento.bytes_logo(), documento.bytes_marca()}, *saidas);
 
     if (opcoes.impressora) {
         if (const auto falha = falha_ao([&] {

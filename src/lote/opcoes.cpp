@@ -97,7 +97,9 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     const std::vector<const QCommandLineOption*> com_valor = {&pdf,  &dados, &lote,     &por_folha,
                                                               &logo, &marca, &imprimir, &pix};
     const QCommandLineOption aceitar_avisos(QStringLiteral("aceitar-avisos"));
-    for (const auto* opcao : {&ajuda, &versao, &aceitar_avisos})
+    const QCommandLineOption copia(QStringLiteral("copia"));
+    const QCommandLineOption substituir(QStringLiteral("substituir"));
+    for (const auto* opcao : {&ajuda, &versao, &aceitar_avisos, &copia, &substituir})
         leitor.addOption(*opcao);
     for (const auto* opcao : com_valor)
         leitor.addOption(*opcao);
@@ -141,6 +143,11 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     opcoes.impressora = valor(imprimir);
     opcoes.pix = valor(pix);
     opcoes.aceitar_avisos = leitor.isSet(aceitar_avisos);
+    opcoes.copia = leitor.isSet(copia);
+    opcoes.substituir = leitor.isSet(substituir);
+    if (opcoes.copia && opcoes.substituir)
+        throw ErroUso("--copia e --substituir não vão juntas: uma nota já emitida vira uma "
+                      "cópia ou um novo original, não os dois");
     const auto folha = valor(por_folha);
     if (opcoes.lote && opcoes.dados)
         throw ErroUso("--dados é para uma nota só; num lote os dados vêm da planilha");
@@ -165,13 +172,13 @@ const std::string& uso() {
         "  nota-promissoria\n"
         "      abre a janela do programa.\n"
         "  nota-promissoria --pdf SAIDA.pdf [--dados ARQUIVO.json] [--pix ARQUIVO.json]\n"
-        "                   [--aceitar-avisos]\n"
+        "                   [--aceitar-avisos] [--copia | --substituir]\n"
         "      grava a nota de ARQUIVO.json (no formato de dados_salvos.json; sem --dados,\n"
         "      o dados_salvos.json da pasta atual), com o logotipo e a marca d'água dele\n"
         "      e os dados opcionais do dados_adicionais.json que estiver ao lado dele.\n"
         "  nota-promissoria --lote NOTAS.csv --pdf SAIDA.pdf [--por-folha 1|2]\n"
         "                   [--logo ARQ] [--marca ARQ] [--imprimir IMPRESSORA]\n"
-        "                   [--pix ARQUIVO.json] [--aceitar-avisos]\n"
+        "                   [--pix ARQUIVO.json] [--aceitar-avisos] [--copia | --substituir]\n"
         "      grava uma nota por linha da planilha, todas num PDF, duas por folha (ou uma,\n"
         "      com --por-folha 1), e com --imprimir manda o PDF para a impressora.\n"
         "  nota-promissoria --help | --version\n"
@@ -202,6 +209,14 @@ const std::string& uso() {
         "da planilha, ou o da pasta atual, com \"chave\", \"nome\" e \"cidade\", como a\n"
         "janela o grava), cada nota leva um QR Code que paga o valor dela, com o número\n"
         "dela como identificador. Uma chave inválida é uso incorreto.\n"
+        "\n"
+        "Uma nota promissória tem um só original. Uma nota cuja dívida (o mesmo número,\n"
+        "devedor e valor) já tem um original no registro notas.db é um erro: com\n"
+        "--copia ela sai como cópia do original, sem valor como título (sem linhas de\n"
+        "assinatura e sem Pix), e o registro não muda; com --substituir ela sai como um\n"
+        "novo original e o anterior é cancelado no registro (o papel anterior precisa ser\n"
+        "destruído ou devolvido). Uma nota paga ou cancelada só sai como cópia.\n"
+        "--aceitar-avisos nunca deixa passar um segundo original.\n"
         "\n"
         "Saída: 0 gravado; 1 um arquivo não pôde ser lido ou gravado, ou a impressora recusou;\n"
         "2 dados inválidos (cada erro em \"linha N: coluna: motivo\", ou\n"

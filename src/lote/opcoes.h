@@ -28,6 +28,11 @@ struct Opcoes {
     std::optional<std::string> impressora;
     std::optional<std::string> pix;
     bool aceitar_avisos = false;
+    // What a note whose debt already has an original in the register becomes:
+    // a copy of that original, or a new original that replaces it. Neither:
+    // such a note is an error.
+    bool copia = false;
+    bool substituir = false;
 };
 
 // The options of `argumentos` (the program's name first). A PDF that would

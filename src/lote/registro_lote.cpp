@@ -18,21 +18,53 @@ std::string caminho_completo(const std::string& pdf) {
 RegistroEmArquivo::RegistroEmArquivo(std::filesystem::path arquivo)
     : arquivo_(std::move(arquivo)) {}
 
-void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
-                                       const ImagensDaNota& imagens) {
-    ids_.clear();
+std::optional<registro::Avaliacao> RegistroEmArquivo::avaliar(const std::vector<Nota>& notas) {
+    std::error_code erro;
+    if (!std::filesystem::exists(arquivo_, erro))
+        return std::nullopt;
+    try {
+        registro::RegistroNotas registro(arquivo_);
+        return registro::avaliar_saida(registro, notas);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+registro::NotaRegistrada RegistroEmArquivo::ler(std::int64_t id) {
     registro::RegistroNotas registro(arquivo_);
-    ids_.push_back(
-        registro.registrar(nota, imagens, {registro::TipoEnvio::Salva, caminho_completo(pdf)}));
+    return registro.ler(id);
+}
+
+void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
+                                       const ImagensDaNota& imagens,
+                                       const registro::SaidaDaNota& saida) {
+    ids_.clear();
+    ids_copias_.clear();
+    registro::RegistroNotas registro(arquivo_);
+    ids_.push_back(registro::registrar_saida(registro, nota, saida, imagens,
+                                             {registro::TipoEnvio::Salva, caminho_completo(pdf)}));
+    // A print that follows is a copy's, like the file.
+    copias_ = saida.tipo == registro::TipoSaida::Copia;
 }
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const ImagensDaNota& imagens) {
+                                           const ImagensDaNota& imagens,
+                                           const std::vector<registro::SaidaDaNota>& saidas) {
     ids_.clear();
+    ids_copias_.clear();
+    copias_ = false;
     registro::RegistroNotas registro(arquivo_);
     try {
-        ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas, imagens,
-                                           {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+        const std::vector<std::int64_t> ids = registro::registrar_saidas(
+            registro, registro::TipoConjunto::Lote, notas, saidas, imagens,
+            {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+        // The print of the file is the originals' second sending; the copies
+        // in it are copies again, recorded with them.
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] != 0)
+                ids_.push_back(ids[i]);
+            else
+                ids_copias_.push_back(saidas[i].original->linha.id);
     } catch (const registro::ConjuntoIncompleto& erro) {
         // A print that follows is recorded on the notes that were kept.
         ids_ = erro.ids;
@@ -41,10 +73,13 @@ void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const
 }
 
 void RegistroEmArquivo::registrar_impressao(const std::string& impressora) {
-    if (ids_.empty())
+    if (ids_.empty() && ids_copias_.empty())
         return;
     registro::RegistroNotas registro(arquivo_);
-    registro.registrar_envio(ids_, {registro::TipoEnvio::Impressa, impressora});
+    if (!ids_.empty())
+        registro.registrar_envio(ids_, {registro::TipoEnvio::Impressa, impressora, copias_});
+    if (!ids_copias_.empty())
+        registro.registrar_envio(ids_copias_, {registro::TipoEnvio::Impressa, impressora, true});
 }
 
 } // namespace np::lote

@@ -22,16 +22,23 @@ class RegistroEmArquivo : public RegistroDoLote {
   public:
     explicit RegistroEmArquivo(std::filesystem::path arquivo);
 
-    void registrar_nota(const Nota& nota, const std::string& pdf,
-                        const ImagensDaNota& imagens) override;
+    // An absent register is no register to ask: the run creates it.
+    std::optional<registro::Avaliacao> avaliar(const std::vector<Nota>& notas) override;
+    registro::NotaRegistrada ler(std::int64_t id) override;
+    void registrar_nota(const Nota& nota, const std::string& pdf, const ImagensDaNota& imagens,
+                        const registro::SaidaDaNota& saida = {}) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                            const ImagensDaNota& imagens) override;
+                            const ImagensDaNota& imagens,
+                            const std::vector<registro::SaidaDaNota>& saidas = {}) override;
     void registrar_impressao(const std::string& impressora) override;
 
   private:
     std::filesystem::path arquivo_;
     // The notes recorded last, which a print that follows is recorded on.
     std::vector<std::int64_t> ids_;
+    // Whether those are copies; the copies among a batch's notes.
+    bool copias_ = false;
+    std::vector<std::int64_t> ids_copias_;
 };
 
 } // namespace np::lote

@@ -2,11 +2,13 @@
 
 #include "documento/disposicao.h"
 #include "documento/nota_pdf.h"
+#include "lote/originais.h"
 #include "lote/planilha.h"
 #include "lote/relato.h"
 #include "regras/conferencia.h"
 #include "regras/texto.h"
 #include "armazenamento/dados.h"
+#include "saida/copia.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -72,9 +74,30 @@ int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>&
         nota.pix = pix::payload_da_nota(*recebedor, nota);
     if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
+    const auto saidas = decidir_saidas({nota}, opcoes, ambiente);
+    if (!saidas)
+        return SAIDA_DADOS_INVALIDOS;
+    const registro::SaidaDaNota saida = saidas->empty() ? registro::SaidaDaNota{} : saidas->front();
+    const bool copia = saida.tipo == registro::TipoSaida::Copia;
 
     ImagensDaNota imagens;
     if (const auto falha = falha_ao([&] {
+            if (copia) {
+                // The original as it was issued, with its own pictures.
+                registro::NotaRegistrada guardada =
+                    ambiente.registro->ler(saida.original->linha.id);
+                const auto fonte = [](const std::shared_ptr<const std::string>& bytes,
+                                      const char* o_que) {
+                    return bytes ? documento::FonteImagem{o_que, bytes}
+                                 : documento::FonteImagem::arquivo("");
+                };
+                nota = guardada.nota;
+                imagens = documento::compor_nota(
+                    opcoes.pdf, nota, fonte(guardada.imagens.logo, "logo"),
+                    fonte(guardada.imagens.marca, "marca d'água"), ambiente.erro, {},
+                    saida::papel_de_copia(guardada.linha));
+                return;
+            }
             imagens = documento::compor_nota(
                 opcoes.pdf, nota,
                 documento::FonteImagem::arquivo(
@@ -86,9 +109,11 @@ int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>&
         falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *falha);
         return SAIDA_FALHA;
     }
-    ambiente.saida << "Nota gravada em " << opcoes.pdf << '\n' << std::flush;
+    ambiente.saida << (copia ? "Cópia da nota gravada em " : "Nota gravada em ") << opcoes.pdf
+                   << '\n'
+                   << std::flush;
     registrar(ambiente, "a nota foi gravada, mas não pôde ser registrada: ",
-              [&](RegistroDoLote& r) { r.registrar_nota(nota, opcoes.pdf, imagens); });
+              [&](RegistroDoLote& r) { r.registrar_nota(nota, opcoes.pdf, imagens, saida); });
     return SAIDA_SUCESSO;
 }
 

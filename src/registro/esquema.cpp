@@ -112,6 +112,11 @@ ALTER TABLE pagamentos ADD COLUMN parcelas_em_aberto TEXT NOT NULL DEFAULT '';
     R"(
 CREATE INDEX notas_numero ON notas (numero);
 )",
+    // 6: a paper made again from the register is a copy, never a title: its
+    // sending is kept apart from those of the original.
+    R"(
+ALTER TABLE emissoes ADD COLUMN copia INTEGER NOT NULL DEFAULT 0;
+)",
 };
 // clang-format on
 

@@ -163,6 +163,51 @@ const char* condicao_de(FiltroSituacao situacao) {
 
 } // namespace
 
+std::string chave_da_divida(const Nota& nota) {
+    if (!tem_texto(nota.numero))
+        return {};
+    std::string devedor;
+    for (const char c : nota.cpf_devedor)
+        if (eh_digito(c) || (c >= 'A' && c <= 'Z'))
+            devedor += c;
+        else if (c >= 'a' && c <= 'z')
+            devedor += static_cast<char>(c - 'a' + 'A');
+    devedor = devedor.empty() ? "nome:" + dobrar(nota.devedor) : "doc:" + devedor;
+    const auto valor = ler_valor(nota.valor);
+    std::string chave;
+    // Each part with its length, so that no two debts differ only in where
+    // one part ends.
+    for (const std::string& parte :
+         {nota.numero, devedor, valor ? std::to_string(*valor) : "texto:" + nota.valor}) {
+        chave += std::to_string(parte.size());
+        chave += ':';
+        chave += parte;
+    }
+    return chave;
+}
+
+namespace {
+
+QDateTime instante_local(const std::string& instante) {
+    return QDateTime::fromString(QString::fromStdString(instante), Qt::ISODate).toLocalTime();
+}
+
+} // namespace
+
+std::string data_hora_local(const std::string& instante) {
+    const QDateTime local = instante_local(instante);
+    if (!local.isValid())
+        return {};
+    return local.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")).toStdString();
+}
+
+std::string data_local(const std::string& instante) {
+    const QDateTime local = instante_local(instante);
+    if (!local.isValid())
+        return {};
+    return local.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+}
+
 Situacao situacao_de(const Linha& linha, const Data& hoje) {
     if (linha.cancelada_em)
         return Situacao::Cancelada;
@@ -238,7 +283,7 @@ struct RegistroNotas::Comandos {
                        "emitida_em, pix) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           inserir_envio(banco, "INSERT INTO emissoes (nota_id, conjunto_id, tipo, destino, "
-                               "quando) VALUES (?, ?, ?, ?, ?)"),
+                               "quando, copia) VALUES (?, ?, ?, ?, ?, ?)"),
           linha(banco, std::string("SELECT ") + COLUNAS_DA_LINHA + " FROM notas WHERE id = ?") {}
 
     Comando achar_nota;
@@ -361,6 +406,7 @@ void RegistroNotas::inserir_envio(std::int64_t id, std::optional<std::int64_t> c
         .ligar(3, nome_envio(envio.tipo))
         .ligar(4, envio.destino)
         .ligar(5, quando)
+        .ligar(6, std::int64_t{envio.copia ? 1 : 0})
         .executar();
     c.reiniciar();
 }
@@ -381,10 +427,12 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& ima
     return id;
 }
 
-std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
-                                                            const std::vector<Nota>& notas,
-                                                            const ImagensDaNota& imagens,
-                                                            const Envio& envio) {
+std::vector<std::int64_t>
+RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
+                                  const ImagensDaNota& imagens, const Envio& envio,
+                                  std::span<const std::optional<std::int64_t>> substituidas) {
+    if (!substituidas.empty() && substituidas.size() != notas.size())
+        throw ErroRegistro("substituições e notas do conjunto não correspondem");
     const std::string quando = agora();
     const auto [logo, marca] = nomes_das_imagens(imagens);
     const int quantidade = static_cast<int>(notas.size());
@@ -446,6 +494,8 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
             try {
                 for (std::size_t i = 0; i < preparadas.size(); ++i) {
                     const int k = static_cast<int>(inicio + i) + 1;
+                    if (!substituidas.empty() && substituidas[inicio + i])
+                        cancelar_substituida(*substituidas[inicio + i], quando);
                     const std::int64_t id =
                         inserir(preparadas[i], este_conjunto, k, quantidade, quando, tomadas);
                     inserir_envio(id, este_conjunto, envio, quando);
@@ -505,6 +555,7 @@ std::vector<Linha> RegistroNotas::outras_com_o_numero(const Nota& nota) {
     std::vector<Linha> outras;
     if (!tem_texto(nota.numero))
         return outras;
+    const std::string divida = chave_da_divida(nota);
     // The list's columns, then the note's values, which tell the same note
     // issued again from another one.
     Comando c(*banco_, std::string("SELECT ") + COLUNAS_DA_LINHA + ", " + VALORES_DA_NOTA +
@@ -517,10 +568,85 @@ std::vector<Linha> RegistroNotas::outras_com_o_numero(const Nota& nota) {
         for (const CampoNota& campo : CAMPOS_NOTA)
             guardada.*campo.membro = c.texto(i++);
         guardada.pix = c.texto(i++);
-        if (!(guardada == nota))
+        // The same debt is asked about as such (original_da_divida): the
+        // same number on another debt is what this question is for.
+        if (chave_da_divida(guardada) != divida)
             outras.push_back(ler_linha(c));
     }
     return outras;
+}
+
+std::optional<OriginalDaDivida> RegistroNotas::original_da_divida(const Nota& nota) {
+    const std::string divida = chave_da_divida(nota);
+    if (divida.empty())
+        return std::nullopt;
+    // Found through the number's index, then told apart by debtor and amount.
+    Comando c(*banco_, std::string("SELECT ") + COLUNAS_DA_LINHA + ", " + VALORES_DA_NOTA +
+                           " FROM notas WHERE numero = ? ORDER BY id DESC");
+    c.ligar(1, nota.numero);
+    std::optional<Linha> cancelada;
+    std::optional<Linha> achada;
+    while (c.passo()) {
+        Nota guardada;
+        int i = COLUNAS_LISTA;
+        for (const CampoNota& campo : CAMPOS_NOTA)
+            guardada.*campo.membro = c.texto(i++);
+        if (chave_da_divida(guardada) != divida)
+            continue;
+        Linha linha = ler_linha(c);
+        if (!linha.cancelada_em) {
+            achada = std::move(linha);
+            break;
+        }
+        if (!cancelada)
+            cancelada = std::move(linha);
+    }
+    c.reiniciar();
+    if (!achada)
+        achada = std::move(cancelada);
+    if (!achada)
+        return std::nullopt;
+    OriginalDaDivida original{*achada, std::nullopt};
+    Comando envio(*banco_, "SELECT tipo, destino, quando FROM emissoes WHERE nota_id = ? AND "
+                           "copia = 0 ORDER BY id DESC LIMIT 1");
+    envio.ligar(1, achada->id);
+    if (envio.passo())
+        original.ultimo_envio = EnvioRegistrado{
+            {envio.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa, envio.texto(1)},
+            envio.texto(2)};
+    return original;
+}
+
+void RegistroNotas::cancelar_substituida(std::int64_t anterior, const std::string& quando) {
+    const Linha l = linhas(std::span(&anterior, 1)).at(0);
+    if (l.cancelada_em)
+        throw ErroRegistro("a nota anterior já está cancelada");
+    if (l.quitada_em)
+        throw ErroRegistro("a nota anterior já está paga");
+    Comando c(*banco_, "UPDATE notas SET cancelada_em = ?, motivo_cancelamento = ? WHERE id = ?");
+    c.ligar(1, quando)
+        .ligar(2, "Substituída pela nota emitida em " + data_hora_local(quando))
+        .ligar(3, anterior)
+        .executar();
+}
+
+std::int64_t RegistroNotas::substituir(std::int64_t anterior, const Nota& nota,
+                                       const ImagensDaNota& imagens, const Envio& envio) {
+    exigir_arquivo_no_lugar();
+    const std::string quando = agora();
+    const auto [logo, marca] = nomes_das_imagens(imagens);
+    const Preparada preparada(nota, logo, marca);
+    Tomadas tomadas;
+    Transacao transacao(*banco_);
+    // Cancelled first, so that the new original is a row of its own even
+    // when its values are the earlier one's.
+    cancelar_substituida(anterior, quando);
+    guardar_imagens(imagens, logo, marca);
+    const std::int64_t id = inserir(preparada, std::nullopt, 0, 0, quando, tomadas);
+    inserir_envio(id, std::nullopt, envio, quando);
+    transacao.confirmar();
+    banco_->assentar();
+    return id;
 }
 
 std::int64_t RegistroNotas::versao_dos_dados() {
@@ -581,13 +707,13 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
         r.pagamentos.push_back(std::move(p));
     }
 
-    Comando envios(*banco_,
-                   "SELECT tipo, destino, quando FROM emissoes WHERE nota_id = ? ORDER BY id");
+    Comando envios(*banco_, "SELECT tipo, destino, quando, copia FROM emissoes WHERE nota_id = ? "
+                            "ORDER BY id");
     envios.ligar(1, id);
     while (envios.passo())
-        r.envios.push_back(
-            {{envios.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa, envios.texto(1)},
-             envios.texto(2)});
+        r.envios.push_back({{envios.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa,
+                             envios.texto(1), envios.inteiro(3) != 0},
+                            envios.texto(2)});
     return r;
 }
 

@@ -31,6 +31,9 @@ enum class TipoEnvio { Salva, Impressa };
 struct Envio {
     TipoEnvio tipo = TipoEnvio::Salva;
     std::string destino; // the path (UTF-8) or the printer's name
+    // A copy of the note made from the register, which is no title: the
+    // original is what was sent out otherwise.
+    bool copia = false;
 };
 
 enum class TipoConjunto { Carne, Lote };
@@ -58,6 +61,10 @@ struct Linha {
 
 // A note still open after its due date is overdue; due today, it is not yet.
 Situacao situacao_de(const Linha& linha, const Data& hoje);
+// An instant the register keeps (ISO 8601, UTC) where the program runs:
+// "DD/MM/AAAA às HH:MM", or the date alone; empty for text that is no instant.
+std::string data_hora_local(const std::string& instante);
+std::string data_local(const std::string& instante);
 // What is left to pay; nullopt when the note's amount is not an amount.
 std::optional<Centavos> restante(const Linha& linha);
 // What is still owed on the note: what is left to pay, and nothing on a paid
@@ -102,6 +109,21 @@ struct Pagamento {
 struct EnvioRegistrado {
     Envio envio;
     std::string quando;
+};
+
+// The debt a note stands for: its number (not blank), its debtor (the
+// taxpayer number's letters and digits, else the name as the search folds
+// it) and its amount (in centavos, else as written). Empty for a note
+// without a number, which no other note can be told the same debt as.
+std::string chave_da_divida(const Nota& nota);
+
+// The original already issued for a debt, as the question before a second
+// one names it.
+struct OriginalDaDivida {
+    Linha linha;
+    // The last paper of the original that went out (none for a note whose
+    // sendings were all copies, or recorded before they were kept).
+    std::optional<EnvioRegistrado> ultimo_envio;
 };
 
 // Everything the register holds about one note.
@@ -186,8 +208,11 @@ class RegistroNotas {
     // out before each takes the write lock: a set that fits one is kept whole
     // or not at all; when a later one fails, ConjuntoIncompleto tells which
     // notes were kept.
-    std::vector<std::int64_t> registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                                 const ImagensDaNota& imagens, const Envio& envio);
+    // `substituidas`, when not empty, holds for each note the original it
+    // replaces (see substituir), cancelled in the transaction that records it.
+    std::vector<std::int64_t> registrar_conjunto(
+        TipoConjunto tipo, const std::vector<Nota>& notas, const ImagensDaNota& imagens,
+        const Envio& envio, std::span<const std::optional<std::int64_t>> substituidas = {});
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
     // Notes already in the register issued again together (a set that was
@@ -203,6 +228,17 @@ class RegistroNotas {
     // note itself issued again is not another; a number of blanks only has
     // none.
     std::vector<Linha> outras_com_o_numero(const Nota& nota);
+    // The original already in the register for `nota`'s debt (chave_da_divida):
+    // the latest not cancelled, else the latest cancelled one; none for a new
+    // debt or a note without a number.
+    std::optional<OriginalDaDivida> original_da_divida(const Nota& nota);
+    // A new original of a debt whose original `anterior` is still open: in
+    // one transaction, the earlier one is cancelled ("Substituída pela nota
+    // emitida em DD/MM/AAAA às HH:MM") and the new one recorded, with where it
+    // went. Refused (ErroRegistro) when the earlier one was paid or cancelled
+    // meanwhile. Returns the new one's id.
+    std::int64_t substituir(std::int64_t anterior, const Nota& nota, const ImagensDaNota& imagens,
+                            const Envio& envio);
     // Changes whenever another connection to the file (another copy of the
     // program, the command line) committed a change since this one last
     // looked; this connection's own changes leave it as it was.
@@ -236,6 +272,9 @@ class RegistroNotas {
     void exigir_arquivo_no_lugar() const;
     std::string agora() const;
     void exigir_data_depois_da_emissao(std::int64_t id, const Data& data);
+    // Cancels `anterior` as replaced by a note issued `quando`, inside the
+    // caller's transaction.
+    void cancelar_substituida(std::int64_t anterior, const std::string& quando);
     // Both pictures stored, each once under its SHA-256 name.
     void guardar_imagens(const ImagensDaNota& imagens, const std::optional<std::string>& logo,
                          const std::optional<std::string>& marca);

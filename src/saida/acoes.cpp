@@ -18,7 +18,7 @@ namespace {
 const std::string PREFIXO_IMPRIMIR = "Erro ao processar impressão: ";
 
 Emissor emissor_da_nota(ContextoNota& nota) {
-    Emissor emissor = emissor_de_uma_nota();
+    Emissor emissor = nota.sai_como_copia() ? emissor_de_uma_copia() : emissor_de_uma_nota();
     emissor.compor = [&nota](const std::string& caminho) { nota.construir_pdf(caminho); };
     emissor.registrar = [&nota](Emissao emissao, const std::string& destino) {
         nota.registrar(emissao, destino);
@@ -37,6 +37,10 @@ void ContextoNota::focar(std::string_view) {}
 
 bool ContextoNota::confirmar_numero(const Nota&, Emissao) {
     return true;
+}
+
+bool ContextoNota::sai_como_copia() {
+    return false;
 }
 
 bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, comum::Dialogos& dialogos,
@@ -115,6 +119,15 @@ Emissor emissor_de_uma_nota() {
         .caminho_do_trabalho =
             [] { return caminho_na_pasta_de_trabalho(armazenamento::ARQUIVO_IMPRESSAO); },
     };
+}
+
+Emissor emissor_de_uma_copia() {
+    Emissor emissor = emissor_de_uma_nota();
+    emissor.foi_salva = "A cópia foi salva";
+    emissor.foi_impressa = "A cópia foi impressa";
+    emissor.foi_enviada = "A cópia foi enviada";
+    emissor.salva_em = "Cópia da nota salva em ";
+    return emissor;
 }
 
 void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos) {

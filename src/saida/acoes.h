@@ -47,6 +47,9 @@ class ContextoNota {
     // register carrying it: false after the person said "Não". True unless
     // overridden.
     virtual bool confirmar_numero(const Nota& nota, Emissao emissao);
+    // Whether what confirmar_numero let out is a copy of the note's original
+    // rather than the note itself. False unless overridden.
+    virtual bool sai_como_copia();
 };
 
 // Asks each question in an "Aviso" box with "Sim" and "Não" ("Não" the
@@ -69,6 +72,8 @@ bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos
 // composed; the steps are the caller's (the form's note, or one stored in the
 // register).
 Emissor emissor_de_uma_nota();
+// The same words for a copy of a note made from the register.
+Emissor emissor_de_uma_copia();
 
 // The name a save dialog proposes for what is written from `nota`:
 // "{tipo} {Número} - {Devedor}.pdf" ("Recibo 017 - João da Silva.pdf"), with

@@ -29,10 +29,15 @@ Emissor emissor_do_carne(const Carne& carne, ContextoCarne& contexto, CarneCompo
         .salva_em = "Carnê salvo em ",
         .enviada_para = QStringLiteral("Carnê enviado para: "),
         .compor =
-            [&carne, &composto](const std::string& caminho) {
+            [&carne, &contexto, &composto](const std::string& caminho) {
                 std::ostream nenhum(nullptr);
-                composto = construir_carne(caminho, carne,
-                                           carne.diagnosticos ? *carne.diagnosticos : nenhum);
+                composto = {};
+                composto.notas = notas_do_carne(carne);
+                const std::vector<documento::Papel> papeis = contexto.preparar(composto.notas);
+                composto.imagens = documento::construir_pdf_notas(
+                    caminho, composto.notas, carne.por_folha, carne.logo_path,
+                    carne.watermark_path, carne.diagnosticos ? *carne.diagnosticos : nenhum, {},
+                    papeis);
             },
         .registrar =
             [&contexto, &composto](Emissao emissao, const std::string& destino) {
@@ -53,6 +58,10 @@ void ContextoCarne::registrar(Emissao, const std::string&, const std::vector<Not
 void ContextoCarne::focar(std::string_view) {}
 
 void ContextoCarne::focar_parcela(int) {}
+
+std::vector<documento::Papel> ContextoCarne::preparar(std::vector<Nota>&) {
+    return {};
+}
 
 bool ContextoCarne::confirmar_numeros(const std::vector<Nota>&, Emissao) {
     return true;

@@ -68,6 +68,10 @@ class ContextoCarne {
     // register carrying some: false after the person said "Não". True unless
     // overridden.
     virtual bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao);
+    // The set's notes as they are composed, once confirmed: those that go
+    // out as copies of their originals take the stored values; returns each
+    // one's paper, or nothing when all are originals (unless overridden).
+    virtual std::vector<documento::Papel> preparar(std::vector<Nota>& notas);
 };
 
 // The notes of a set as composed, and the picture bytes their pages hold.

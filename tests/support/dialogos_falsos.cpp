@@ -1,6 +1,7 @@
 #include "support/dialogos_falsos.h"
 
 #include <ostream>
+#include <stdexcept>
 
 namespace np::teste {
 
@@ -24,6 +25,8 @@ const char* nome(DialogosFalsos::Tipo tipo) {
         return "erro";
     case DialogosFalsos::Tipo::pergunta:
         return "pergunta";
+    case DialogosFalsos::Tipo::escolha:
+        return "escolha";
     }
     return "?";
 }
@@ -49,6 +52,21 @@ bool DialogosFalsos::perguntar(const QString& titulo, const QString& texto) {
     const bool resposta = respostas_perguntas.front();
     respostas_perguntas.pop_front();
     return resposta;
+}
+
+int DialogosFalsos::escolher(const QString& titulo, const QString& texto,
+                             const QStringList& botoes, int padrao) {
+    caixas.push_back({Tipo::escolha, titulo, texto});
+    botoes_escolhas.push_back(botoes);
+    if (respostas_escolhas.empty())
+        return padrao;
+    const QString resposta = respostas_escolhas.front();
+    respostas_escolhas.pop_front();
+    const auto i = botoes.indexOf(resposta);
+    // A test answering with a button that was not offered is a test fault.
+    if (i < 0)
+        throw std::logic_error("botão não oferecido: " + resposta.toStdString());
+    return static_cast<int>(i);
 }
 
 QString DialogosFalsos::salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,

@@ -14,7 +14,7 @@ namespace np::teste {
 // who cancels.
 class DialogosFalsos : public comum::Dialogos {
   public:
-    enum class Tipo { informacao, aviso, erro, pergunta };
+    enum class Tipo { informacao, aviso, erro, pergunta, escolha };
     struct Caixa {
         Tipo tipo;
         QString titulo;
@@ -35,6 +35,10 @@ class DialogosFalsos : public comum::Dialogos {
     // Answers to questions, in order; an empty queue answers "Não", the
     // default button.
     std::deque<bool> respostas_perguntas;
+    // Answers to choices, by the button's text; an empty queue answers with
+    // the default button. The buttons each choice offered, in order.
+    std::deque<QString> respostas_escolhas;
+    std::vector<QStringList> botoes_escolhas;
     std::deque<QString> respostas_salvar;
     std::deque<QString> respostas_abrir;
     std::vector<PedidoArquivo> pedidos_salvar;
@@ -44,6 +48,8 @@ class DialogosFalsos : public comum::Dialogos {
     void aviso(const QString& titulo, const QString& texto) override;
     void erro(const QString& titulo, const QString& texto) override;
     bool perguntar(const QString& titulo, const QString& texto) override;
+    int escolher(const QString& titulo, const QString& texto, const QStringList& botoes,
+                 int padrao) override;
     QString salvar_arquivo(const QString& sufixo_padrao, const QString& filtro,
                            const QString& nome_proposto = {}) override;
     QString abrir_arquivo(const QString& titulo, const QString& filtro) override;
