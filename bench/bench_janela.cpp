@@ -74,6 +74,10 @@ class DialogosMudos : public np::comum::Dialogos {
         ++chamados;
         return false;
     }
+    int escolher(const QString&, const QString&, const QStringList&, int padrao) override {
+        ++chamados;
+        return padrao;
+    }
     QString salvar_arquivo(const QString&, const QString&, const QString&) override {
         ++chamados;
         return {};

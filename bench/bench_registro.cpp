@@ -126,6 +126,9 @@ class DialogosMudos : public np::comum::Dialogos {
         std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
     }
     bool perguntar(const QString&, const QString&) override { return false; }
+    int escolher(const QString&, const QString&, const QStringList&, int padrao) override {
+        return padrao;
+    }
     QString salvar_arquivo(const QString&, const QString&, const QString&) override { return {}; }
     QString abrir_arquivo(const QString&, const QString&) override { return {}; }
 };

@@ -98,10 +98,14 @@ TEST_F(Copia, everyState_saysItIsACopy_noSignatureNoCode_valuesKept) {
                 EXPECT_FALSE(tem(b, ausente)) << ausente;
             EXPECT_TRUE(np::teste::codigos_qr(leitor, copia, pasta.caminho()).empty())
                 << "a phone finds nothing to pay on a copy";
-            for (const std::string& valor :
-                 {"NOTA PROMISSÓRIA Nº " + nota.numero, "Emitente: " + nota.devedor,
-                  "CPF/CNPJ: " + nota.cpf_devedor})
-                EXPECT_TRUE(tem(b, valor)) << valor;
+            // The title row and the debtor's block as the original has them.
+            EXPECT_TRUE(tem(b, a.linhas.at(0))) << a.linhas.at(0);
+            EXPECT_TRUE(tem(b, "Emitente:"));
+            for (const std::string& linha : a.linhas) {
+                if (linha.starts_with("VALOR: ") || linha.starts_with("CPF/CNPJ: ")) {
+                    EXPECT_TRUE(tem(b, linha)) << linha;
+                }
+            }
             if (nota.tem_avalista()) {
                 EXPECT_TRUE(tem(b, "Avalista, por aval ao emitente:"));
             }

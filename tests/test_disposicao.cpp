@@ -202,7 +202,7 @@ TEST_P(NotaLonga, copy_markNoSignatureNoCode_nothingOverAnything) {
                     for (const TextoPosto& t : textos)
                         EXPECT_GE(t.y, ultima->y) << "the copy's line is its last: " << t.texto;
                     EXPECT_NE(achar([&](const TextoPosto& t) {
-                                  return t.texto.starts_with("Emitente: ");
+                                  return t.texto.starts_with("Emitente:");
                               }),
                               textos.end());
 

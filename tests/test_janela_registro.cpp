@@ -422,6 +422,7 @@ TEST_P(NumeroRepetido, asksNamingTheEarlierNote_naoLeavesNothing_simGoesOn) {
     registrar(nota_exemplo());
     Nota outra = nota_exemplo();
     outra.devedor = "Maria Souza";
+    outra.cpf_devedor = "111.444.777-35";
     preencher(outra);
     const Caixa pergunta{Tipo::pergunta, "Número repetido",
                          qs(std::string("O número 017 já está no registro, em outra nota:\n"
@@ -438,6 +439,7 @@ TEST_P(NumeroRepetido, asksNamingTheEarlierNote_naoLeavesNothing_simGoesOn) {
     registrar(nota_exemplo());
     Nota terceira = nota_exemplo();
     terceira.devedor = "Pedro Lima";
+    terceira.cpf_devedor = "390.533.447-05";
     registrar(terceira);
     dialogos.caixas.clear();
     dialogos.respostas_perguntas = {true};
@@ -474,6 +476,7 @@ TEST_P(NumeroLivre, goesOutWithoutTheQuestion) {
     Nota nota = nota_exemplo();
     nota.numero = GetParam().numero;
     nota.devedor = "Maria Souza";
+    nota.cpf_devedor = "111.444.777-35";
     preencher(nota);
     // An empty number is asked about as a required value left empty.
     dialogos.respostas_perguntas = {true};
@@ -506,6 +509,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- One original per debt -------------------------------------------------------
+
+void esperar_copia(const fs::path& original, const fs::path& copia, const char* palavra = nullptr,
+                   std::size_t imagens = 2);
 
 // The form's note is a debt the register already has an original of (issued
 // earlier, then left as the case says): one question names it; what each
@@ -736,6 +742,7 @@ TEST_F(JanelaRegistroTest, installmentBook_numbersAlreadyUsed_askedOnceForTheBoo
     for (std::size_t i = 0; i + 1 < parcelas.size(); ++i) {
         Nota outra = parcelas[i];
         outra.devedor = "Outro Devedor";
+        outra.cpf_devedor = "111.444.777-35";
         registrar(outra);
     }
 
@@ -771,8 +778,8 @@ TEST_F(JanelaRegistroTest, installmentBook_numbersAlreadyUsed_askedOnceForTheBoo
 // A copy of the original page: the copy's mark and line, no place to sign,
 // no Pix code, the same pictures, `palavra` across a paid or cancelled one,
 // and the original's values.
-void esperar_copia(const fs::path& original, const fs::path& copia, const char* palavra = nullptr,
-                   std::size_t imagens = 2) {
+void esperar_copia(const fs::path& original, const fs::path& copia, const char* palavra,
+                   std::size_t imagens) {
     np::teste::LeitorPdf leitor;
     const auto a = leitor.ler(original);
     const auto b = leitor.ler(copia);
@@ -792,9 +799,11 @@ void esperar_copia(const fs::path& original, const fs::path& copia, const char* 
     // The title row and the amount, as the original has them.
     ASSERT_FALSE(a.linhas.empty());
     EXPECT_TRUE(tem(b, a.linhas[0])) << a.linhas[0];
-    for (const std::string& linha : a.linhas)
-        if (linha.starts_with("VALOR: ") || linha.starts_with("CPF/CNPJ: "))
+    for (const std::string& linha : a.linhas) {
+        if (linha.starts_with("VALOR: ") || linha.starts_with("CPF/CNPJ: ")) {
             EXPECT_TRUE(tem(b, linha)) << linha;
+        }
+    }
     ASSERT_EQ(a.imagens.size(), imagens) << "logo and watermark";
     ASSERT_EQ(a.imagens.size(), b.imagens.size());
     for (std::size_t i = 0; i < a.imagens.size(); ++i)

@@ -126,13 +126,14 @@ std::string dados_completos(const std::vector<std::pair<std::string, std::string
     return texto + "}";
 }
 
-// Any number of notes, each its own: number, amount and debtor from k, the
-// creditor given (two batches of different creditors share no note).
-std::string planilha_grande(int notas, const std::string& credor) {
+// Any number of notes, each its own: number (after `prefixo`), amount and
+// debtor from k, the creditor given (two batches with different prefixes
+// share no debt).
+std::string planilha_grande(int notas, const std::string& credor, const std::string& prefixo = {}) {
     std::string texto =
         "Número;Vencimento;Valor;Credor;Cidade;Data Emissão;Devedor;CPF/CNPJ Devedor\n";
     for (int k = 1; k <= notas; ++k)
-        texto += std::to_string(k) + ";15/08/2025;" + std::to_string(k) + ",00;" + credor +
+        texto += prefixo + std::to_string(k) + ";15/08/2025;" + std::to_string(k) + ",00;" + credor +
                  ";Curitiba;01/07/2025;Cliente " + std::to_string(k) + ";529.982.247-25\n";
     return texto;
 }
@@ -293,6 +294,9 @@ TEST_F(Programa, UmaNotaDosDadosSalvos) {
     EXPECT_NEAR(endereco->y, 12.2 * CM, 0.01 * CM);
     EXPECT_NE(pagina.achar("Nome: Bia"), nullptr);
 
+    // The same note as before, from a register that does not know it yet:
+    // an original again, not a copy of the first one.
+    fs::remove(pasta / "notas.db");
     r = rodar(pasta.caminho(), {"--pdf", "nota.pdf"});
     ASSERT_EQ(r.saida, 0) << r.erro;
     EXPECT_NE(leitor.ler(pasta / "nota.pdf").achar("Endereço: Rua da Pasta Atual, 1"), nullptr);
@@ -457,6 +461,50 @@ TEST_F(Programa, UmOriginalPorDivida) {
     }
 }
 
+// A batch whose recording was cut short is told at every run until the same
+// spreadsheet written again completes it: the notes already recorded are the
+// same originals, the missing ones join the set in their places.
+TEST_F(Programa, LoteInterrompidoAvisadoECompletado) {
+    escrever_arquivo(pasta / "notas.csv", planilha(3));
+    ASSERT_EQ(rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "a.pdf"}).saida, 0);
+    {
+        // As if killed after its first two notes, some minutes ago.
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        const auto ids = registro.filtrar({.ordem = np::registro::Coluna::Numero,
+                                           .crescente = true}).ids;
+        ASSERT_EQ(ids.size(), 3u);
+        registro.banco().executar("DELETE FROM emissoes WHERE nota_id = " + std::to_string(ids[2]));
+        registro.banco().executar("DELETE FROM notas WHERE id = " + std::to_string(ids[2]));
+        registro.banco().executar("UPDATE conjuntos SET criado_em = '2026-01-05T13:00:00Z'");
+    }
+    escrever_arquivo(pasta / "dados.json", dados_completos({{"Número:", "099"}}));
+    Execucao r = rodar(pasta.caminho(), {"--pdf", "uma.pdf", "--dados", "dados.json"});
+    EXPECT_EQ(r.saida, 0);
+    EXPECT_THAT(r.erro, testing::MatchesRegex("nota-promissoria: aviso: O lote de 05/01/2026 "
+                                              "[0-9]{2}:00 foi interrompido: 2 de 3 notas "
+                                              "registradas; grave a mesma planilha de novo para "
+                                              "completar\n"));
+
+    r = rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "b.pdf"});
+    EXPECT_EQ(r.saida, 0) << r.erro;
+    EXPECT_NE(r.padrao.find("O lote interrompido foi completado: 2 notas já estavam registradas, "
+                            "1 registrada agora"),
+              std::string::npos)
+        << r.padrao;
+    np::registro::RegistroNotas registro(pasta / "notas.db");
+    const auto ids =
+        registro.filtrar({.ordem = np::registro::Coluna::Numero, .crescente = true}).ids;
+    ASSERT_EQ(ids.size(), 4u) << "three of the set and the single note, none twice";
+    // "099" sorts first.
+    const auto terceira = registro.ler(ids[3]);
+    EXPECT_EQ(terceira.nota.numero, "3");
+    EXPECT_EQ(terceira.parcela, 3);
+    EXPECT_EQ(registro.ler(ids[1]).conjunto, terceira.conjunto);
+    EXPECT_TRUE(registro.conjuntos_interrompidos().empty());
+    r = rodar(pasta.caminho(), {"--pdf", "c.pdf", "--dados", "dados.json", "--copia"});
+    EXPECT_EQ(r.erro, "");
+}
+
 // The register is filled while the PDF is composed, but a set whose PDF could
 // not be written is not kept.
 TEST_F(Programa, LoteQueNaoSeGravaNaoFicaNoRegistro) {
@@ -572,7 +620,7 @@ TEST_F(Programa, DoisLotesAoMesmoTempo_registramTodasAsNotas) {
     constexpr int GRANDE = 30'000;
     constexpr int PEQUENO = 50;
     escrever_arquivo(pasta / "grande.csv", planilha_grande(GRANDE, "Loja Grande"));
-    escrever_arquivo(pasta / "pequeno.csv", planilha_grande(PEQUENO, "Loja Pequena"));
+    escrever_arquivo(pasta / "pequeno.csv", planilha_grande(PEQUENO, "Loja Pequena", "P-"));
     auto grande = std::async(std::launch::async, [&] {
         return rodar(pasta.caminho(), {"--lote", "grande.csv", "--pdf", "grande.pdf"});
     });

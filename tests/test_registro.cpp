@@ -830,6 +830,11 @@ TEST_F(Registro, cancel_keepsTheReason_refusesWithoutOneOrTwice) {
 
 // ---- A number already used ----------------------------------------------------
 
+Nota com_cpf(Nota n, std::string cpf) {
+    n.cpf_devedor = std::move(cpf);
+    return n;
+}
+
 // The notes about to go out are looked up by their number: another note not
 // cancelled under it is found, the note itself issued again is not.
 struct CasoNumero {
@@ -872,7 +877,9 @@ Nota com_pix(Nota n) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, NumeroUsado,
     testing::Values(
-        CasoNumero{"outraNota", nota("017", "Gil", "100,00", "10/06/2026"), {"Ana", "Bruno"}},
+        CasoNumero{"outraNota",
+                   com_cpf(nota("017", "Gil", "100,00", "10/06/2026"), "111.444.777-35"),
+                   {"Ana", "Bruno"}},
         CasoNumero{"aMesmaDeNovo", nota("017", "Ana", "100,00", "10/06/2026"), {"Bruno"}},
         // The same debt (number, debtor, amount) is asked about as such, not
         // as another note under its number.
@@ -881,7 +888,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumero{"aMesmaDividaComOutroPix", com_pix(nota("017", "Ana", "100,00", "10/06/2026")),
                    {"Bruno"}},
         CasoNumero{"outroValor", nota("017", "Ana", "150,00", "10/06/2026"), {"Ana", "Bruno"}},
-        CasoNumero{"paga", nota("018", "Gil", "80,00", "10/06/2026"), {"Fábio"}},
+        CasoNumero{"paga", com_cpf(nota("018", "Gil", "80,00", "10/06/2026"), "111.444.777-35"),
+                   {"Fábio"}},
         CasoNumero{"numeroLivre", nota("019", "Gil", "100,00", "10/06/2026"), {}},
         CasoNumero{"parecidoNaoIgual", nota("17", "Gil", "100,00", "10/06/2026"), {}},
         CasoNumero{"soEspacos", nota("  ", "Gil", "50,00", "10/06/2026"), {}},
@@ -913,11 +921,6 @@ class Divida : public Registro, public testing::WithParamInterface<CasoDivida> {
                           "engano");
     }
 };
-
-Nota com_cpf(Nota n, std::string cpf) {
-    n.cpf_devedor = std::move(cpf);
-    return n;
-}
 
 TEST_P(Divida, findsTheOriginalOfTheSameDebtOnly) {
     const auto original = registro.original_da_divida(GetParam().nota);
@@ -983,6 +986,59 @@ TEST_F(Registro, setWithReplacements_cancelsEachEarlierOneWithItsNewNote) {
     EXPECT_EQ(registro.ler(ids[1]).parcela, 2);
 }
 
+// A set whose recording stopped part-way is told about until the same notes
+// written again complete it, each missing note in its place and none twice,
+// or until the notice is dismissed.
+TEST_F(Registro, interruptedSet_toldUntilCompletedOrDismissed) {
+    const std::vector<Nota> notas = {nota("1", "Ana", "10,00", "10/06/2026"),
+                                     nota("2", "Bia", "20,00", "10/06/2026"),
+                                     nota("3", "Caio", "30,00", "10/06/2026")};
+    const auto ids = registro.registrar_conjunto(TipoConjunto::Lote, notas, {}, SALVA);
+    // The third note never reached the register.
+    registro.banco().executar("DELETE FROM emissoes WHERE nota_id = " + std::to_string(ids[2]));
+    registro.banco().executar("DELETE FROM notas WHERE id = " + std::to_string(ids[2]));
+
+    auto interrompidos = registro.conjuntos_interrompidos();
+    ASSERT_EQ(interrompidos.size(), 1u);
+    EXPECT_EQ(interrompidos[0].registradas, 2);
+    EXPECT_EQ(interrompidos[0].quantidade, 3);
+    EXPECT_THAT(np::registro::aviso_de_interrompido(interrompidos[0]),
+                testing::MatchesRegex("O lote de [0-9]{2}/[0-9]{2}/2026 [0-9]{2}:[0-9]{2} foi "
+                                      "interrompido: 2 de 3 notas registradas; grave a mesma "
+                                      "planilha de novo para completar"));
+
+    // The spreadsheet written again: its first two are the same originals.
+    const auto avaliacao = np::registro::avaliar_saida(
+        registro, notas, np::registro::mesmo_original_de_interrompido(registro));
+    EXPECT_EQ(avaliacao.repetidas, 0u);
+    const auto saidas = np::registro::decidir(avaliacao, np::registro::Resposta::Copia);
+    const auto completos = np::registro::registrar_saidas(
+        registro, TipoConjunto::Lote, notas, saidas, {}, {TipoEnvio::Salva, "/tmp/de novo.pdf"});
+    ASSERT_EQ(completos.size(), 3u);
+    EXPECT_EQ(completos[0], ids[0]);
+    EXPECT_EQ(completos[1], ids[1]);
+    const auto terceira = registro.ler(completos[2]);
+    EXPECT_EQ(terceira.parcela, 3);
+    EXPECT_EQ(terceira.parcelas, 3);
+    EXPECT_EQ(registro.ler(ids[0]).envios.size(), 2u) << "sent again with the set";
+    EXPECT_TRUE(registro.conjuntos_interrompidos().empty());
+    EXPECT_EQ(listar({}).size(), 3u);
+
+    // Another one, dismissed.
+    const auto outros = registro.registrar_conjunto(
+        TipoConjunto::Carne, {nota("9-1/2", "Dora", "5,00", "10/06/2026"),
+                              nota("9-2/2", "Dora", "5,00", "10/07/2026")},
+        {}, SALVA);
+    registro.banco().executar("DELETE FROM emissoes WHERE nota_id = " + std::to_string(outros[1]));
+    registro.banco().executar("DELETE FROM notas WHERE id = " + std::to_string(outros[1]));
+    interrompidos = registro.conjuntos_interrompidos();
+    ASSERT_EQ(interrompidos.size(), 1u);
+    EXPECT_THAT(np::registro::aviso_de_interrompido(interrompidos[0]),
+                testing::StartsWith("O carnê de "));
+    registro.dispensar_conjunto(interrompidos[0].id);
+    EXPECT_TRUE(registro.conjuntos_interrompidos().empty());
+}
+
 // What the window and the command line are told, from the same evaluation.
 TEST_F(Registro, evaluation_questionAndRefusal_nameTheEarlierIssueAndWhatCanBeDone) {
     const auto aberta = registro.registrar(nota("017", "Ana", "100,00", "10/06/2026"), {}, SALVA);
@@ -1006,7 +1062,7 @@ TEST_F(Registro, evaluation_questionAndRefusal_nameTheEarlierIssueAndWhatCanBeDo
 
     // The same original just sent, sent again: no question at all.
     avaliacao = np::registro::avaliar_saida(registro, notas,
-                                            [](std::size_t i, std::int64_t) { return i == 0; });
+                                            [](std::size_t i, const np::registro::OriginalDaDivida&) { return i == 0; });
     EXPECT_EQ(avaliacao.repetidas, 0u);
 
     // A paid debt: only a copy.
@@ -1108,10 +1164,10 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const fs::path& a) {
                             np::registro::BancoDados banco(a, 100);
                             banco.executar("CREATE TABLE notas (id INTEGER PRIMARY KEY); "
-                                           "PRAGMA user_version = 7");
+                                           "PRAGMA user_version = 99");
                         },
                         "o registro de notas foi criado por uma versão mais nova do programa "
-                        "(esquema 7)"}),
+                        "(esquema 99)"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ArquivoRegistro, lockedByAnotherWriter_refusedAfterTheWait_thenUsableAgain) {

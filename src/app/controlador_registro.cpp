@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -42,6 +44,26 @@ void ControladorRegistro::abrir() {
     janela_registro_ = new JanelaRegistro(raiz_, acesso_, *this, *entradas_, dialogos_,
                                           impressoras_, diagnosticos_);
     janela_registro_->mostrar();
+}
+
+void ControladorRegistro::avisar_interrompidos() {
+    std::error_code erro;
+    if (!std::filesystem::exists(acesso_.arquivo, erro))
+        return;
+    try {
+        const auto registro = acesso_.abrir();
+        for (const registro::ConjuntoInterrompido& c :
+             registro->conjuntos_interrompidos(registro::antes_de_interrompido())) {
+            const int escolhido = dialogos_.escolher(
+                QStringLiteral("Lote interrompido"),
+                QString::fromStdString(registro::aviso_de_interrompido(c)),
+                {QStringLiteral("OK"), QStringLiteral("Dispensar aviso")}, 0);
+            if (escolhido == 1)
+                registro->dispensar_conjunto(c.id);
+        }
+    } catch (const std::exception&) {
+        // Recording a note says why the register can't be used.
+    }
 }
 
 void ControladorRegistro::registrar_nota(const Nota& nota, const ImagensDaNota& imagens,
@@ -85,8 +107,8 @@ bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emis
     registro::Avaliacao avaliacao;
     try {
         avaliacao = registro::avaliar_saida(
-            *acesso_.abrir(), notas, [&](std::size_t i, std::int64_t id) {
-                const auto enviada = ultimos_originais_.find(id);
+            *acesso_.abrir(), notas, [&](std::size_t i, const registro::OriginalDaDivida& original) {
+                const auto enviada = ultimos_originais_.find(original.linha.id);
                 return enviada != ultimos_originais_.end() && enviada->second == notas[i];
             });
     } catch (const std::exception&) {

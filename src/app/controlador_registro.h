@@ -52,6 +52,9 @@ class ControladorRegistro : private AcoesJanelaRegistro {
 
     // The window "Notas Emitidas", opened (or brought to the front).
     void abrir();
+    // Tells each set whose recording was interrupted ("OK", or "Dispensar
+    // aviso" to hear no more of it); nothing when there is no register yet.
+    void avisar_interrompidos();
     // Keeps a note that went out, with the picture bytes its page holds.
     void registrar_nota(const Nota& nota, const ImagensDaNota& imagens, Emissao emissao,
                         const std::string& destino);

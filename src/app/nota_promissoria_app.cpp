@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
     posicionar_paineis();
 
     saida::rodar_protegido("Erro ao gerar a pré-visualização: ", [this] { atualizar_preview(); });
+    // Once the window is up: a batch interrupted while it was being recorded.
+    // Tied to the central widget, which goes with this object.
+    QTimer::singleShot(0, centro_.data(), [this] { registro_->avisar_interrompidos(); });
 }
 
 // The widgets call back into this object: they go first. The register's

@@ -24,6 +24,10 @@ std::optional<registro::Avaliacao> RegistroDoLote::avaliar(const std::vector<Not
     return std::nullopt;
 }
 
+std::vector<std::string> RegistroDoLote::interrompidos() {
+    return {};
+}
+
 registro::NotaRegistrada RegistroDoLote::ler(std::int64_t id) {
     throw registro::ErroRegistro("a nota " + std::to_string(id) + " não está no registro");
 }

@@ -54,6 +54,9 @@ class RegistroDoLote {
     virtual std::optional<registro::Avaliacao> avaliar(const std::vector<Nota>& notas);
     // A note of the register as it was issued, for a copy of it.
     virtual registro::NotaRegistrada ler(std::int64_t id);
+    // The notices of sets whose recording was interrupted (none unless
+    // overridden, and none from a register that can't be read).
+    virtual std::vector<std::string> interrompidos();
     // `imagens` are the picture bytes the written page holds; `saida` says
     // what the paper is (a new original unless told).
     virtual void registrar_nota(const Nota& nota, const std::string& pdf,

@@ -100,6 +100,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
                   Ambiente& ambiente) {
     if (!destino_substituivel(opcoes, ambiente))
         return SAIDA_FALHA;
+    avisar_interrompidos(ambiente);
     // A picture asked for by name must be there: a batch of notes without it
     // would otherwise pass for what was asked.
     for (const auto& [opcao, nome] : {std::pair{"--logo", opcoes.logo}, {"--marca", opcoes.marca}})
@@ -182,6 +183,8 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
     const bool registradas =
         registrar_lote(ambiente, planilha.notas, opcoes.pdf,
                        {documento.bytes_logo(), documento.bytes_marca()}, *saidas);
+    if (registradas)
+        avisar_completado(*saidas, ambiente);
 
     if (opcoes.impressora) {
         if (const auto falha = falha_ao([&] {

@@ -20,6 +20,14 @@ namespace np::lote {
 std::optional<std::vector<registro::SaidaDaNota>>
 decidir_saidas(const std::vector<Nota>& notas, const Opcoes& opcoes, Ambiente& ambiente);
 
+// Each set whose recording was interrupted, told once per run until it is
+// completed.
+void avisar_interrompidos(Ambiente& ambiente);
+
+// After a batch completed an interrupted set: how many of its notes were
+// registered before and how many now.
+void avisar_completado(const std::vector<registro::SaidaDaNota>& saidas, Ambiente& ambiente);
+
 // The notes that go out as copies take their originals' stored values;
 // returns each note's paper, empty when all are originals. Throws when the
 // register can't give back a note it named a moment ago.

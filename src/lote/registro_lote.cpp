@@ -24,10 +24,27 @@ std::optional<registro::Avaliacao> RegistroEmArquivo::avaliar(const std::vector<
         return std::nullopt;
     try {
         registro::RegistroNotas registro(arquivo_);
-        return registro::avaliar_saida(registro, notas);
+        return registro::avaliar_saida(registro, notas,
+                                       registro::mesmo_original_de_interrompido(registro));
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::vector<std::string> RegistroEmArquivo::interrompidos() {
+    std::error_code erro;
+    if (!std::filesystem::exists(arquivo_, erro))
+        return {};
+    std::vector<std::string> avisos;
+    try {
+        registro::RegistroNotas registro(arquivo_);
+        for (const registro::ConjuntoInterrompido& c :
+             registro.conjuntos_interrompidos(registro::antes_de_interrompido()))
+            avisos.push_back(registro::aviso_de_interrompido(c));
+    } catch (const std::exception&) {
+        // Recording says why the register can't be used.
+    }
+    return avisos;
 }
 
 registro::NotaRegistrada RegistroEmArquivo::ler(std::int64_t id) {

@@ -25,6 +25,7 @@ class RegistroEmArquivo : public RegistroDoLote {
     // An absent register is no register to ask: the run creates it.
     std::optional<registro::Avaliacao> avaliar(const std::vector<Nota>& notas) override;
     registro::NotaRegistrada ler(std::int64_t id) override;
+    std::vector<std::string> interrompidos() override;
     void registrar_nota(const Nota& nota, const std::string& pdf, const ImagensDaNota& imagens,
                         const registro::SaidaDaNota& saida = {}) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,

@@ -55,6 +55,7 @@ int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>&
                       Ambiente& ambiente) {
     if (!destino_substituivel(opcoes, ambiente))
         return SAIDA_FALHA;
+    avisar_interrompidos(ambiente);
     const fs::path caminho =
         opcoes.dados ? caminho_utf8(*opcoes.dados) : fs::path(armazenamento::CONFIG_FILE);
     const std::string nome = opcoes.dados ? *opcoes.dados : armazenamento::CONFIG_FILE;

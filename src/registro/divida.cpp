@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace np::registro {
 
 namespace {
@@ -42,8 +44,21 @@ std::string descrever(const OriginalDaDivida& original) {
 
 } // namespace
 
-Avaliacao avaliar_saida(RegistroNotas& registro, const std::vector<Nota>& notas,
-                        const std::function<bool(std::size_t, std::int64_t)>& mesmo_original) {
+std::function<bool(std::size_t, const OriginalDaDivida&)>
+mesmo_original_de_interrompido(RegistroNotas& registro) {
+    std::vector<std::int64_t> interrompidos;
+    for (const ConjuntoInterrompido& c : registro.conjuntos_interrompidos())
+        interrompidos.push_back(c.id);
+    return [interrompidos](std::size_t, const OriginalDaDivida& original) {
+        return original.conjunto &&
+               std::find(interrompidos.begin(), interrompidos.end(), *original.conjunto) !=
+                   interrompidos.end();
+    };
+}
+
+Avaliacao avaliar_saida(
+    RegistroNotas& registro, const std::vector<Nota>& notas,
+    const std::function<bool(std::size_t, const OriginalDaDivida&)>& mesmo_original) {
     Avaliacao a;
     a.originais.reserve(notas.size());
     a.mesmo_original.assign(notas.size(), false);
@@ -52,7 +67,7 @@ Avaliacao avaliar_saida(RegistroNotas& registro, const std::vector<Nota>& notas,
         if (original) {
             const Linha& l = original->linha;
             const bool aberta = !l.cancelada_em && !l.quitada_em;
-            if (aberta && mesmo_original && mesmo_original(i, l.id)) {
+            if (aberta && mesmo_original && mesmo_original(i, *original)) {
                 a.mesmo_original[i] = true;
             } else {
                 ++a.repetidas;
@@ -161,6 +176,25 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
                                            const ImagensDaNota& imagens, const Envio& envio) {
     if (saidas.empty())
         return registro.registrar_conjunto(tipo, notas, imagens, envio);
+    // The same originals of one interrupted set, with new notes only: the
+    // set written again to be completed.
+    std::optional<std::int64_t> completar;
+    bool so_completa = true;
+    for (const SaidaDaNota& saida : saidas) {
+        if (saida.tipo == TipoSaida::Copia || saida.tipo == TipoSaida::Substituicao)
+            so_completa = false;
+        if (saida.tipo != TipoSaida::MesmoOriginal)
+            continue;
+        if (!saida.original->conjunto || (completar && *completar != *saida.original->conjunto))
+            so_completa = false;
+        else
+            completar = saida.original->conjunto;
+    }
+    if (so_completa && completar) {
+        for (const ConjuntoInterrompido& c : registro.conjuntos_interrompidos())
+            if (c.id == *completar && static_cast<std::size_t>(c.quantidade) == notas.size())
+                return registro.registrar_conjunto(tipo, notas, imagens, envio, {}, completar);
+    }
     std::vector<Nota> novas;
     std::vector<std::optional<std::int64_t>> substituidas;
     std::vector<std::int64_t> mesmas, copias;

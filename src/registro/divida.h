@@ -44,11 +44,19 @@ struct Avaliacao {
     bool substituivel = true;
 };
 
-// Looks up each note's debt. `mesmo_original(i, id)` tells whether note i,
-// whose debt's open original is `id`, is that original sent again unchanged
-// (the window knows; the command line never sends the same original twice).
-Avaliacao avaliar_saida(RegistroNotas& registro, const std::vector<Nota>& notas,
-                        const std::function<bool(std::size_t, std::int64_t)>& mesmo_original = {});
+// Looks up each note's debt. `mesmo_original(i, original)` tells whether
+// note i, whose debt's open original is `original`, is that original sent
+// again unchanged: the window knows what it sent last; the command line
+// sends an original again only to complete a set whose recording was
+// interrupted (mesmo_original_de_interrompido).
+Avaliacao avaliar_saida(
+    RegistroNotas& registro, const std::vector<Nota>& notas,
+    const std::function<bool(std::size_t, const OriginalDaDivida&)>& mesmo_original = {});
+
+// For avaliar_saida: the originals of the sets whose recording was
+// interrupted, which the same spreadsheet written again completes.
+std::function<bool(std::size_t, const OriginalDaDivida&)>
+mesmo_original_de_interrompido(RegistroNotas& registro);
 
 enum class Resposta { Copia, Substituir, Voltar };
 
@@ -72,7 +80,9 @@ std::int64_t registrar_saida(RegistroNotas& registro, const Nota& nota, const Sa
 
 // Papers that went out together (`saidas` empty: all new originals): new
 // originals and replacements as one set of `tipo`, the same originals sent
-// again and copies as sendings of their originals. Returns, in the notes'
+// again and copies as sendings of their originals. Notes that are the same
+// originals as some of an interrupted set, and new ones, all together,
+// complete that set in their order. Returns, in the notes'
 // order, the id of each original sent, 0 for a copy. Throws as
 // registrar_conjunto does (ConjuntoIncompleto for a set kept in part).
 std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto tipo,

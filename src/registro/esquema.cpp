@@ -117,6 +117,13 @@ CREATE INDEX notas_numero ON notas (numero);
     R"(
 ALTER TABLE emissoes ADD COLUMN copia INTEGER NOT NULL DEFAULT 0;
 )",
+    // 7: a set whose recording was interrupted is told about until it is
+    // completed or the user dismisses the notice; its notes are counted
+    // through their set's index.
+    R"(
+ALTER TABLE conjuntos ADD COLUMN dispensado INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX notas_conjunto ON notas (conjunto_id);
+)",
 };
 // clang-format on
 

@@ -163,6 +163,24 @@ const char* condicao_de(FiltroSituacao situacao) {
 
 } // namespace
 
+std::string aviso_de_interrompido(const ConjuntoInterrompido& conjunto) {
+    const QDateTime criado = QDateTime::fromString(QString::fromStdString(conjunto.criado_em),
+                                                   Qt::ISODate)
+                                 .toLocalTime();
+    return std::string(conjunto.tipo == TipoConjunto::Carne ? "O carnê de " : "O lote de ") +
+           criado.toString(QStringLiteral("dd/MM/yyyy HH:mm")).toStdString() +
+           " foi interrompido: " +
+           std::to_string(conjunto.registradas) + " de " + std::to_string(conjunto.quantidade) +
+           " notas registradas; grave a mesma planilha de novo para completar";
+}
+
+std::string antes_de_interrompido() {
+    return QDateTime::currentDateTimeUtc()
+        .addSecs(-SEGUNDOS_ATE_INTERROMPIDO)
+        .toString(Qt::ISODate)
+        .toStdString();
+}
+
 std::string chave_da_divida(const Nota& nota) {
     if (!tem_texto(nota.numero))
         return {};
@@ -430,7 +448,8 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& ima
 std::vector<std::int64_t>
 RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
                                   const ImagensDaNota& imagens, const Envio& envio,
-                                  std::span<const std::optional<std::int64_t>> substituidas) {
+                                  std::span<const std::optional<std::int64_t>> substituidas,
+                                  std::optional<std::int64_t> completar) {
     if (!substituidas.empty() && substituidas.size() != notas.size())
         throw ErroRegistro("substituições e notas do conjunto não correspondem");
     const std::string quando = agora();
@@ -453,11 +472,13 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
             }
         }
     } sincronia(*banco_);
-    std::optional<std::int64_t> conjunto_id;
+    std::optional<std::int64_t> conjunto_id = completar;
     std::vector<std::int64_t> ids;
     ids.reserve(notas.size());
     Tomadas tomadas;
-    while (ids.size() < notas.size() || !conjunto_id) {
+    bool primeira = true;
+    while (ids.size() < notas.size() || primeira) {
+        primeira = false;
         const std::size_t inicio = ids.size();
         const std::size_t fim = std::min(notas.size(), inicio + NOTAS_POR_TRANSACAO);
         if (inicio > 0) {
@@ -477,8 +498,9 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
             if (fim == notas.size())
                 banco_->executar("PRAGMA synchronous = FULL");
             Transacao transacao(*banco_);
-            if (!conjunto_id) {
+            if (inicio == 0)
                 guardar_imagens(imagens, logo, marca);
+            if (!conjunto_id) {
                 Comando conjunto(
                     *banco_,
                     "INSERT INTO conjuntos (tipo, quantidade, criado_em) VALUES (?, ?, ?)");
@@ -517,6 +539,35 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
     }
     banco_->assentar();
     return ids;
+}
+
+std::vector<ConjuntoInterrompido>
+RegistroNotas::conjuntos_interrompidos(const std::optional<std::string>& criados_antes) {
+    Comando c(*banco_, "SELECT id, tipo, criado_em, quantidade, (SELECT COUNT(*) FROM notas WHERE "
+                       "notas.conjunto_id = conjuntos.id) FROM conjuntos WHERE dispensado = 0 "
+                       "AND (? IS NULL OR criado_em < ?) ORDER BY id");
+    c.ligar(1, criados_antes).ligar(2, criados_antes);
+    std::vector<ConjuntoInterrompido> interrompidos;
+    while (c.passo()) {
+        ConjuntoInterrompido i;
+        i.id = c.inteiro(0);
+        i.tipo = c.texto(1) == "carne" ? TipoConjunto::Carne : TipoConjunto::Lote;
+        i.criado_em = c.texto(2);
+        i.quantidade = c.inteiro(3);
+        i.registradas = c.inteiro(4);
+        if (i.registradas < i.quantidade)
+            interrompidos.push_back(std::move(i));
+    }
+    return interrompidos;
+}
+
+void RegistroNotas::dispensar_conjunto(std::int64_t id) {
+    exigir_arquivo_no_lugar();
+    Transacao transacao(*banco_);
+    Comando c(*banco_, "UPDATE conjuntos SET dispensado = 1 WHERE id = ?");
+    c.ligar(1, id).executar();
+    transacao.confirmar();
+    banco_->assentar();
 }
 
 void RegistroNotas::registrar_envio(std::int64_t id, const Envio& envio) {
@@ -606,7 +657,11 @@ std::optional<OriginalDaDivida> RegistroNotas::original_da_divida(const Nota& no
         achada = std::move(cancelada);
     if (!achada)
         return std::nullopt;
-    OriginalDaDivida original{*achada, std::nullopt};
+    OriginalDaDivida original{*achada, std::nullopt, std::nullopt};
+    Comando conjunto(*banco_, "SELECT conjunto_id FROM notas WHERE id = ?");
+    conjunto.ligar(1, achada->id);
+    if (conjunto.passo())
+        original.conjunto = conjunto.inteiro_opcional(0);
     Comando envio(*banco_, "SELECT tipo, destino, quando FROM emissoes WHERE nota_id = ? AND "
                            "copia = 0 ORDER BY id DESC LIMIT 1");
     envio.ligar(1, achada->id);

@@ -121,6 +121,8 @@ std::string chave_da_divida(const Nota& nota);
 // one names it.
 struct OriginalDaDivida {
     Linha linha;
+    // The set it was issued in; none for a note of its own.
+    std::optional<std::int64_t> conjunto;
     // The last paper of the original that went out (none for a note whose
     // sendings were all copies, or recorded before they were kept).
     std::optional<EnvioRegistrado> ultimo_envio;
@@ -162,6 +164,27 @@ struct ResultadoPagamento {
     bool quitada = false;
     std::optional<Centavos> restante;
 };
+
+// A set whose recording stopped part-way (the program killed, the disk full)
+// and was neither completed nor dismissed since.
+struct ConjuntoInterrompido {
+    std::int64_t id = 0;
+    TipoConjunto tipo = TipoConjunto::Lote;
+    std::string criado_em; // ISO 8601, UTC
+    std::int64_t registradas = 0;
+    std::int64_t quantidade = 0;
+};
+
+// "O lote de DD/MM/AAAA HH:MM foi interrompido: N de M notas registradas;
+// grave a mesma planilha de novo para completar".
+std::string aviso_de_interrompido(const ConjuntoInterrompido& conjunto);
+
+// Sets begun this long ago and still incomplete are no longer being recorded:
+// the largest set records in seconds.
+inline constexpr int SEGUNDOS_ATE_INTERROMPIDO = 120;
+// The instant SEGUNDOS_ATE_INTERROMPIDO before now (ISO 8601, UTC), for
+// conjuntos_interrompidos.
+std::string antes_de_interrompido();
 
 // A set whose recording failed part-way: its first notes are in the register
 // (`ids`, in the set's order), the rest are not.
@@ -210,9 +233,20 @@ class RegistroNotas {
     // notes were kept.
     // `substituidas`, when not empty, holds for each note the original it
     // replaces (see substituir), cancelled in the transaction that records it.
+    // `completar`, when given, is an interrupted set these notes are all of,
+    // in its order: its notes found again and the missing ones added to it,
+    // each in its place.
     std::vector<std::int64_t> registrar_conjunto(
         TipoConjunto tipo, const std::vector<Nota>& notas, const ImagensDaNota& imagens,
-        const Envio& envio, std::span<const std::optional<std::int64_t>> substituidas = {});
+        const Envio& envio, std::span<const std::optional<std::int64_t>> substituidas = {},
+        std::optional<std::int64_t> completar = std::nullopt);
+    // The sets recorded only in part and not dismissed, oldest first; with
+    // `criados_antes` (ISO 8601, UTC), only those begun before it, so that a
+    // set another program is recording right now is not told as interrupted.
+    std::vector<ConjuntoInterrompido>
+    conjuntos_interrompidos(const std::optional<std::string>& criados_antes = std::nullopt);
+    // No more notices about the set `id`.
+    void dispensar_conjunto(std::int64_t id);
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
     // Notes already in the register issued again together (a set that was
