@@ -34,6 +34,10 @@ aqui=$(cd "$(dirname "$0")" && pwd)
 
 falhar() {
     echo "instalador_no_wine: $1" >&2
+    # A program that crashed leaves Wine's crash box, not a wrong value.
+    if [ -n "${DISPLAY:-}" ] && xdotool search --name '^Program Error$' >/dev/null 2>&1; then
+        echo "instalador_no_wine: o programa caiu (o Wine mostra a caixa \"Program Error\")" >&2
+    fi
     # The screen at the failure, beside the picture the run would have kept.
     if [ -n "${NP_TELA_WINDOWS:-}" ] && [ -n "${DISPLAY:-}" ]; then
         import -window root "${NP_TELA_WINDOWS%.png}-falha.png" 2>/dev/null
