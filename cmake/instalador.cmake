@@ -9,7 +9,8 @@
 # scripts/windows/instalador.sh does all of it. What the installer puts in
 # Program Files is what `cmake --install` puts in a folder: the program, the
 # DLLs it needs (Qt's and MinGW's C++ runtime; every other library is static),
-# Qt's Windows plugin and its Brazilian Portuguese texts.
+# Qt's Windows plugin and its Brazilian Portuguese texts, and the fonts of the
+# window.
 
 set(NP_INSTALADOR ${CMAKE_BINARY_DIR}/NotaPromissoria-${PROJECT_VERSION}-instalador.exe)
 set(NP_PASTA_INSTALADA ${CMAKE_BINARY_DIR}/instalado)
@@ -36,6 +37,20 @@ install(FILES ${NP_QTBASE_PT_BR} DESTINATION translations)
 # installed.
 install(FILES ${PROJECT_SOURCE_DIR}/data/windows/qt.conf DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENCA.txt)
+# Liberation Sans (Debian's fonts-liberation2), drawn to Arial's metrics, for
+# the window where Windows has no Arial (the program loads the folder at
+# start). Its licence, the SIL Open Font License 1.1, lets it be bundled with
+# its copyright notice and licence beside it: Debian's copyright file holds
+# both.
+set(NP_FONTES_WINDOWS LiberationSans-Regular.ttf LiberationSans-Bold.ttf
+    LiberationSans-Italic.ttf LiberationSans-BoldItalic.ttf)
+find_path(NP_LIBERATION_SANS LiberationSans-Regular.ttf PATHS /usr/share/fonts/truetype/liberation2
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(NP_LIBERATION_LICENCA copyright PATHS /usr/share/doc/fonts-liberation2
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+list(TRANSFORM NP_FONTES_WINDOWS PREPEND ${NP_LIBERATION_SANS}/)
+install(FILES ${NP_FONTES_WINDOWS} DESTINATION fontes)
+install(FILES ${NP_LIBERATION_LICENCA} DESTINATION fontes RENAME LICENCA-LiberationSans.txt)
 
 find_program(NP_MAKENSIS makensis)
 if(NP_MAKENSIS)
@@ -50,6 +65,7 @@ if(NP_MAKENSIS)
             ${PROJECT_SOURCE_DIR}/data/windows/instalador.nsi
     DEPENDS nota-promissoria ${PROJECT_SOURCE_DIR}/data/windows/instalador.nsi
             ${PROJECT_SOURCE_DIR}/data/windows/qt.conf ${PROJECT_SOURCE_DIR}/cmake/arquivos_instalados.cmake
+            ${NP_FONTES_WINDOWS} ${NP_LIBERATION_LICENCA}
     COMMENT "Instalador do Windows: ${NP_INSTALADOR}"
     VERBATIM)
   add_custom_target(instalador DEPENDS ${NP_INSTALADOR})

@@ -14,7 +14,7 @@ BUILD_PKGS=(
 )
 TEST_PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64 googletest wine wine64 nsis
+  g++-mingw-w64-x86-64 googletest wine wine64 nsis fonts-liberation2
   qpdf cups cups-client cups-bsd printer-driver-cups-pdf
   xvfb openbox xdotool imagemagick x11-apps x11-utils
   desktop-file-utils poppler-utils zbar-tools

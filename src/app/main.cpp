@@ -1,4 +1,5 @@
 #include "app/dialogos_qt.h"
+#include "app/fontes_qt.h"
 #include "app/nota_promissoria_app.h"
 #include "app/traducoes.h"
 #include "lote/console.h"
@@ -9,6 +10,7 @@
 #include "versao.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QMainWindow>
 
@@ -33,6 +35,12 @@ int main(int argc, char* argv[]) {
         std::cerr << "Tradução do Qt (qtbase_pt_BR.qm) não encontrada em "
                   << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()
                   << ": os diálogos do Qt ficam em inglês" << std::endl;
+    const QString pasta_de_fontes =
+        QDir(QCoreApplication::applicationDirPath()).filePath(np::PASTA_DE_FONTES);
+    for (const QString& recusada : np::carregar_fontes(pasta_de_fontes))
+        std::cerr << "Fonte não carregada: "
+                  << QDir::toNativeSeparators(QDir(pasta_de_fontes).filePath(recusada)).toStdString()
+                  << std::endl;
     QMainWindow root;
     // Where no program prints PDFs for the system, the backend prints the
     // pages drawn by the same renderer as the preview.

@@ -7,13 +7,20 @@
 #   3. the window starts from the Start-menu shortcut, titled "Nota
 #      Promissória", and keeps its files (the preview) in the user's
 #      "Documentos\Nota Promissória"; a value typed into it reaches the
-#      preview; the screen is kept as a picture;
-#   4. the uninstaller leaves nothing in Program Files and keeps the user's
+#      preview; the form filled, the screen is kept as a picture; the fonts
+#      shipped beside the program are installed with their licence;
+#   4. "Salvar em PDF" (Ctrl+S) through Wine's own save dialog, driven by
+#      the keyboard: the name typed, Enter; the PDF lands in the user's folder
+#      and reads back as the note;
+#   5. "Imprimir" (Ctrl+P) on the private cupsd's virtual PDF printer: one
+#      job arrives and its page shows the note that was saved;
+#   6. the uninstaller leaves nothing in Program Files and keeps the user's
 #      folder.
 #
 #   com_cupsd.sh instalador_no_wine.sh <instalador.exe> <nota_no_wine> <versão>
 #
-# NP_TELA_WINDOWS=<arquivo.png> keeps the screenshot (the README's picture).
+# NP_TELA_WINDOWS=<arquivo.png> keeps the screenshot (the README's picture),
+# and the screen at a failure as <arquivo>-falha.png.
 set -uo pipefail
 
 if [ $# -ne 3 ]; then
@@ -27,6 +34,14 @@ aqui=$(cd "$(dirname "$0")" && pwd)
 
 falhar() {
     echo "instalador_no_wine: $1" >&2
+    # A program that crashed leaves Wine's crash box, not a wrong value.
+    if [ -n "${DISPLAY:-}" ] && xdotool search --name '^Program Error$' >/dev/null 2>&1; then
+        echo "instalador_no_wine: o programa caiu (o Wine mostra a caixa \"Program Error\")" >&2
+    fi
+    # The screen at the failure, beside the picture the run would have kept.
+    if [ -n "${NP_TELA_WINDOWS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        import -window root "${NP_TELA_WINDOWS%.png}-falha.png" 2>/dev/null
+    fi
     exit 1
 }
 
@@ -60,6 +75,10 @@ iniciar_x_virtual 1366 768
 # Wine maps the Linux root to drive Z:.
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 
+# The virtual PDF printer is the user's default, so the window preselects it;
+# set before any Wine process reads the printers, which Wine then mirrors.
+lpadmin -d "$NP_CUPS_PDF_QUEUE" || falhar "$NP_CUPS_PDF_QUEUE não pôde ser a impressora padrão"
+
 # --- 1. Installing ------------------------------------------------------------
 timeout 300 wine "$(windows "$instalador")" /S >"$TMP/instalar.log" 2>&1 ||
     falhar "o instalador terminou com erro: $(tail -n 5 "$TMP/instalar.log")"
@@ -68,6 +87,11 @@ programas="$prefixo/drive_c/Program Files/Nota Promissória"
 exe="$programas/nota-promissoria.exe"
 [ -f "$exe" ] || falhar "o programa não foi instalado em $programas"
 [ -f "$programas/desinstalar.exe" ] || falhar "o desinstalador não foi instalado"
+for fonte in LiberationSans-Regular.ttf LiberationSans-Bold.ttf LICENCA-LiberationSans.txt; do
+    [ -s "$programas/fontes/$fonte" ] || falhar "fontes\\$fonte não foi instalado"
+done
+grep -q 'SIL Open Font License' "$programas/fontes/LICENCA-LiberationSans.txt" ||
+    falhar "a licença das fontes não diz a SIL Open Font License"
 usuario="$prefixo/drive_c/users/$(id -un)"
 atalho=$(find "$usuario" -name 'Nota Promissória.lnk' -path '*Start Menu*' | head -n 1)
 [ -n "$atalho" ] || falhar "o atalho do menu Iniciar não foi criado"
@@ -129,13 +153,36 @@ esperar 60 test -s "$pasta_do_usuario/preview_cache.pdf" ||
 # A number typed into the first field, then Tab: the preview shows it.
 xdotool windowactivate --sync "$janela" 2>/dev/null || xdotool windowfocus "$janela"
 sleep 1
-xdotool type --delay 80 "017"
-xdotool key Tab
-conferir_previa() {
-    "$ferramenta" textos "$pasta_do_usuario/preview_cache.pdf" 2>/dev/null |
-        grep -q "NOTA PROMISSÓRIA Nº 017"
+teclas() { xdotool key --delay 80 "$@"; }
+digitar() { xdotool type --delay 80 "$1"; }
+# Digits one key at a time, as the date and amount masks take them.
+algarismos() { local k; for ((k = 0; k < ${#1}; k++)); do teclas "${1:k:1}"; done; }
+digitar "017"
+teclas Tab
+previa_mostra() {
+    "$ferramenta" textos "$pasta_do_usuario/preview_cache.pdf" 2>/dev/null | grep -qF -- "$1"
 }
-esperar 60 conferir_previa || falhar "o número digitado não chegou à prévia"
+esperar 60 previa_mostra "NOTA PROMISSÓRIA Nº 017" || falhar "o número digitado não chegou à prévia"
+
+# The rest of the note, field by field as the Tab key goes, so that no
+# "Aviso" question comes up: due date, amount (its words are written by the
+# program, a stop of their own), creditor, creditor's CPF/CNPJ left empty,
+# city, issue date, debtor and the debtor's CPF.
+algarismos "30062027"
+teclas Tab
+algarismos "123456"
+teclas Tab Tab
+digitar "Loja Exemplo Ltda"
+teclas Tab Tab
+digitar "Curitiba"
+teclas Tab
+algarismos "15042027"
+teclas Tab
+digitar "Cliente Exemplo"
+teclas Tab
+algarismos "52998224725"
+teclas Tab
+esperar 60 previa_mostra "Nome: Cliente Exemplo" || falhar "o devedor digitado não chegou à prévia"
 # The pane is drawn again after the file is written.
 sleep 3
 import -window root "$TMP/tela.png" 2>/dev/null || falhar "a tela não pôde ser capturada"
@@ -144,12 +191,80 @@ if [ -n "${NP_TELA_WINDOWS:-}" ]; then
 fi
 echo "instalador_no_wine: janela aberta pelo atalho, prévia na pasta do usuário"
 
+# A box the program shows, by its title: waited for, answered with Return
+# (its default button), and gone.
+fechar_caixa() {
+    esperar 60 xdotool search --onlyvisible --name "^$1\$" ||
+        falhar "a caixa \"$1\" não apareceu (janelas: $(janelas_abertas))"
+    local caixa
+    caixa=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    xdotool windowactivate --sync "$caixa" 2>/dev/null || xdotool windowfocus "$caixa"
+    teclas Return
+    esperar 30 sh -c "! xdotool search --onlyvisible --name '^$1\$'" ||
+        falhar "a caixa \"$1\" não fechou com Enter"
+}
+
+# --- 4. "Salvar em PDF", through Wine's own save dialog -------------------------
+xdotool windowactivate --sync "$janela" 2>/dev/null || xdotool windowfocus "$janela"
+teclas ctrl+s
+# Wine's dialog has no title: it is the program's other visible window.
+dialogo_salvar() {
+    local w
+    for w in $(xdotool search --onlyvisible --class 'nota-promissoria' 2>/dev/null); do
+        [ "$w" != "$janela" ] && echo "$w"
+    done | head -n 1
+}
+ha_dialogo_salvar() { [ -n "$(dialogo_salvar)" ]; }
+esperar 60 ha_dialogo_salvar ||
+    falhar "o diálogo de salvar não apareceu (janelas: $(janelas_abertas))"
+dialogo=$(dialogo_salvar)
+xdotool windowactivate --sync "$dialogo" 2>/dev/null || xdotool windowfocus "$dialogo"
+# The dialog opens on the proposed name in the name box, the cursor at its
+# start (Wine's box takes no Ctrl+A): selected with the keys, then a name
+# typed over it, without ".pdf", as people type it.
+sleep 1
+teclas End shift+Home
+digitar "nota salva"
+teclas Return
+salva="$pasta_do_usuario/nota salva.pdf"
+fechar_caixa "Sucesso"
+[ -s "$salva" ] ||
+    falhar "o PDF não foi gravado como \"nota salva.pdf\" na pasta do usuário: $(ls "$pasta_do_usuario" | tr '\n' '|')"
+"$ferramenta" textos "$salva" >"$TMP/salva.txt" || falhar "o PDF salvo não se lê"
+for linha in "NOTA PROMISSÓRIA Nº 017" "VENCIMENTO: 30/06/2027" "VALOR: R\$ 1.234,56" \
+    "Nome: Cliente Exemplo" "CPF/CNPJ: 529.982.247-25"; do
+    grep -qxF "1	$linha" "$TMP/salva.txt" ||
+        falhar "o PDF salvo não mostra \"$linha\": $(cut -f2 "$TMP/salva.txt" | head -n 20 | tr '\n' '|')"
+done
+[ "$(cut -f1 "$TMP/salva.txt" | sort -u)" = 1 ] || falhar "o PDF salvo devia ter uma página"
+echo "instalador_no_wine: \"Salvar em PDF\" gravou a nota pelo diálogo do Wine"
+
+# --- 5. Printing on the virtual PDF printer -------------------------------------
+xdotool windowactivate --sync "$janela" 2>/dev/null || xdotool windowfocus "$janela"
+teclas ctrl+p
+# The page is drawn for the printer and handed to the spooler first.
+fechar_caixa "Impressão"
+# Wine hands the job to the cupsd as the program ends it; the queue then
+# prints it into NP_CUPS_PDF_OUT.
+impressos() { find "$NP_CUPS_PDF_OUT" -type f -name '*.pdf' -size +0; }
+impresso_e_fila_vazia() {
+    [ -n "$(impressos)" ] && [ -z "$(lpstat -o "$NP_CUPS_PDF_QUEUE" 2>/dev/null)" ]
+}
+esperar 120 impresso_e_fila_vazia ||
+    falhar "a fila $NP_CUPS_PDF_QUEUE não imprimiu a nota em 120 s: $(lpstat -o 2>&1 | head -n 3)"
+mapfile -t trabalhos < <(impressos)
+[ "${#trabalhos[@]}" -eq 1 ] ||
+    falhar "a fila $NP_CUPS_PDF_QUEUE devia ter recebido 1 trabalho, recebeu ${#trabalhos[@]}"
+"$ferramenta" conferir "$salva" "${trabalhos[0]}" 1 ||
+    falhar "a nota impressa pela janela não mostra a nota salva"
+echo "instalador_no_wine: a nota impressa pela janela chegou à impressora virtual"
+
 # Closed as a user closes it: the window manager asks the window to close.
 xdotool windowactivate --sync "$janela" key --clearmodifiers alt+F4 2>/dev/null
 esperar 60 sh -c "! pgrep -f 'nota-promissoria\.exe'" || falhar "a janela não fechou com Alt+F4"
 timeout 60 wineserver -w
 
-# --- 4. Uninstalling ----------------------------------------------------------
+# --- 6. Uninstalling ----------------------------------------------------------
 timeout 300 wine 'C:\Program Files\Nota Promissória\desinstalar.exe' /S >"$TMP/desinstalar.log" 2>&1 ||
     falhar "o desinstalador terminou com erro"
 # NSIS's uninstaller copies itself elsewhere and returns at once.
