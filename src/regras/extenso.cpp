@@ -253,6 +253,10 @@ bool mesmo_extenso(std::string_view escrito, std::string_view por_extenso) {
 
 namespace {
 
+// The words are read here rather than by ICU's spell-out parsing, which was
+// tried: it needs every accent ("milhao" stops it), knows "catorze" but not
+// "quatorze", and reads "dois mil e um milhão" as a number.
+
 // Words a person wrote, as they are compared: letters without their accents
 // ("milhão" or "milhao", "cinqüenta"), in lower case, split at blanks; a
 // comma or a semicolon is a blank, and a full stop at the end is dropped.
@@ -300,6 +304,7 @@ struct PalavraDeNumero {
 };
 
 // Both genders, and the spellings either side of the Atlantic uses.
+// clang-format off
 constexpr PalavraDeNumero NUMEROS[] = {
     {"um", 1, Casa::Unidade},          {"uma", 1, Casa::Unidade},
     {"dois", 2, Casa::Unidade},        {"duas", 2, Casa::Unidade},
@@ -328,6 +333,7 @@ constexpr PalavraDeNumero NUMEROS[] = {
     {"oitocentas", 800, Casa::Centena},   {"novecentos", 900, Casa::Centena},
     {"novecentas", 900, Casa::Centena},
 };
+// clang-format on
 
 // The classes by their power of a thousand, singular or plural alike: the
 // amount is the same either way.
@@ -336,9 +342,8 @@ struct PalavraDeClasse {
     int expoente;
 };
 constexpr PalavraDeClasse CLASSES[] = {
-    {"mil", 1},     {"milhao", 2},  {"milhoes", 2},     {"bilhao", 3},
-    {"bilhoes", 3}, {"trilhao", 4}, {"trilhoes", 4},    {"quatrilhao", 5},
-    {"quatrilhoes", 5},
+    {"mil", 1},     {"milhao", 2},   {"milhoes", 2},    {"bilhao", 3},      {"bilhoes", 3},
+    {"trilhao", 4}, {"trilhoes", 4}, {"quatrilhao", 5}, {"quatrilhoes", 5},
 };
 
 const PalavraDeNumero* numero_de(std::string_view palavra) {
@@ -438,7 +443,8 @@ std::optional<Centavos> ler_extenso(std::string_view escrito) {
     // "um milhão de reais": "de" only after a class of millions or more.
     if (palavra(i) == "de") {
         const PalavraDeClasse* antes = i > 0 ? classe_de(palavras[i - 1]) : nullptr;
-        if (antes == nullptr || antes->expoente < 2 || !eh_uma_de(palavra(i + 1), {"real", "reais"}))
+        if (antes == nullptr || antes->expoente < 2 ||
+            !eh_uma_de(palavra(i + 1), {"real", "reais"}))
             return std::nullopt;
         ++i;
     }
