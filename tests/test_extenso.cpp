@@ -168,6 +168,7 @@ TEST(LerExtenso, acceptedSpellingsStateTheirAmount) {
         {"Mil e quinhentos reais", 150000},
         {"Um mil e quinhentos reais", 150000},
         {"um mil quinhentos reais", 150000},
+        {"Hum mil e quinhentos reais", 150000},
         {"MIL E QUINHENTOS REAIS", 150000},
         {"  mil e quinhentos reais. ", 150000},
         {"Um milhão, duzentos mil reais", 120000000},

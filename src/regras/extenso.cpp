@@ -303,10 +303,13 @@ struct PalavraDeNumero {
     Casa casa;
 };
 
-// Both genders, and the spellings either side of the Atlantic uses.
+// Both genders, the spellings either side of the Atlantic uses, and "hum",
+// the "um" that cheques have long been written with so that it can't be
+// turned into another number.
 // clang-format off
 constexpr PalavraDeNumero NUMEROS[] = {
-    {"um", 1, Casa::Unidade},          {"uma", 1, Casa::Unidade},
+    {"um", 1, Casa::Unidade},          {"hum", 1, Casa::Unidade},
+    {"uma", 1, Casa::Unidade},
     {"dois", 2, Casa::Unidade},        {"duas", 2, Casa::Unidade},
     {"tres", 3, Casa::Unidade},        {"quatro", 4, Casa::Unidade},
     {"cinco", 5, Casa::Unidade},       {"seis", 6, Casa::Unidade},
