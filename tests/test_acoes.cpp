@@ -1,4 +1,5 @@
 #include "saida/acoes.h"
+#include "regras/pix.h"
 #include "plataforma/arquivo.h"
 #include "support/impressoras_falsas.h"
 #include "support/dialogos_falsos.h"
@@ -87,6 +88,13 @@ class NotaFalsa : public np::saida::ContextoNota {
     np::Nota nota() override { return nota_atual; }
     std::vector<std::string> focados;
     void focar(std::string_view chave) override { focados.emplace_back(chave); }
+    // The settings' receiver, when the note has a Pix code: its findings come
+    // from the rules, as the window's do.
+    std::optional<np::pix::Recebedor> recebedor;
+    std::vector<np::Achado> achados_pix(const np::Nota& n) override {
+        return recebedor ? np::pix::conferir_pix(*recebedor, n) : std::vector<np::Achado>{};
+    }
+    void sem_pix() override { chamadas.push_back("sem_pix"); }
 
     // Every value the law requires, numbers and words that pass: no question.
     static np::Nota nota_completa() {
@@ -258,6 +266,90 @@ TEST_P(AmbasAcoes, doubtfulNote_answeredSimToEach_goesOnAsBefore) {
     ASSERT_EQ(dialogos.caixas.size(), 3u);
     EXPECT_EQ(dialogos.caixas[2].tipo, Tipo::informacao);
     EXPECT_TRUE(dados_gravados());
+}
+
+// An amount no note may carry is refused like an unreadable one: the "Erro"
+// box says why, the cursor goes to the amount, nothing is asked or written.
+TEST_P(AmbasAcoes, zeroOrUnreadableAmount_refusedBeforeAnyQuestion) {
+    for (const auto& [valor, motivo] : {std::pair{"0,00", "Informe um valor de pelo menos R$ 0,01"},
+                                        std::pair{"12,3x", "Use o formato 1.234,56"}}) {
+        SCOPED_TRACE(valor);
+        dialogos.caixas.clear();
+        nota.chamadas.clear();
+        nota.focados.clear();
+        nota.nota_atual.valor = valor;
+        nota.nota_atual.extenso = "Zero reais";
+        dialogos.respostas_salvar.push_back(q(utf8(pasta / "nota.pdf")));
+
+        GetParam().rodar(nota, dialogos, impressoras);
+
+        EXPECT_EQ(dialogos.caixas,
+                  (std::vector<Caixa>{{Tipo::erro, "Erro",
+                                       QString::fromUtf8("Valor inválido: Valor (R$):\n") +
+                                           QString::fromUtf8(motivo)}}));
+        EXPECT_EQ(nota.focados, std::vector<std::string>{"Valor (R$):"});
+        EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"});
+        EXPECT_TRUE(impressoras.impressos.empty());
+        EXPECT_FALSE(dados_gravados());
+        dialogos.respostas_salvar.clear();
+    }
+}
+
+// A Pix key that is a CPF/CNPJ other than the creditor's is asked about after
+// the note's own questions: "Não", the default, sends the note without the
+// code; "Sim" keeps it. A note that can't carry its code is told so, and goes.
+TEST_P(AmbasAcoes, pixKeyOfSomeoneElse_naoSendsTheNoteWithoutTheCode) {
+    nota.recebedor = np::pix::Recebedor{"11222333000181", "Outra Empresa", "Curitiba"};
+    nota.nota_atual.cpf_credor = "529.982.247-25";
+    nota.nota_atual.pix = np::pix::payload_da_nota(*nota.recebedor, nota.nota_atual);
+    ASSERT_FALSE(nota.nota_atual.pix.empty());
+    const fs::path pdf = pasta / "nota.pdf";
+    const std::string composta = GetParam().nome == std::string("salvar")
+                                     ? "construir_pdf " + utf8(pdf)
+                                     : "construir_pdf " + utf8(print_job());
+
+    for (const bool manter : {false, true}) {
+        SCOPED_TRACE(manter);
+        dialogos.caixas.clear();
+        nota.chamadas.clear();
+        dialogos.respostas_salvar.push_back(q(utf8(pdf)));
+        dialogos.respostas_perguntas = {manter};
+
+        GetParam().rodar(nota, dialogos, impressoras);
+
+        ASSERT_GE(dialogos.caixas.size(), 2u);
+        EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::pergunta);
+        EXPECT_EQ(dialogos.caixas[0].texto,
+                  QString::fromUtf8("A chave Pix é o CNPJ 11.222.333/0001-81, que não é o "
+                                    "CPF/CNPJ do credor nesta nota: quem pagar pelo código paga "
+                                    "a esse CNPJ, e quem tiver a nota pode não ser ele.\n"
+                                    "Pôr o código Pix na nota? Com \"Não\", ela sai sem ele."));
+        EXPECT_EQ(dialogos.caixas.back().tipo, Tipo::informacao);
+        const auto sem = std::find(nota.chamadas.begin(), nota.chamadas.end(), "sem_pix");
+        const auto compor = std::find(nota.chamadas.begin(), nota.chamadas.end(), composta);
+        ASSERT_NE(compor, nota.chamadas.end());
+        if (manter)
+            EXPECT_EQ(sem, nota.chamadas.end());
+        else
+            EXPECT_LT(sem, compor) << "the note is composed without the code";
+    }
+
+    // Words that state another amount, accepted: the note goes without a
+    // code, and an "Aviso" says why.
+    dialogos.caixas.clear();
+    nota.chamadas.clear();
+    nota.nota_atual.cpf_credor = "11.222.333/0001-81";
+    nota.nota_atual.extenso = "Cem reais";
+    nota.nota_atual.pix = np::pix::payload_da_nota(*nota.recebedor, nota.nota_atual);
+    EXPECT_TRUE(nota.nota_atual.pix.empty());
+    dialogos.respostas_salvar.push_back(q(utf8(pdf)));
+    dialogos.respostas_perguntas = {true};
+    GetParam().rodar(nota, dialogos, impressoras);
+    ASSERT_EQ(dialogos.caixas.size(), 3u);
+    EXPECT_EQ(dialogos.caixas[1].tipo, Tipo::aviso);
+    EXPECT_TRUE(dialogos.caixas[1].texto.contains(QString::fromUtf8("sai sem o código Pix")))
+        << dialogos.caixas[1].texto.toStdString();
+    EXPECT_EQ(dialogos.caixas[2].tipo, Tipo::informacao);
 }
 
 INSTANTIATE_TEST_SUITE_P(

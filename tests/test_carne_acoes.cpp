@@ -312,6 +312,33 @@ TEST_F(CarneAcoes, save_writesTheWholeSetThenTheDataThenSaysSo) {
     EXPECT_NE(paginas[1].achar("NOTA PROMISSÓRIA Nº 017-03/03"), nullptr);
 }
 
+// A Pix key that is a CPF/CNPJ other than the creditor's is asked about once
+// for the set: "Não" writes every installment without a code, "Sim" with its
+// own.
+TEST_F(CarneAcoes, pixKeyOfSomeoneElse_askedOnce_naoWritesTheSetWithoutCodes) {
+    carne.pix = np::pix::Recebedor{"52998224725", "Outra Pessoa", "Curitiba"};
+    for (const bool manter : {false, true}) {
+        SCOPED_TRACE(manter);
+        dialogos.caixas.clear();
+        const fs::path escolhido = pasta / (manter ? "com.pdf" : "sem.pdf");
+        dialogos.respostas_salvar.push_back(q(utf8(escolhido)));
+        dialogos.respostas_perguntas = {manter};
+
+        salvar();
+
+        ASSERT_EQ(dialogos.caixas.size(), 2u);
+        EXPECT_EQ(dialogos.caixas[0].tipo, Tipo::pergunta);
+        EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(
+            QString::fromUtf8("A chave Pix é o CPF 529.982.247-25, que não é o CPF/CNPJ do credor")))
+            << dialogos.caixas[0].texto.toStdString();
+        EXPECT_TRUE(dialogos.caixas[0].texto.endsWith(
+            QString::fromUtf8("Pôr o código Pix nas notas? Com \"Não\", elas saem sem ele.")));
+        EXPECT_EQ(dialogos.caixas[1].tipo, Tipo::informacao);
+        for (const auto& pagina : leitor.ler_paginas(escolhido))
+            EXPECT_EQ(pagina.achar("Pague com Pix") != nullptr, manter);
+    }
+}
+
 // The save dialog proposes the set's name from the form's number and debtor,
 // made safe for a file name as a single note's is: no separator survives, so
 // the name can't lead the dialog to another folder.

@@ -121,7 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {{TipoAchado::Cadastro,
                    "CPF/CNPJ Devedor:", "\"529.982.247-24\" não é um CPF/CNPJ válido",
                    "O CPF/CNPJ do devedor (529.982.247-24) não é válido."}}},
-        CasoNota{"guarantorNamed_noNumberRequired", [](Nota& n) { n.avalista = "Bia"; }, {}},
+        // Asked as the debtor's is: the holder must be able to tell who
+        // signed "por aval".
+        CasoNota{"guarantorNamedWithoutNumber_missingAfterTheDebtors",
+                 [](Nota& n) {
+                     n.avalista = "Bia";
+                     n.credor.clear();
+                 },
+                 {faltando("Credor:"), faltando("CPF/CNPJ Avalista:")}},
+        CasoNota{"guarantorWithAnRg_takenAsTyped",
+                 [](Nota& n) {
+                     n.avalista = "Bia";
+                     n.cpf_avalista = "MG-12.345.678";
+                 },
+                 {}},
+        CasoNota{"guarantorGivenByAddressOnly_numberAsked",
+                 [](Nota& n) { n.endereco_avalista = "Rua das Flores, 10"; },
+                 {faltando("CPF/CNPJ Avalista:")}},
         CasoNota{"guarantorNamedWithBadCnpj",
                  [](Nota& n) {
                      n.avalista = "Bia";
@@ -135,6 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {{TipoAchado::Extenso, "Valor por Extenso:",
                    "\"Mil reais\" não corresponde a R$ 1.500,00, que se escreve \"Mil e "
                    "quinhentos reais\"",
+                   "O valor por extenso não corresponde a R$ 1.500,00:\nMil e quinhentos reais"}}},
+        // The words are compared as the amount they state, not as spelled.
+        CasoNota{"wordsSpelledOtherwiseForTheSameAmount_noQuestion",
+                 [](Nota& n) { n.extenso = "Um mil, e quinhentos REAIS"; },
+                 {}},
+        CasoNota{"millionWithoutItsComma_noQuestion",
+                 [](Nota& n) {
+                     n.valor = "1.200.000,00";
+                     n.extenso = "Um milhão duzentos mil reais";
+                 },
+                 {}},
+        CasoNota{"wordsOfAnotherAmountSpelledTheSameWay",
+                 [](Nota& n) { n.extenso = "Um mil e quinhentos reais e um centavo"; },
+                 {{TipoAchado::Extenso, "Valor por Extenso:",
+                   "\"Um mil e quinhentos reais e um centavo\" não corresponde a R$ 1.500,00, que "
+                   "se escreve \"Mil e quinhentos reais\"",
                    "O valor por extenso não corresponde a R$ 1.500,00:\nMil e quinhentos reais"}}},
         // An amount written by hand, as a saved-data file may hold it.
         CasoNota{"amountInWholeReais_readAsPeopleWriteIt", [](Nota& n) { n.valor = "1500"; }, {}},
@@ -258,5 +290,36 @@ TEST(DatasIlegiveis, namesEachUnreadableDateInFormOrder) {
         nota.emissao = caso.emissao;
         EXPECT_EQ(np::datas_ilegiveis(nota), caso.ilegiveis)
             << '"' << caso.vencimento << "\" \"" << caso.emissao << '"';
+    }
+}
+
+// An amount no note may carry is refused outright, never asked about: text
+// that is no amount, and zero. Empty is a missing value, asked about.
+TEST(RecusarValor, unreadableAndZeroRefused_emptyAndAnyRealAmountPass) {
+    struct Caso {
+        const char* valor;
+        const char* motivo; // empty: passes
+        const char* aviso;
+    };
+    for (const Caso& caso : std::initializer_list<Caso>{
+             {"12,3x", "valor inválido \"12,3x\" (use 1.234,56, 1234,56 ou 1234)",
+              "Valor inválido: Valor (R$):\nUse o formato 1.234,56"},
+             {"0,00", "valor zero \"0,00\" (informe um valor de pelo menos R$ 0,01)",
+              "Valor inválido: Valor (R$):\nInforme um valor de pelo menos R$ 0,01"},
+             {"R$ 0", "valor zero \"R$ 0\" (informe um valor de pelo menos R$ 0,01)",
+              "Valor inválido: Valor (R$):\nInforme um valor de pelo menos R$ 0,01"},
+             {"", "", ""},
+             {"   ", "", ""},
+             {"0,01", "", ""},
+             {"1.500,00", "", ""},
+         }) {
+        const auto recusado = np::recusar_valor(caso.valor);
+        if (*caso.motivo == '\0') {
+            EXPECT_FALSE(recusado) << caso.valor;
+            continue;
+        }
+        ASSERT_TRUE(recusado) << caso.valor;
+        EXPECT_EQ(recusado->motivo, caso.motivo);
+        EXPECT_EQ(recusado->aviso, caso.aviso);
     }
 }

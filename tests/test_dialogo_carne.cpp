@@ -492,6 +492,7 @@ TEST_F(DialogoCarneTest, save_writesTheSetWithTheFormsValuesThenTheFormsData) {
     digitar_em(d->campo_quantidade, "3");
     d->seletor_por_folha->setCurrentIndex(0);
     entrada_adicional("Avalista:")->setText(QStringLiteral("Ana Avalista"));
+    entrada_adicional("CPF/CNPJ Avalista:")->setText(QStringLiteral("111.444.777-35"));
     const fs::path destino = pasta / "carne.pdf";
     dialogos.respostas_salvar.push_back(QString::fromStdString(destino.string()));
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,5 +149,103 @@ TEST(ValorPorExtenso, refusesWhatCannotBeSpelled) {
     };
     for (const auto& centavos : recusados) {
         EXPECT_EQ(valor_por_extenso(centavos), std::nullopt) << "centavos \"" << centavos << "\"";
+    }
+}
+
+// ---- Words a person wrote, read back as the amount they state ---------------
+
+struct CasoLido {
+    const char* escrito;
+    np::Centavos centavos;
+};
+
+// Every way a careful reader takes as stating the amount: what the program
+// writes, "um mil", a million with or without its comma, "e" left out or
+// added where the reading stays the same, accents and case, and the variants
+// of a few words.
+TEST(LerExtenso, acceptedSpellingsStateTheirAmount) {
+    const std::vector<CasoLido> casos = {
+        {"Mil e quinhentos reais", 150000},
+        {"Um mil e quinhentos reais", 150000},
+        {"um mil quinhentos reais", 150000},
+        {"Hum mil e quinhentos reais", 150000},
+        {"MIL E QUINHENTOS REAIS", 150000},
+        {"  mil e quinhentos reais. ", 150000},
+        {"Um milhão, duzentos mil reais", 120000000},
+        {"Um milhão duzentos mil reais", 120000000},
+        {"um milhao e duzentos mil reais", 120000000},
+        {"Um milhão de reais", 100000000},
+        {"Dois milhões de reais", 200000000},
+        {"Um milhão e mil reais", 100100000},
+        {"Um milhão, mil e um reais", 100100100},
+        {"Mil duzentos e trinta e quatro reais e cinquenta e seis centavos", 123456},
+        {"Mil, duzentos e trinta e quatro reais, cinquenta e seis centavos", 123456},
+        {"mil e duzentos e trinta e quatro reais e cinqüenta e seis centavos", 123456},
+        {"Cento e vinte e três reais", 12300},
+        {"cento vinte e tres reais", 12300},
+        {"Cem reais", 10000},
+        {"Quatorze reais", 1400},
+        {"Catorze reais", 1400},
+        {"Um real", 100},
+        {"Um centavo", 1},
+        {"Cinquenta centavos", 50},
+        {"Cinquenta centavos de real", 50},
+        {"Duzentas e cinquenta mil reais", 25000000},
+        {"Zero reais", 0},
+        {"Novecentos e noventa e nove milhões novecentos e noventa e nove mil novecentos e "
+         "noventa e nove reais e noventa e nove centavos",
+         99999999999},
+    };
+    for (const CasoLido& caso : casos)
+        EXPECT_EQ(np::ler_extenso(caso.escrito), caso.centavos) << caso.escrito;
+}
+
+// Words of another amount, words in an order no number has, and words that
+// state no sum of money are no amount at all, never a guess.
+TEST(LerExtenso, refusedSpellingsStateNoAmount) {
+    for (const char* escrito : {
+             "",
+             "Mil e quinhentos",               // no currency
+             "Mil e quinhentos dólares",
+             "Vinte cento reais",              // places out of order
+             "Vinte e dez reais",
+             "Cem e vinte reais",              // "cem" stands alone
+             "Cento reais",
+             "Mil mil reais",                  // classes out of order
+             "Dois mil e um milhão de reais",
+             "Milhão de reais",                // a million needs its count
+             "Mil de reais",                   // "de" only after millions
+             "e mil reais",
+             "Mil e reais",
+             "Mil reais e cento e um centavos", // centavos below one hundred
+             "Mil reais e quinhentos",
+             "Mil e quinhentos reais (pagos em dinheiro)",
+             "1.500 reais",
+         })
+        EXPECT_EQ(np::ler_extenso(escrito), std::nullopt) << escrito;
+}
+
+// What the program writes is read back as the amount it was written for,
+// from a centavo to the largest amount it spells: a note's own words never
+// disagree with its figures, and never cost it its Pix code.
+TEST(LerExtenso, readsBackEveryAmountTheProgramSpells) {
+    std::vector<np::Centavos> valores = {1,         99,         100,         101,
+                                         100000,    100100,     150000,      10000000,
+                                         100000000, 100100100,  100000100,   123456789012,
+                                         99999999999, 100000000000000000, 999999999999999999};
+    // Amounts of every length, from a fixed sequence (no two runs differ).
+    std::uint64_t x = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digitos = 1 + i % 18;
+        std::uint64_t limite = 1;
+        for (int k = 0; k < digitos; ++k)
+            limite *= 10;
+        valores.push_back(static_cast<np::Centavos>((x >> 8) % limite) + 1);
+    }
+    for (const np::Centavos valor : valores) {
+        const auto extenso = valor_por_extenso(std::to_string(valor));
+        ASSERT_TRUE(extenso) << valor;
+        EXPECT_EQ(np::ler_extenso(*extenso), valor) << *extenso;
     }
 }

@@ -284,7 +284,8 @@ TEST_F(Programa, UmaNotaDosDadosSalvos) {
     escrever_arquivo(pasta / "dados_adicionais.json",
                      R"({"Endereço do Devedor:": "Rua da Pasta Atual, 1"})");
     escrever_arquivo(pasta / "outra" / "dados_adicionais.json",
-                     R"({"Endereço do Devedor:": "Rua da Outra Pasta, 2", "Avalista:": "Bia"})");
+                     R"({"Endereço do Devedor:": "Rua da Outra Pasta, 2", "Avalista:": "Bia", )"
+                     R"("CPF/CNPJ Avalista:": "111.444.777-35"})");
     r = rodar(pasta.caminho(), {"--pdf", "outra.pdf", "--dados", "outra/nota.json"});
     ASSERT_EQ(r.saida, 0) << r.erro;
     pagina = leitor.ler(pasta / "outra.pdf");
@@ -938,6 +939,58 @@ TEST(ConsolePix, CadaNotaComSeuQrCodeEUmaChaveRuimEUsoIncorreto) {
     }
     EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
     EXPECT_EQ(ler_arquivo(pasta / "ruim.json"), pix("41999998888"));
+}
+
+// A Pix key that is a CPF/CNPJ other than the creditor's is a finding like
+// the note's own: it stops the run, and --aceitar-avisos writes the note with
+// the code and a warning. Words of another amount leave the code out, which
+// is told and holds nothing back. A zero amount is refused like an unreadable
+// one, with or without --aceitar-avisos.
+TEST(ConsolePix, ChaveQueNaoEDoCredorExtensoDeOutroValorEValorZero) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "pix.json",
+                     R"({"chave": "11.222.333/0001-81", "nome": "Outra", "cidade": "Curitiba"})");
+    escrever_arquivo(pasta / "dados_salvos.json",
+                     dados_completos({{"CPF/CNPJ Credor:", "529.982.247-25"}}));
+    const std::string chave = "dados_salvos.json: CPF/CNPJ Credor: a chave Pix é o CNPJ "
+                              "11.222.333/0001-81, que não é o CPF/CNPJ do credor\n";
+    LeitorPdf leitor;
+
+    Console recusa;
+    EXPECT_EQ(recusa.executar({"--pdf", "a.pdf"}), 2);
+    EXPECT_EQ(recusa.erro.str(), chave + "nota-promissoria: nenhum PDF foi gravado\n");
+    EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+
+    Console aceita;
+    EXPECT_EQ(aceita.executar({"--pdf", "b.pdf", "--aceitar-avisos"}), 0) << aceita.erro.str();
+    EXPECT_EQ(aceita.erro.str(), "nota-promissoria: aviso: " + chave);
+    EXPECT_NE(leitor.ler_paginas(pasta / "b.pdf").at(0).achar("Para: Outra"), nullptr);
+
+    escrever_arquivo(pasta / "dados_salvos.json",
+                     dados_completos({{"CPF/CNPJ Credor:", "11.222.333/0001-81"},
+                                      {"Valor por Extenso:", "Mil reais"}}));
+    Console extenso;
+    EXPECT_EQ(extenso.executar({"--pdf", "c.pdf", "--aceitar-avisos"}), 0) << extenso.erro.str();
+    EXPECT_NE(extenso.erro.str().find("nota-promissoria: aviso: dados_salvos.json: Valor por "
+                                      "Extenso: o valor por extenso não diz R$ 1.500,00; a nota "
+                                      "sai sem o código Pix\n"),
+              std::string::npos)
+        << extenso.erro.str();
+    EXPECT_EQ(leitor.ler_paginas(pasta / "c.pdf").at(0).achar("Pague com Pix"), nullptr);
+
+    escrever_arquivo(pasta / "dados_salvos.json",
+                     dados_completos({{"Valor (R$):", "0,00"}, {"Valor por Extenso:", "Zero reais"}}));
+    for (const QStringList& argumentos :
+         {QStringList{"--pdf", "d.pdf"}, QStringList{"--pdf", "d.pdf", "--aceitar-avisos"}}) {
+        Console zero;
+        EXPECT_EQ(zero.executar(argumentos), 2);
+        EXPECT_NE(zero.erro.str().find("dados_salvos.json: Valor (R$): valor zero \"0,00\" "
+                                       "(informe um valor de pelo menos R$ 0,01)\n"),
+                  std::string::npos)
+            << zero.erro.str();
+        EXPECT_FALSE(fs::exists(pasta / "d.pdf"));
+    }
 }
 
 // A file of millions of bad rows prints its first errors, not all of them.

@@ -176,3 +176,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
+
+namespace {
+
+// The page's texts joined in the order they are drawn: each body line ends in
+// the blank it wrapped at, so the body reads back as one sentence.
+std::string texto_da_pagina(const PaginaLida& pagina) {
+    std::string texto;
+    for (const Trecho& t : pagina.trechos)
+        texto += t.texto;
+    return texto;
+}
+
+struct CasoIdentificacao {
+    const char* nome;
+    void (*mudar)(Nota&);
+    std::vector<std::string> com;  // drawn, each as one string of the page
+    std::vector<std::string> sem;  // nowhere on the page
+};
+
+void PrintTo(const CasoIdentificacao& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class Identificacao : public NotaOpcional,
+                      public ::testing::WithParamInterface<CasoIdentificacao> {};
+
+const std::string LINHA_NOME(30, '_');
+const std::string LINHA_DOCUMENTO(20, '_');
+
+} // namespace
+
+// Each identification printed after the label its kind of document takes; a
+// value left blank after the person said "Sim" is a line to complete by hand,
+// in the body and the signature blocks alike.
+TEST_P(Identificacao, labelledAsWhatItIsBlanksAreLinesToWriteOn) {
+    Nota nota = completa();
+    GetParam().mudar(nota);
+    const std::string pagina = texto_da_pagina(compor(nota));
+    for (const std::string& texto : GetParam().com)
+        EXPECT_NE(pagina.find(texto), std::string::npos) << texto << "\nem: " << pagina;
+    for (const std::string& texto : GetParam().sem)
+        EXPECT_EQ(pagina.find(texto), std::string::npos) << texto << "\nem: " << pagina;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, Identificacao,
+    ::testing::Values(
+        CasoIdentificacao{"cpfAndCnpjKeepTheirLabel",
+                          [](Nota&) {},
+                          {"Nome: Cliente ExemploCPF/CNPJ: 529.982.247-25",
+                           "CPF/CNPJ: 111.444.777-35", "Modelo, CPF/CNPJ 12.345.678/0001-95, "},
+                          {"Documento", "_"}},
+        CasoIdentificacao{"cpfWithWrongDigitsIsStillACpf",
+                          [](Nota& n) { n.cpf_devedor = "529.982.247-24"; },
+                          {"CPF/CNPJ: 529.982.247-24"},
+                          {"Documento"}},
+        CasoIdentificacao{"rgsAndForeignDocumentsAreDocuments",
+                          [](Nota& n) {
+                              n.cpf_devedor = "MG-12.345.678";
+                              n.cpf_avalista = "Passaporte FX123456";
+                              n.cpf_credor = "RG 1.234.567 SSP/PR";
+                          },
+                          {"Documento: MG-12.345.678", "Documento: Passaporte FX123456",
+                           "Documento RG 1.234.567 SSP/PR, ou à "},
+                          {"CPF/CNPJ"}},
+        CasoIdentificacao{"blankValuesAreLinesInTheBodyAndTheBlocks",
+                          [](Nota& n) {
+                              n.credor = "";
+                              n.cidade = " ";
+                              n.local_pagamento = "";
+                              n.emissao = "";
+                              n.devedor = "";
+                              n.cpf_devedor = "";
+                              n.avalista = "";
+                              n.cpf_avalista = "";
+                          },
+                          {"NOTA PROMISSÓRIA a " + LINHA_NOME + ", CPF/CNPJ 12.345.678/0001-95",
+                           "pagável em " + std::string(20, '_') + ".",
+                           "Emissão: " + std::string(20, '_') + ", " + std::string(12, '_') + "",
+                           "Nome: " + LINHA_NOME + "CPF/CNPJ: " + LINHA_DOCUMENTO + "",
+                           "Por aval ao emitenteNome: " + LINHA_NOME + "CPF/CNPJ: " +
+                               LINHA_DOCUMENTO + ""},
+                          {"a , ou", "em .", "Emissão: ,", "Nome: CPF"}},
+        CasoIdentificacao{"blankAmountAndWords",
+                          [](Nota& n) {
+                              n.valor = "";
+                              n.extenso = "";
+                          },
+                          {"VALOR: R$ " + std::string(12, '_') + "",
+                           "a quantia de " + std::string(45, '_') + " em moeda nacional"},
+                          {"de  em"}}),
+    [](const auto& info) { return std::string(info.param.nome); });

@@ -331,21 +331,26 @@ TEST_F(NotaPdf, drawingOrder_logoWatermarkFrameTextsLineTexts) {
 }
 
 // Without a due date the law makes the note payable at sight, and the page
-// says so where the date would stand.
-TEST_F(NotaPdf, allFieldsEmpty_fixedTextsStillDrawnPayableAtSightInTwoLines) {
+// says so where the date would stand. Every other value left empty is a line
+// the holder can complete by hand.
+TEST_F(NotaPdf, allFieldsEmpty_fixedTextsWithLinesToCompletePayableAtSightInFourLines) {
     const PaginaLida pagina = leitor.ler(compor({}));
-    for (const char* texto :
-         {"NOTA PROMISSÓRIA Nº ", "VENCIMENTO: À VISTA", "VALOR: R$ ", "Emissão: , ",
-          "Assinatura do Emitente (Devedor)", "Nome: ", "CPF/CNPJ: "})
+    const auto linha = [](std::size_t n) { return std::string(n, '_'); };
+    for (const std::string& texto :
+         {std::string("NOTA PROMISSÓRIA Nº "), std::string("VENCIMENTO: À VISTA"),
+          "VALOR: R$ " + linha(12), "Emissão: " + linha(20) + ", " + linha(12),
+          std::string("Assinatura do Emitente (Devedor)"), "Nome: " + linha(30),
+          "CPF/CNPJ: " + linha(20)})
         EXPECT_NE(pagina.achar(texto), nullptr) << texto;
     const Trecho* primeira =
-        pagina.achar("À vista, pagarei por esta única via de NOTA PROMISSÓRIA a , ou à ");
+        pagina.achar("À vista, pagarei por esta única via de NOTA PROMISSÓRIA a ");
     ASSERT_NE(primeira, nullptr);
     EXPECT_NEAR(primeira->y, do_topo(H - 6 * CM), TOLERANCIA);
-    const Trecho* ultima =
-        pagina.achar("sua ordem, a quantia de em moeda nacional, pagável em . ");
+    EXPECT_NE(pagina.achar(linha(30) + ", ou à sua ordem, a quantia de "), nullptr);
+    EXPECT_NE(pagina.achar(linha(45) + " em moeda nacional, "), nullptr);
+    const Trecho* ultima = pagina.achar("pagável em " + linha(20) + ". ");
     ASSERT_NE(ultima, nullptr);
-    EXPECT_NEAR(ultima->y, do_topo(H - 6 * CM - 18), TOLERANCIA);
+    EXPECT_NEAR(ultima->y, do_topo(H - 6 * CM - 3 * 18), TOLERANCIA);
 }
 
 // A body longer than its five lines pushes the issue line, the signature and

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,11 +46,12 @@ TEST_P(Payload, isExactlyTheBrCodeOfTheNote) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, Payload,
     ::testing::Values(
-        CasoPayload{"manualVectorRandomKeyNoAmountNoNumber",
+        // A note's code pays the note's amount: a zero note gets none.
+        CasoPayload{"zeroAmount_noCode",
                     {"123e4567-e12b-12d1-a456-426655440000", "Fulano de Tal", "BRASILIA"},
                     "0,00",
                     "",
-                    VETOR_DO_MANUAL},
+                    ""},
         CasoPayload{"cpfKeyWholeReais",
                     {"52998224725", "Loja Modelo", "Curitiba"},
                     "1.500,00",
@@ -56,21 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"+5541999998888", "Loja Modelo", "Curitiba"},
                     "1.234,56",
                     "2026/017-A",
+                    // Separators dropped: a hash of the whole number keeps it apart.
                     "00020126360014br.gov.bcb.pix0114+554199999888852040000530398654071234.565802"
-                    "BR5911Loja Modelo6008Curitiba621205082026017A6304DF82"},
+                    "BR5911Loja Modelo6008Curitiba622005162026017AEVY41WR66304913C"},
         CasoPayload{
             "alphanumericCnpjLongAccentedNameAndCity",
             {"12ABC34501DE35", "Comércio de Materiais de Construção Irmãos", "São José dos Campos"},
             "0,05",
             "Nº 12",
             "00020126360014br.gov.bcb.pix011412ABC34501DE3552040000530398654040.055802BR59"
-            "24Comercio de Materiais de6015Sao Jose dos Ca62070503N126304B290"},
-        CasoPayload{"emailKeyLargestAmountNumberCutTo25",
+            "24Comercio de Materiais de6015Sao Jose dos Ca62150511N12TUW2QYUS63048008"},
+        CasoPayload{"emailKeyLargestAmountLongNumberPrefixAndHash",
                     {"fulano@exemplo.com.br", "Ana", "Recife"},
                     "999.999.999,99",
                     "NP-0001-ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                     "00020126430014br.gov.bcb.pix0121fulano@exemplo.com.br5204000053039865412999999"
-                    "999.995802BR5903Ana6006Recife62290525NP0001ABCDEFGHIJKLMNOPQRS63041D83"},
+                    "999.995802BR5903Ana6006Recife62290525NP0001ABCDEFGHIJKJV1PUW2Z6304C591"},
         // No code rather than one that pays another amount.
         CasoPayload{"amountStillBeingTyped", {"52998224725", "Ana", "Recife"}, "12,3x", "1", ""},
         CasoPayload{"amountPastTheFieldsThirteenCharacters",
@@ -81,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPayload{
             "nameWithNothingPlainLeft", {"52998224725", "李小龍", "Recife"}, "1,00", "1", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The payload's own layout, without a note: the manual's code exactly.
+TEST(MontarPayload, manualVectorRandomKeyNoAmountNoId) {
+    EXPECT_EQ(np::pix::montar_payload(
+                  {"123e4567-e12b-12d1-a456-426655440000", "Fulano de Tal", "BRASILIA"},
+                  std::nullopt, "***"),
+              VETOR_DO_MANUAL);
+}
 
 TEST(Crc16, ccittFalseCheckValueAndTheManualsCode) {
     EXPECT_EQ(np::pix::crc16("123456789"), 0x29B1);
@@ -95,9 +110,158 @@ TEST(TextoDoPix, accentsOffNonAsciiDroppedTrimmedAndCut) {
     // A cut that ends on a blank leaves none behind.
     EXPECT_EQ(np::pix::em_ascii("São José dos Campos", 12), "Sao Jose dos");
     EXPECT_EQ(np::pix::em_ascii("\xff\xfe", 25), "");
-    EXPECT_EQ(np::pix::id_da_transacao("---"), "***");
-    EXPECT_EQ(np::pix::id_da_transacao("Parcela 3/12 — Ótica"), "Parcela312Otica");
 }
+
+// A transaction id tells every note and installment apart in a bank
+// statement: the number itself when it is already an id, otherwise its
+// letters and digits (at most 17) and a hash of the whole number, so that
+// numbers that differ only in what was dropped or cut differ in their ids.
+TEST(IdDaTransacao, uniqueToEachNumberWithin25LettersAndDigits) {
+    struct Caso {
+        const char* numero;
+        const char* id;
+    };
+    for (const Caso& caso : std::initializer_list<Caso>{
+             {"017", "017"},
+             {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+             {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQF2RA0I02"},
+             {"CONTRATO-2026-000123-ABCDEFGH-01/12", "CONTRATO2026000125Z6KIKBE"},
+             {"CONTRATO-2026-000123-ABCDEFGH-02/12", "CONTRATO2026000121F4255UH"},
+             {"017-01/12", "01701126TSYXANT"},
+             {"0170-1/12", "0170112NEX339HR"},
+             {"Parcela 3/12 — Ótica", "Parcela312OticaHUOUILN3"},
+             {"---", "STY2WSHY"},
+             {"", "***"},
+             {"   ", "***"},
+         })
+        EXPECT_EQ(np::pix::id_da_transacao(caso.numero), caso.id) << caso.numero;
+
+    // Every installment of a long book, under numbers that collide once
+    // their separators go: all distinct, all ids the code takes.
+    std::set<std::string> numeros;
+    std::set<std::string> ids;
+    for (const char* base : {"017", "0170", "01", "CONTRATO-2026-000123-ABCDEFGH"})
+        for (int k = 1; k <= 120; ++k)
+            for (const std::string& numero :
+                 {std::string(base) + "-" + std::to_string(k) + "/120",
+                  std::string(base) + "-" + (k < 10 ? "00" : k < 100 ? "0" : "") +
+                      std::to_string(k) + "/120"}) {
+                numeros.insert(numero);
+                const std::string id = np::pix::id_da_transacao(numero);
+                EXPECT_LE(id.size(), np::pix::ID_MAXIMO) << numero;
+                EXPECT_TRUE(std::all_of(id.begin(), id.end(),
+                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+                    << id;
+                ids.insert(id);
+            }
+    EXPECT_EQ(ids.size(), numeros.size());
+}
+
+// What a phone reads from the code: the receiver's key, name and city, the
+// amount and the id; a text that is no Pix payload is none.
+TEST(LerPayload, givesBackWhatTheCodeCarries) {
+    const auto lido = np::pix::ler_payload(VETOR_DO_MANUAL);
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->chave, "123e4567-e12b-12d1-a456-426655440000");
+    EXPECT_EQ(lido->nome, "Fulano de Tal");
+    EXPECT_EQ(lido->cidade, "BRASILIA");
+    EXPECT_EQ(lido->valor, "");
+    EXPECT_EQ(lido->id, "***");
+
+    Nota nota;
+    nota.valor = "1.234,56";
+    nota.numero = "017-01/12";
+    const auto com_valor = np::pix::ler_payload(
+        np::pix::payload_da_nota({"+5541999998888", "Loja São João", "Curitiba"}, nota));
+    ASSERT_TRUE(com_valor);
+    EXPECT_EQ(com_valor->chave, "+5541999998888");
+    EXPECT_EQ(com_valor->nome, "Loja Sao Joao");
+    EXPECT_EQ(com_valor->valor, "1234.56");
+    EXPECT_EQ(com_valor->id, "01701126TSYXANT");
+
+    for (const char* nada : {"", "texto qualquer", "000201", "00020126100004nada6304ABCD"})
+        EXPECT_FALSE(np::pix::ler_payload(nada)) << nada;
+}
+
+struct CasoConferirPix {
+    const char* nome;
+    Recebedor recebedor;
+    std::function<void(Nota&)> mudar;
+    bool com_codigo;                 // whether payload_da_nota made one
+    std::vector<np::TipoAchado> achados;
+    const char* no_motivo;           // a part of the first finding's reason
+};
+
+void PrintTo(const CasoConferirPix& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class ConferirPix : public ::testing::TestWithParam<CasoConferirPix> {};
+
+// A code that pays someone other than the creditor on the note is asked
+// about; a note left without its code is told why; the words prevail over
+// the figures, so a code never charges figures the words contradict.
+TEST_P(ConferirPix, asksOrTellsWhatTheCaseHolds) {
+    Nota nota;
+    nota.numero = "017";
+    nota.valor = "1.500,00";
+    nota.extenso = "Mil e quinhentos reais";
+    nota.credor = "Loja Modelo";
+    nota.cpf_credor = "529.982.247-25";
+    GetParam().mudar(nota);
+    nota.pix = np::pix::payload_da_nota(GetParam().recebedor, nota);
+    EXPECT_EQ(!nota.pix.empty(), GetParam().com_codigo);
+    const auto achados = np::pix::conferir_pix(GetParam().recebedor, nota);
+    std::vector<np::TipoAchado> tipos;
+    for (const np::Achado& a : achados)
+        tipos.push_back(a.tipo);
+    EXPECT_EQ(tipos, GetParam().achados);
+    if (!achados.empty()) {
+        EXPECT_NE(achados[0].motivo.find(GetParam().no_motivo), std::string::npos)
+            << achados[0].motivo;
+        EXPECT_FALSE(achados[0].aviso.empty());
+    }
+}
+
+const Recebedor CPF_DO_CREDOR{"52998224725", "Loja Modelo", "Curitiba"};
+const Recebedor CNPJ_DE_OUTRO{"11222333000181", "Outra Empresa", "Curitiba"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConferirPix,
+    ::testing::Values(
+        CasoConferirPix{"keyIsTheCreditorsCpfShapedOrNot", CPF_DO_CREDOR, [](Nota&) {}, true, {}, ""},
+        CasoConferirPix{"keyIsTheCreditorsCpfTypedBare", CPF_DO_CREDOR,
+                        [](Nota& n) { n.cpf_credor = "52998224725"; }, true, {}, ""},
+        CasoConferirPix{"cnpjKeyOfSomeoneElse", CNPJ_DE_OUTRO, [](Nota&) {}, true,
+                        {np::TipoAchado::ChavePix}, "CNPJ 11.222.333/0001-81"},
+        CasoConferirPix{"cpfKeyAndNoCreditorNumberOnTheNote", CPF_DO_CREDOR,
+                        [](Nota& n) { n.cpf_credor.clear(); }, true, {np::TipoAchado::ChavePix},
+                        "CPF 529.982.247-25"},
+        CasoConferirPix{"phoneAndRandomKeysAreNoTaxpayerNumber",
+                        {"+5541999998888", "Loja", "Curitiba"},
+                        [](Nota& n) { n.cpf_credor = "11.222.333/0001-81"; }, true, {}, ""},
+        CasoConferirPix{"wordsOfAnotherAmount_noCodeAndTold", CPF_DO_CREDOR,
+                        [](Nota& n) { n.extenso = "Mil reais"; }, false,
+                        {np::TipoAchado::SemPix}, "extenso"},
+        CasoConferirPix{"wordsSpelledOtherwise_sameAmountKeepTheCode", CPF_DO_CREDOR,
+                        [](Nota& n) { n.extenso = "Um mil e quinhentos reais"; }, true, {}, ""},
+        CasoConferirPix{"noWords_codeOfTheFigures", CPF_DO_CREDOR,
+                        [](Nota& n) { n.extenso.clear(); }, true, {}, ""},
+        CasoConferirPix{"amountTheCodeCantCarry_told", CPF_DO_CREDOR,
+                        [](Nota& n) {
+                            n.valor = "10.000.000.000,00";
+                            n.extenso = "Dez bilhões de reais";
+                        },
+                        false, {np::TipoAchado::SemPix}, "R$ 9.999.999.999,99"},
+        CasoConferirPix{"largestAmountTheCodeCarries", CPF_DO_CREDOR,
+                        [](Nota& n) {
+                            n.valor = "9.999.999.999,99";
+                            n.extenso.clear();
+                        },
+                        true, {}, ""},
+        CasoConferirPix{"amountBeingTyped_noCodeNothingToTell", CPF_DO_CREDOR,
+                        [](Nota& n) { n.valor = "12,3x"; }, false, {}, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoChave {
     const char* digitada;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -111,8 +112,57 @@ TEST_F(PixNaPagina, carneOfTwo_eachInstallmentPaysItsOwnAmountWithItsNumber) {
     };
     EXPECT_EQ(tem("5406750.00"), 1);
     EXPECT_EQ(tem("5406750.01"), 1);
-    EXPECT_EQ(tem("05070170102"), 1);
-    EXPECT_EQ(tem("05070170202"), 1);
+    EXPECT_EQ(tem("05150170102JWTTCFUS"), 1);
+    EXPECT_EQ(tem("051501702026B75P08N"), 1);
+}
+
+// Numbers that would once have given one id (cut at 25 characters, or equal
+// once their separators go) are told apart in the decoded codes: each id is
+// its own number's, and each code's CRC checks the rest. Under each code the
+// page says whom it pays, as the code carries it.
+TEST_F(PixNaPagina, collidingNumbers_eachCodeCarriesAnIdOfItsOwnAndSaysWhomItPays) {
+    std::vector<Nota> notas;
+    for (const char* numero : {"CONTRATO-2026-000123-ABCDEFGH-01/12",
+                               "CONTRATO-2026-000123-ABCDEFGH-02/12", "017-01/12", "0170-1/12"}) {
+        Nota nota = nota_curta();
+        nota.numero = numero;
+        nota.pix = np::pix::payload_da_nota(RECEBEDOR, nota);
+        ASSERT_FALSE(nota.pix.empty()) << numero;
+        notas.push_back(nota);
+    }
+    const fs::path pdf = pasta / "notas.pdf";
+    np::documento::construir_pdf_notas(pdf.string(), notas, 2, "", "", saida);
+
+    std::vector<std::string> ids;
+    for (int pagina = 0; pagina < 2; ++pagina) {
+        const auto lidos = codigos_lidos(pdf, pagina);
+        ASSERT_EQ(lidos.size(), 2u) << "folha " << pagina;
+        for (const std::string& codigo : lidos) {
+            const auto payload = np::pix::ler_payload(codigo);
+            ASSERT_TRUE(payload) << codigo;
+            char crc[5];
+            std::snprintf(crc, sizeof crc, "%04X",
+                          static_cast<unsigned>(np::pix::crc16(codigo.substr(0, codigo.size() - 4))));
+            EXPECT_EQ(codigo.substr(codigo.size() - 4), crc) << codigo;
+            ids.push_back(payload->id);
+        }
+    }
+    std::vector<std::string> esperados;
+    for (const Nota& nota : notas)
+        esperados.push_back(np::pix::id_da_transacao(nota.numero));
+    std::sort(ids.begin(), ids.end());
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(ids, esperados);
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "dois ids iguais";
+
+    // The name as the code carries it (no accents), wrapped under the code.
+    const auto pagina = leitor.ler_paginas(pdf).at(0);
+    for (const char* texto : {"Pague com Pix", "R$ 1.500,00", "Para: Loja Modelo Sao", "Joao",
+                              "+5541999998888"}) {
+        const auto vezes = std::count_if(pagina.trechos.begin(), pagina.trechos.end(),
+                                         [&](const auto& t) { return t.texto == texto; });
+        EXPECT_EQ(vezes, 2) << texto;
+    }
 }
 
 // The rectangles the code is drawn with cover its dark modules, each once,

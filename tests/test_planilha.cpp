@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,9 +114,9 @@ TEST(Planilha, ArquivosValidos) {
          " =\"017-001/120\" ;=1+1;\"=\"\"1.000\"\"\"\n",
          {nota("017", "10,00", "Dez reais", "=\"Ana\""),
           nota("017-001/120", "1.000,00", "Mil reais", "=1+1")}},
-        {"valor zero e R$ na frente",
-         "Número;Valor\n1;R$ 0\n2; R$ 1.000.000 \n",
-         {nota("1", "0,00", "Zero reais", ""),
+        {"valor com R$ na frente",
+         "Número;Valor\n1;R$ 0,01\n2; R$ 1.000.000 \n",
+         {nota("1", "0,01", "Um centavo", ""),
           nota("2", "1.000.000,00", "Um milhão de reais", "")}},
     };
     for (const CasoValido& caso : casos) {
@@ -247,10 +248,11 @@ TEST(Planilha, CadaErroEmSuaLinha) {
          "Número;Telefone;Data Emissão;Valor\n1;9999;32/01/2025;10\n",
          {"linha 2: Data Emissão: data inválida \"32/01/2025\" (use DD/MM/AAAA com uma data que "
           "existe)"}},
-        {"valor negativo e valor com pontos fora do lugar",
-         "Valor\n-10\n1.23,00\n",
+        {"valor negativo, valor com pontos fora do lugar e valor zero",
+         "Valor\n-10\n1.23,00\n0,00\n",
          {"linha 2: Valor: valor inválido \"-10\" (use 1.234,56, 1234,56 ou 1234)",
-          "linha 3: Valor: valor inválido \"1.23,00\" (use 1.234,56, 1234,56 ou 1234)"}},
+          "linha 3: Valor: valor inválido \"1.23,00\" (use 1.234,56, 1234,56 ou 1234)",
+          "linha 4: Valor: valor zero \"0,00\" (informe um valor de pelo menos R$ 0,01)"}},
         {"nome de campo com um erro de digitação: recusado, para que nenhuma nota saia sem ele",
          "Número;Vencimeto;Valor;Cidades;Devedor\n1;10/05/2026;10;Curitiba;Ana\n",
          {"linha 1: Vencimeto: coluna desconhecida com nome parecido com \"Vencimento\"; corrija "
@@ -299,9 +301,12 @@ TEST(Planilha, OQueAJanelaPerguntaEmCadaLinha) {
         {"nota completa, sem vencimento: nada a perguntar",
          cabecalho + "1;;10;;Loja;Curitiba;01/07/2025;Ana;529.982.247-25;;\n",
          {}},
-        {"RG no lugar do CPF e avalista sem número: como digitados",
-         cabecalho + "1;;10;;Loja;Curitiba;01/07/2025;Ana;RG 12.345.678-9;Bia;\n",
+        {"RG no lugar do CPF, do devedor e do avalista: como digitados",
+         cabecalho + "1;;10;;Loja;Curitiba;01/07/2025;Ana;RG 12.345.678-9;Bia;MG-12.345.678\n",
          {}},
+        {"avalista sem documento: perguntado, como o do devedor",
+         cabecalho + "1;;10;;Loja;Curitiba;01/07/2025;Ana;529.982.247-25;Bia;\n",
+         {"linha 2: CPF/CNPJ Avalista: obrigatório"}},
         {"cada obrigatório que falta, pelo nome da coluna; os que faltam no arquivo pelo rótulo",
          "Número;Devedor\n1;Ana\n",
          {"linha 2: Valor (R$): obrigatório", "linha 2: Valor por Extenso: obrigatório",
@@ -327,6 +332,39 @@ TEST(Planilha, OQueAJanelaPerguntaEmCadaLinha) {
         EXPECT_EQ(textos, caso.erros) << caso.nome;
         EXPECT_EQ(lida.notas.size(), 1u) << caso.nome;
     }
+}
+
+// With a receiver each row's note carries the code that pays it. A key that
+// is not the row's creditor's CPF/CNPJ is asked about as the window asks; a
+// row whose words state another amount goes without a code, and that is told
+// without holding anything back.
+TEST(Planilha, PixDeCadaLinha) {
+    const np::pix::Recebedor recebedor{"52998224725", "Loja", "Curitiba"};
+    const Planilha lida = ler_planilha(
+        "Número;Valor;Valor por Extenso;Credor;CPF/CNPJ Credor;Cidade;Data Emissão;Devedor;"
+        "CPF/CNPJ Devedor\n"
+        "1;10;;Loja;529.982.247-25;Curitiba;01/07/2025;Ana;111.444.777-35\n"
+        "2;10;;Loja;11.222.333/0001-81;Curitiba;01/07/2025;Ana;111.444.777-35\n"
+        "3;10;Cem reais;Loja;52998224725;Curitiba;01/07/2025;Ana;111.444.777-35\n",
+        std::numeric_limits<std::size_t>::max(), recebedor);
+    ASSERT_THAT(lida.erros, IsEmpty());
+    ASSERT_EQ(lida.notas.size(), 3u);
+    EXPECT_FALSE(lida.notas[0].pix.empty());
+    EXPECT_FALSE(lida.notas[1].pix.empty());
+    EXPECT_TRUE(lida.notas[2].pix.empty());
+    std::vector<std::string> avisos;
+    for (const ErroLinha& aviso : lida.avisos)
+        avisos.push_back(np::lote::descrever(aviso));
+    EXPECT_THAT(avisos,
+                ElementsAre("linha 3: CPF/CNPJ Credor: a chave Pix é o CPF 529.982.247-25, que "
+                            "não é o CPF/CNPJ do credor",
+                            "linha 4: Valor por Extenso: \"Cem reais\" não corresponde a R$ "
+                            "10,00, que se escreve \"Dez reais\""));
+    std::vector<std::string> observacoes;
+    for (const ErroLinha& observacao : lida.observacoes)
+        observacoes.push_back(np::lote::descrever(observacao));
+    EXPECT_THAT(observacoes, ElementsAre("linha 4: Valor por Extenso: o valor por extenso não "
+                                         "diz R$ 10,00; a nota sai sem o código Pix"));
 }
 
 // A value that is already an error of its row is not asked about as well: an

@@ -45,11 +45,15 @@ TEST(MontarCorpo, insertsTheFiveValuesIntoTheFixedSentence) {
     EXPECT_EQ(pontos_de_codigo(corpo), 194u);
 }
 
-TEST(MontarCorpo, keepsValuesUntrimmedAndMissingKeysEmpty) {
+// A value is printed untrimmed; one that is missing is a line to complete by
+// hand.
+TEST(MontarCorpo, keepsValuesUntrimmedAndMissingValuesAreLinesToWriteOn) {
     np::ValoresCampos valores{{"Credor:", "  A\tB  "}, {"Número:", "não entra"}};
     EXPECT_EQ(montar_corpo(np::nota_de(valores)),
               "À vista, pagarei por esta única via de NOTA PROMISSÓRIA a   A\tB  , ou à sua "
-              "ordem, a quantia de  em moeda nacional, pagável em .");
+              "ordem, a quantia de " +
+                  std::string(45, '_') + " em moeda nacional, pagável em " +
+                  std::string(20, '_') + ".");
 }
 
 TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
@@ -65,10 +69,11 @@ TEST(QuebrarLinhas, workedExample_breaksIntoFourLinesOf65_64_56_10) {
 }
 
 // Without a due date the note is payable at sight, and without the
-// creditor's taxpayer number the sentence names the creditor alone.
-TEST(QuebrarLinhas, allFieldsEmpty_payableAtSightInTwoLinesOf65_56) {
+// creditor's taxpayer number the sentence names the creditor alone; the
+// creditor, the words and the place left empty are lines to write on.
+TEST(QuebrarLinhas, allFieldsEmpty_payableAtSightInFourLinesOf58_61_65_33) {
     const auto linhas = quebrar_linhas(montar_corpo(np::Nota{}));
-    EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{65, 56}));
+    EXPECT_EQ(tamanhos(linhas), (std::vector<std::size_t>{58, 61, 65, 33}));
     ASSERT_FALSE(linhas.empty());
     EXPECT_EQ(linhas[0].rfind("À vista, pagarei ", 0), 0u);
 }

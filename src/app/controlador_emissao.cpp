@@ -20,7 +20,7 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
     void construir_pdf(const std::string& caminho) override { c_.compor(caminho); }
     void salvar_dados() override { c_.janela_.salvar_dados(); }
     std::string impressora_escolhida() override { return c_.janela_.impressora_escolhida(); }
-    Nota nota() override { return c_.janela_.nota(); }
+    Nota nota() override { return c_.nota_a_emitir(); }
     void registrar(Emissao emissao, const std::string& destino) override {
         c_.registrar(emissao, destino);
     }
@@ -29,6 +29,12 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
         return c_.registro_.confirmar_numeros({nota}, emissao);
     }
     bool sai_como_copia() override { return c_.registro_.sai_como_copia(); }
+    std::vector<Achado> achados_pix(const Nota& nota) override {
+        if (!c_.recebedor_pix_)
+            return {};
+        return pix::conferir_pix(*c_.recebedor_pix_, nota);
+    }
+    void sem_pix() override { c_.sem_pix_ = true; }
 
   private:
     ControladorEmissao& c_;
@@ -36,21 +42,32 @@ class ControladorEmissao::Contexto : public saida::ContextoNota {
 
 ControladorEmissao::ControladorEmissao(JanelaNota& janela,
                                        const armazenamento::Dados& configuracoes,
+                                       const std::optional<pix::Recebedor>& recebedor_pix,
                                        std::ostream& diagnosticos, ControladorRegistro& registro,
                                        comum::Dialogos& dialogos,
                                        plataforma::Impressoras& impressoras)
-    : janela_(janela), configuracoes_(configuracoes), diagnosticos_(diagnosticos),
+    : janela_(janela), configuracoes_(configuracoes), recebedor_pix_(recebedor_pix),
+      diagnosticos_(diagnosticos),
       registro_(registro), dialogos_(dialogos), impressoras_(impressoras),
       contexto_(std::make_unique<Contexto>(*this)) {}
 
 ControladorEmissao::~ControladorEmissao() = default;
 
 void ControladorEmissao::salvar() {
+    sem_pix_ = false;
     saida::salvar_pdf_dialogo(*contexto_, dialogos_);
 }
 
 void ControladorEmissao::imprimir() {
+    sem_pix_ = false;
     saida::imprimir_direto(*contexto_, dialogos_, impressoras_);
+}
+
+Nota ControladorEmissao::nota_a_emitir() const {
+    Nota nota = janela_.nota();
+    if (sem_pix_)
+        nota.pix.clear();
+    return nota;
 }
 
 bool ControladorEmissao::validar_datas() {
@@ -78,7 +95,7 @@ void ControladorEmissao::compor(const std::string& caminho) {
         nota_composta_.emplace(std::move(guardada.nota), std::move(imagens));
         return;
     }
-    Nota composta = janela_.nota();
+    Nota composta = nota_a_emitir();
     ImagensDaNota imagens = documento::compor_nota(
         caminho, composta,
         documento::FonteImagem::arquivo(

@@ -3,6 +3,7 @@
 #include "documento/nota_pdf.h"
 #include "regras/conferencia.h"
 #include "regras/nota.h"
+#include "regras/pix.h"
 #include "armazenamento/dados.h"
 
 #include <iosfwd>
@@ -31,7 +32,9 @@ class ControladorEmissao {
   public:
     // `configuracoes` is the saved-data record whose picture paths the page
     // uses; `diagnosticos` gets the line of a logo that can't be drawn.
+    // `recebedor_pix` is whom the note's Pix code pays, as the settings keep it.
     ControladorEmissao(JanelaNota& janela, const armazenamento::Dados& configuracoes,
+                       const std::optional<pix::Recebedor>& recebedor_pix,
                        std::ostream& diagnosticos, ControladorRegistro& registro,
                        comum::Dialogos& dialogos, plataforma::Impressoras& impressoras);
     ~ControladorEmissao();
@@ -49,10 +52,16 @@ class ControladorEmissao {
     class Contexto;
 
     void compor(const std::string& caminho);
+    // The form's note, without its Pix code when the person chose so.
+    Nota nota_a_emitir() const;
     void registrar(Emissao emissao, const std::string& destino);
 
     JanelaNota& janela_;
     const armazenamento::Dados& configuracoes_;
+    const std::optional<pix::Recebedor>& recebedor_pix_;
+    // This save or print goes without the Pix code ("Não" to its question,
+    // or a code the note can't carry).
+    bool sem_pix_ = false;
     std::ostream& diagnosticos_;
     ControladorRegistro& registro_;
     comum::Dialogos& dialogos_;

@@ -67,7 +67,8 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
 
     registro_ =
         std::make_unique<ControladorRegistro>(raiz_, *this, dialogos, impressoras, diagnosticos_);
-    emissao_ = std::make_unique<ControladorEmissao>(*this, configuracoes_, diagnosticos_,
+    emissao_ = std::make_unique<ControladorEmissao>(*this, configuracoes_, recebedor_pix_,
+                                                    diagnosticos_,
                                                     *registro_, dialogos, impressoras);
     carne_ = std::make_unique<ControladorCarne>(raiz_, *this, configuracoes_, recebedor_pix_, diagnosticos_,
                                                 *registro_, dialogos, impressoras);

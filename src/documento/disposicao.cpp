@@ -5,7 +5,9 @@
 #include "documento/texto.h"
 #include "regras/campos.h"
 #include "regras/conferencia.h"
+#include "regras/cpf_cnpj.h"
 #include "regras/dinheiro.h"
+#include "regras/pix.h"
 
 #include <unicode/utf8.h>
 
@@ -63,8 +65,9 @@ constexpr double LOGO_ALTURA = 2 * CM;
 constexpr double FOLGA_LOGO = 0.15 * CM;
 
 // A note with a Pix code has it at the right of the body, from under the
-// amount down, with "Pague com Pix" and the amount under it; the body and the
-// issue line wrap left of it, and the signatures stay below it.
+// amount down, with "Pague com Pix", the amount and whom it pays under it;
+// the body and the issue line wrap left of it, and the signatures stay below
+// it.
 constexpr double QR_X1 = TEXTO_X1;
 constexpr double QR_X0 = QR_X1 - LADO_QR;
 constexpr double ESPACO_QR = 0.3 * CM;          // between the body and the code
@@ -72,8 +75,17 @@ constexpr double QR_ABAIXO_DO_VALOR = 0.25 * CM; // the amount's baseline to the
 constexpr double LEGENDA_QR = 0.4 * CM;         // the code's bottom to its caption's baseline
 constexpr double PASSO_LEGENDA_QR = 0.42 * CM;
 constexpr double TAMANHO_LEGENDA_QR = 10;
+// The receiver's name and key under the amount, smaller: at this size a
+// name and a random key take three lines, which a short note has room for
+// without moving its signatures.
+constexpr double TAMANHO_RECEBEDOR_QR = 8;
+constexpr double PASSO_RECEBEDOR_QR = 0.35 * CM; // from the amount's line
+constexpr double PASSO_CHAVE_QR = 0.33 * CM;     // between the name's and the key's lines
 // The signature line keeps this far under the caption's last line.
 constexpr double ASSINATURA_ABAIXO_DO_QR = 0.6 * CM;
+// Closer when the note is pressed for room: the caption's small letters
+// reach barely below their baseline.
+constexpr double ASSINATURA_JUNTO_DO_QR = 0.4 * CM;
 
 // A copy says what it is in this size under the title, at least this far
 // from the title over it and the amount under it: as large and as black as
@@ -214,6 +226,13 @@ CarimboPosto dispor_carimbo(Carimbo carimbo, const Retangulo& moldura) {
     return c;
 }
 
+// A signer's identification under the signature line, after the label its
+// kind of document takes.
+std::string documento_no_bloco(const std::string& documento) {
+    return std::string(rotulo_do_documento(documento)) + ": " +
+           ou_em_branco(documento, BRANCO_DOCUMENTO);
+}
+
 struct Tentativa {
     std::vector<Elemento> elementos;
     double base_moldura; // distance from the note's top
@@ -231,6 +250,19 @@ double dispor_legenda_qr(Montagem& m, const Nota& nota, double base_qr) {
         d += PASSO_LEGENDA_QR;
         m.texto(linha, Fonte::Helvetica, TAMANHO_LEGENDA_QR, meio, d, Montagem::Ancora::Meio);
     }
+    // Whom the code pays, as the code itself carries it, so that the debtor
+    // sees before paying who receives.
+    if (const std::optional<pix::PayloadLido> lido = pix::ler_payload(nota.pix)) {
+        bool primeira = true;
+        for (const std::string& texto : {"Para: " + lido->nome, lido->chave})
+            for (const std::string& linha : quebrar_como_digitado(
+                     texto, Fonte::Helvetica, TAMANHO_RECEBEDOR_QR, LADO_QR)) {
+                d += primeira ? PASSO_RECEBEDOR_QR : PASSO_CHAVE_QR;
+                primeira = false;
+                m.texto(linha, Fonte::Helvetica, TAMANHO_RECEBEDOR_QR, meio, d,
+                        Montagem::Ancora::Meio);
+            }
+    }
     return d;
 }
 
@@ -244,7 +276,8 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
         desce += dispor_marca_de_copia(m, LINHA_TITULO + desce);
 
     const auto valor =
-        quebrar_como_digitado("VALOR: R$ " + nota.valor, Fonte::Negrito, 12, coluna_titulo);
+        quebrar_como_digitado("VALOR: R$ " + ou_em_branco(nota.valor, BRANCO_VALOR),
+                              Fonte::Negrito, 12, coluna_titulo);
     const double fim_valor =
         m.linhas(valor, Fonte::Negrito, 12, TITULO_X, LINHA_VALOR + desce, ENTRELINHA);
     desce = fim_valor - LINHA_VALOR;
@@ -283,18 +316,20 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
     const double emissao = junto ? ultima_corpo + ENTRELINHA
                                  : std::max(LINHA_EMISSAO + desce, ultima_corpo + ENTRELINHA);
     const auto linha_emissao =
-        quebrar_como_digitado("Emissão: " + nota.cidade + ", " + nota.emissao, Fonte::Helvetica,
-                              12, fim_texto - TEXTO_X0);
+        quebrar_como_digitado("Emissão: " + ou_em_branco(nota.cidade, BRANCO_LUGAR) + ", " +
+                                  ou_em_branco(nota.emissao, BRANCO_DATA),
+                              Fonte::Helvetica, 12, fim_texto - TEXTO_X0);
     const double fim_emissao =
         m.linhas(linha_emissao, Fonte::Helvetica, 12, TEXTO_X0, emissao, ENTRELINHA);
 
     double assinatura = fim_emissao + ASSINATURA_ABAIXO_DA_EMISSAO;
     if (com_qr)
-        assinatura = std::max(assinatura, fim_qr + ASSINATURA_ABAIXO_DO_QR);
+        assinatura = std::max(assinatura, fim_qr + (junto ? ASSINATURA_JUNTO_DO_QR
+                                                          : ASSINATURA_ABAIXO_DO_QR));
     const double delta = assinatura - (LINHA_EMISSAO + ASSINATURA_ABAIXO_DA_EMISSAO);
 
-    std::vector<std::string> devedor = {"Nome: " + nota.devedor,
-                                        "CPF/CNPJ: " + nota.cpf_devedor};
+    std::vector<std::string> devedor = {"Nome: " + ou_em_branco(nota.devedor, BRANCO_NOME),
+                                        documento_no_bloco(nota.cpf_devedor)};
     if (!nota.endereco_devedor.empty())
         devedor.push_back("Endereço: " + nota.endereco_devedor);
     // A copy has no place to sign: the blocks keep who signed the original
@@ -310,8 +345,9 @@ Tentativa tentar(const Nota& nota, double topo, double tamanho_corpo, bool junto
     // debtor; the page says so, which the law would read into a bare
     // signature anyway.
     if (nota.tem_avalista()) {
-        std::vector<std::string> avalista = {"Por aval ao emitente", "Nome: " + nota.avalista,
-                                             "CPF/CNPJ: " + nota.cpf_avalista};
+        std::vector<std::string> avalista = {"Por aval ao emitente",
+                                             "Nome: " + ou_em_branco(nota.avalista, BRANCO_NOME),
+                                             documento_no_bloco(nota.cpf_avalista)};
         if (!nota.endereco_avalista.empty())
             avalista.push_back("Endereço: " + nota.endereco_avalista);
         if (papel.copia)

@@ -1,6 +1,7 @@
 #include "documento/texto.h"
 
 #include "regras/conferencia.h"
+#include "regras/cpf_cnpj.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -49,10 +50,15 @@ std::vector<Ponto> pontos_de(std::string_view texto, Fonte fonte) {
 
 } // namespace
 
+std::string ou_em_branco(const std::string& valor, std::size_t tamanho) {
+    return preenchido(valor) ? valor : std::string(tamanho, '_');
+}
+
 std::string montar_corpo(const Nota& nota, bool copia) {
     // A place of payment set apart from the city of issue takes the city's
     // place at the end of the promise; the issue line keeps the city.
-    const std::string& lugar = nota.local_pagamento.empty() ? nota.cidade : nota.local_pagamento;
+    const std::string& lugar =
+        preenchido(nota.local_pagamento) ? nota.local_pagamento : nota.cidade;
     std::string frase;
     if (pagavel_a_vista(nota)) {
         frase = "À vista";
@@ -62,15 +68,17 @@ std::string montar_corpo(const Nota& nota, bool copia) {
     }
     frase += copia ? ", pagarei pela via original desta NOTA PROMISSÓRIA a "
                    : ", pagarei por esta única via de NOTA PROMISSÓRIA a ";
-    frase += nota.credor;
+    frase += ou_em_branco(nota.credor, BRANCO_NOME);
     if (preenchido(nota.cpf_credor)) {
-        frase += ", CPF/CNPJ ";
+        frase += ", ";
+        frase += rotulo_do_documento(nota.cpf_credor);
+        frase += " ";
         frase += nota.cpf_credor;
     }
     frase += ", ou à sua ordem, a quantia de ";
-    frase += nota.extenso;
+    frase += ou_em_branco(nota.extenso, BRANCO_EXTENSO);
     frase += " em moeda nacional, pagável em ";
-    frase += lugar;
+    frase += ou_em_branco(lugar, BRANCO_LUGAR);
     frase += ".";
     return frase;
 }

@@ -20,6 +20,20 @@ namespace np::documento {
 // that is the title, rather than to "esta única via".
 std::string montar_corpo(const Nota& nota, bool copia = false);
 
+// What the page prints for a value: the value as typed; or, for one that
+// holds nothing but blanks (a required value the person chose to leave out),
+// a line of `tamanho` underscores on which the holder can complete it by hand.
+std::string ou_em_branco(const std::string& valor, std::size_t tamanho);
+
+// How many underscores such a line takes: room to write a name, the amount
+// in words, a place, a date or a document's number.
+inline constexpr std::size_t BRANCO_NOME = 30;
+inline constexpr std::size_t BRANCO_EXTENSO = 45;
+inline constexpr std::size_t BRANCO_LUGAR = 20;
+inline constexpr std::size_t BRANCO_DATA = 12;
+inline constexpr std::size_t BRANCO_DOCUMENTO = 20;
+inline constexpr std::size_t BRANCO_VALOR = 12;
+
 // How wide the lines of a text block may be.
 struct RegraDeLinha {
     // A line holds words while it stays below this many code points; 0: no

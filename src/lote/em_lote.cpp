@@ -46,10 +46,14 @@ bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome
         return linhas;
     };
     const std::size_t impedem_alem = total - std::min(impedem.size(), total);
-    return relatar_conferencia(
-        em_texto(impedem, impedem_alem, " erro", " erros"),
+    std::vector<std::string> avisos =
         aceitar ? em_texto(planilha.avisos, planilha.avisos_alem, " aviso", " avisos")
-                : std::vector<std::string>{},
+                : std::vector<std::string>{};
+    // Told whether or not the findings were accepted: they hold nothing back.
+    for (const ErroLinha& observacao : planilha.observacoes)
+        avisos.push_back(descrever(observacao));
+    return relatar_conferencia(
+        em_texto(impedem, impedem_alem, " erro", " erros"), avisos,
         com_milhares(total) + (total == 1 ? " erro em " : " erros em ") + entre_aspas(nome) +
             "; nenhum PDF foi gravado",
         ambiente);
@@ -118,7 +122,8 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
     }
     Planilha planilha;
     try {
-        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha);
+        // Each row's code pays its own amount and carries its own number.
+        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha, recebedor);
     } catch (const ErroCodificacao& erro) {
         falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
@@ -141,10 +146,6 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
     }
     if (!planilha_pode_ser_gravada(planilha, *opcoes.lote, opcoes.aceitar_avisos, ambiente))
         return SAIDA_DADOS_INVALIDOS;
-    // Each row's code pays its own amount and carries its own number.
-    if (recebedor)
-        for (Nota& nota : planilha.notas)
-            nota.pix = pix::payload_da_nota(*recebedor, nota);
     const auto saidas = decidir_saidas(planilha.notas, opcoes, ambiente);
     if (!saidas)
         return SAIDA_DADOS_INVALIDOS;

@@ -231,6 +231,10 @@ void conferir_valor(Nota& nota, const std::string& coluna_valor, int linha,
                     std::vector<ErroLinha>& erros) {
     if (nota.valor.empty())
         return;
+    if (const auto recusado = recusar_valor(nota.valor)) {
+        erros.push_back({linha, coluna_valor, recusado->motivo});
+        return;
+    }
     const auto centavos = ler_valor(nota.valor);
     if (!centavos) {
         erros.push_back(
@@ -263,6 +267,19 @@ void conferir_regras(Nota& nota, const std::array<std::string, CAMPOS_NOTA.size(
                 avisos.push_back({linha, nome_do_campo[i], achado.motivo});
         }
     }
+}
+
+// The row's note with the code that pays it, and what the code's rules find,
+// by the file's column names.
+void conferir_pix(Nota& nota, const pix::Recebedor& recebedor,
+                  const std::array<std::string, CAMPOS_NOTA.size()>& nome_do_campo, int linha,
+                  Planilha& planilha) {
+    nota.pix = pix::payload_da_nota(recebedor, nota);
+    for (const Achado& achado : pix::conferir_pix(recebedor, nota))
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
+            if (CAMPOS_NOTA[i].chave == achado.campo)
+                (achado.tipo == TipoAchado::SemPix ? planilha.observacoes : planilha.avisos)
+                    .push_back({linha, nome_do_campo[i], achado.motivo});
 }
 
 // A note no half sheet can hold is an error of its row, naming the value to
@@ -298,6 +315,8 @@ void guardar_so_os_primeiros(Planilha& planilha) {
             lista->resize(ERROS_GUARDADOS);
         }
     }
+    if (planilha.observacoes.size() > ERROS_GUARDADOS)
+        planilha.observacoes.resize(ERROS_GUARDADOS);
 }
 
 } // namespace
@@ -314,7 +333,8 @@ std::optional<std::size_t> campo_da_coluna(std::string_view nome) {
     return std::nullopt;
 }
 
-Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
+Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas,
+                      const std::optional<pix::Recebedor>& recebedor) {
     Planilha planilha;
     std::string convertido;
     const std::string_view texto = decodificar_planilha(bytes, convertido);
@@ -409,6 +429,8 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         if (planilha.erros.size() > antes)
             com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
         conferir_regras(nota, nome_do_campo, com_erro, linha, planilha.avisos);
+        if (recebedor && com_erro.empty())
+            conferir_pix(nota, *recebedor, nome_do_campo, linha, planilha);
         if (com_erro.empty())
             conferir_folha(nota, nome_do_campo, linha, planilha.erros);
         if (planilha.erros.empty())

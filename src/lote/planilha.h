@@ -4,6 +4,7 @@
 // every row is found, not only the first.
 
 #include "regras/nota.h"
+#include "regras/pix.h"
 
 #include <cstddef>
 #include <limits>
@@ -50,6 +51,9 @@ struct Planilha {
     // date), in file order. The notes stand; whether they may be written is
     // the caller's choice.
     std::vector<ErroLinha> avisos;
+    // What is told about a note without holding it back (a note that goes
+    // without its Pix code, and why), in file order, the first ERROS_GUARDADOS.
+    std::vector<ErroLinha> observacoes;
     // How many more of each the file has past those (the first hundred of
     // each are kept).
     std::size_t erros_alem = 0;
@@ -77,8 +81,11 @@ struct Planilha {
 // inside one becomes a blank: every field of a note is one line. A row whose
 // values are all empty is skipped. A note that no half sheet can hold is an
 // error naming the value to shorten. A file of more than `maximo_notas` rows
-// is not read further (notas_demais).
+// is not read further (notas_demais). With `recebedor`, each note carries the
+// Pix code that pays it, laid out with it, and the code's findings (see
+// pix::conferir_pix) are among the avisos or the observacoes.
 Planilha ler_planilha(std::string_view bytes,
-                      std::size_t maximo_notas = std::numeric_limits<std::size_t>::max());
+                      std::size_t maximo_notas = std::numeric_limits<std::size_t>::max(),
+                      const std::optional<pix::Recebedor>& recebedor = std::nullopt);
 
 } // namespace np::lote

@@ -25,14 +25,20 @@ namespace {
 // asks about (see conferir_nota) is one too, unless `aceitar`. A value already
 // in error is not asked about again.
 bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceitar,
-                           Ambiente& ambiente) {
+                           const std::optional<pix::Recebedor>& recebedor, Ambiente& ambiente) {
     std::vector<std::string> impedem;
     std::vector<std::string> aceitos;
-    const std::vector<std::string_view> com_erro = datas_ilegiveis(nota);
+    std::vector<std::string_view> com_erro = datas_ilegiveis(nota);
     for (const std::string_view chave : com_erro)
         impedem.push_back(nome + ": " + std::string(nome_do_campo(chave)) + ": data inválida " +
                           entre_aspas(nota.*campo_de_rotulo(chave)->membro) +
                           " (use DD/MM/AAAA com uma data que existe)");
+    if (const auto recusado = recusar_valor(nota.valor)) {
+        impedem.push_back(nome + ": " + std::string(nome_do_campo(CHAVE_VALOR)) + ": " +
+                          recusado->motivo);
+        // Without a usable amount the words have nothing to be compared with.
+        com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
+    }
     for (const Achado& achado : conferir_nota(nota)) {
         if (std::find(com_erro.begin(), com_erro.end(), achado.campo) != com_erro.end())
             continue;
@@ -40,6 +46,13 @@ bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceit
             .push_back(nome + ": " + std::string(nome_do_campo(achado.campo)) + ": " +
                        achado.motivo);
     }
+    // A key that is not the creditor's is a finding like the note's own; a
+    // note that goes without its code is only told.
+    if (recebedor)
+        for (const Achado& achado : pix::conferir_pix(*recebedor, nota))
+            (aceitar || achado.tipo == TipoAchado::SemPix ? aceitos : impedem)
+                .push_back(nome + ": " + std::string(nome_do_campo(achado.campo)) + ": " +
+                           achado.motivo);
     try {
         (void)documento::dispor_nota(nota);
     } catch (const documento::ErroNaoCabe& erro) {
@@ -73,7 +86,7 @@ int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>&
     cadastros_na_forma(nota);
     if (recebedor)
         nota.pix = pix::payload_da_nota(*recebedor, nota);
-    if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, ambiente))
+    if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, recebedor, ambiente))
         return SAIDA_DADOS_INVALIDOS;
     const auto saidas = decidir_saidas({nota}, opcoes, ambiente);
     if (!saidas)

@@ -66,7 +66,14 @@ void conferir_extenso(const Nota& nota, std::vector<Achado>& achados) {
     if (digitos.empty())
         return;
     const std::optional<std::string> palavras = valor_por_extenso(digitos);
-    if (!palavras || mesmo_extenso(nota.extenso, *palavras))
+    if (!palavras)
+        return;
+    // The amount the words state is what binds, however it is spelled.
+    const std::size_t significativo = digitos.find_first_not_of('0');
+    const std::string valor =
+        significativo == std::string::npos ? "0" : digitos.substr(significativo);
+    if (const std::optional<Centavos> dito = ler_extenso(nota.extenso);
+        dito && digitos_de(*dito) == valor)
         return;
     achados.push_back(
         {TipoAchado::Extenso, CHAVE_EXTENSO,
@@ -119,6 +126,22 @@ bool preenchido(std::string_view texto) {
     return texto.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos;
 }
 
+std::optional<ValorRecusado> recusar_valor(std::string_view valor) {
+    if (!preenchido(valor))
+        return std::nullopt;
+    const std::optional<Centavos> centavos = ler_valor(valor);
+    if (!centavos)
+        return ValorRecusado{
+            "valor inválido " + entre_aspas(valor) + " (use 1.234,56, 1234,56 ou 1234)",
+            "Valor inválido: " + std::string(CHAVE_VALOR) + "\nUse o formato 1.234,56"};
+    if (*centavos == 0)
+        return ValorRecusado{"valor zero " + entre_aspas(valor) +
+                                 " (informe um valor de pelo menos R$ 0,01)",
+                             "Valor inválido: " + std::string(CHAVE_VALOR) +
+                                 "\nInforme um valor de pelo menos R$ 0,01"};
+    return std::nullopt;
+}
+
 bool pagavel_a_vista(const Nota& nota) {
     return !preenchido(nota.vencimento);
 }
@@ -140,6 +163,12 @@ std::vector<Achado> conferir_nota(const Nota& nota) {
         if (!preenchido(valor_de(nota, chave)))
             achados.push_back({TipoAchado::Faltando, chave, "obrigatório", ""});
     }
+    // A guarantor is bound by the signature, but the holder must be able to
+    // tell who signed: an aval without an identification is as weak as a
+    // maker without one.
+    if (nota.tem_avalista() && !preenchido(nota.cpf_avalista))
+        achados.push_back(
+            {TipoAchado::Faltando, campo_nota(IdCampo::CpfAvalista).chave, "obrigatório", ""});
     conferir_cadastros(nota, achados);
     conferir_extenso(nota, achados);
     conferir_vencimento(nota, achados);

@@ -12,6 +12,7 @@
 #include "regras/nota.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ enum class TipoAchado {
     Cadastro,   // a CPF/CNPJ whose check digits fail
     Extenso,    // words that disagree with the figures
     VenceAntes, // a due date before the issue date
+    ChavePix,   // a Pix key that is a CPF/CNPJ other than the creditor's
+    SemPix,     // a note that goes out without the Pix code a key was set for
 };
 
 struct Achado {
@@ -57,6 +60,17 @@ std::string pergunta_final(Emissao emissao);
 // A text that holds more than blanks.
 bool preenchido(std::string_view texto);
 
+// An amount no note may carry, refused outright rather than asked about: text
+// that is no amount, or zero (a note promises to pay a sum). `motivo` is in
+// the command line's words after the field's name, `aviso` the window's "Erro"
+// box. Unset for an empty amount (a missing value, asked about) and for one of
+// at least R$ 0,01.
+struct ValorRecusado {
+    std::string motivo;
+    std::string aviso;
+};
+std::optional<ValorRecusado> recusar_valor(std::string_view valor);
+
 // An empty due date makes the note payable at sight (art. 76): not a fault.
 bool pagavel_a_vista(const Nota& nota);
 
@@ -74,7 +88,8 @@ std::string_view nome_do_campo(std::string_view chave);
 std::vector<std::string_view> datas_ilegiveis(const Nota& nota);
 
 // Every finding about a note, in the order they are asked: the missing
-// required values in form order, then the CPF/CNPJ of the creditor, the debtor
+// required values in form order (the guarantor's identification among them
+// when the note has a guarantor), then the CPF/CNPJ of the creditor, the debtor
 // and the guarantor whose check digits fail, the words that disagree with the
 // amount, and a due date before the issue date. A date that can't be read is
 // not compared (the date check reports it). None for a complete, correct note.

@@ -87,4 +87,11 @@ std::string cadastro_na_forma(std::string_view texto) {
     return std::string(texto);
 }
 
+std::string_view rotulo_do_documento(std::string_view texto) {
+    if (texto.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos ||
+        analisar_cadastro(texto).tipo != TipoCadastro::Nenhum)
+        return "CPF/CNPJ";
+    return "Documento";
+}
+
 } // namespace np

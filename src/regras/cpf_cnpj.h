@@ -34,4 +34,10 @@ std::optional<std::string> formatar_cadastro(std::string_view texto);
 // document's number, a typo) stays exactly as typed.
 std::string cadastro_na_forma(std::string_view texto);
 
+// The label an identification prints after on a note: "CPF/CNPJ" for a CPF
+// or a CNPJ (check digits right or not) and for an empty one, which keeps the
+// page's usual label; "Documento" for any other document's number (an RG, a
+// foreign one), which that label would misname.
+std::string_view rotulo_do_documento(std::string_view texto);
+
 } // namespace np

@@ -2,6 +2,7 @@
 
 #include "regras/cpf_cnpj.h"
 #include "regras/dinheiro.h"
+#include "regras/extenso.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -197,16 +198,42 @@ std::string em_ascii(std::string_view texto, std::size_t maximo) {
     return ascii;
 }
 
-std::string id_da_transacao(std::string_view numero) {
-    std::string id;
-    for (char c : em_ascii(numero, std::string::npos)) {
-        const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (letra || digito(c))
-            id += c;
-        if (id.size() == ID_MAXIMO)
-            break;
+namespace {
+
+// FNV-1a over the number's bytes, as 8 base-36 characters: no two numbers a
+// shop would issue share them but by a chance of one in trillions.
+std::string resumo_curto(std::string_view texto) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : texto) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
     }
-    return id.empty() ? "***" : id;
+    static constexpr char ALGARISMOS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string resumo(8, '0');
+    for (std::size_t i = resumo.size(); i-- > 0;) {
+        resumo[i] = ALGARISMOS[h % 36];
+        h /= 36;
+    }
+    return resumo;
+}
+
+bool letra_ou_digito(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || digito(c);
+}
+
+} // namespace
+
+std::string id_da_transacao(std::string_view numero) {
+    if (aparado(numero).empty())
+        return "***";
+    std::string letras_e_digitos;
+    for (char c : em_ascii(numero, std::string::npos))
+        if (letra_ou_digito(c))
+            letras_e_digitos += c;
+    if (letras_e_digitos == numero && numero.size() <= ID_MAXIMO)
+        return letras_e_digitos;
+    constexpr std::size_t RESUMO = 8;
+    return letras_e_digitos.substr(0, ID_MAXIMO - RESUMO) + resumo_curto(numero);
 }
 
 std::uint16_t crc16(std::string_view dados) {
@@ -251,11 +278,112 @@ std::optional<std::string> montar_payload(const Recebedor& recebedor,
     return payload + crc;
 }
 
+namespace {
+
+// Words given that state an amount other than the figures', or none.
+bool extenso_diz_outro_valor(const Nota& nota, Centavos valor) {
+    if (!preenchido(nota.extenso))
+        return false;
+    const std::optional<Centavos> dito = ler_extenso(nota.extenso);
+    return !dito || *dito != valor;
+}
+
+} // namespace
+
 std::string payload_da_nota(const Recebedor& recebedor, const Nota& nota) {
     const std::optional<Centavos> valor = ler_valor(nota.valor);
-    if (!valor)
+    // A note's code pays the note's amount: none for a note without one.
+    if (!valor || *valor == 0 || extenso_diz_outro_valor(nota, *valor))
         return {};
     return montar_payload(recebedor, *valor, id_da_transacao(nota.numero)).value_or("");
+}
+
+std::optional<PayloadLido> ler_payload(std::string_view payload) {
+    // Each field: a two-digit id, a two-digit length, the value.
+    const auto campos = [](std::string_view texto) {
+        std::vector<std::pair<std::string_view, std::string_view>> lidos;
+        std::size_t i = 0;
+        while (i + 4 <= texto.size()) {
+            if (!digito(texto[i + 2]) || !digito(texto[i + 3]))
+                return decltype(lidos){};
+            const std::size_t tamanho =
+                static_cast<std::size_t>((texto[i + 2] - '0') * 10 + (texto[i + 3] - '0'));
+            if (i + 4 + tamanho > texto.size())
+                return decltype(lidos){};
+            lidos.emplace_back(texto.substr(i, 2), texto.substr(i + 4, tamanho));
+            i += 4 + tamanho;
+        }
+        if (i != texto.size())
+            return decltype(lidos){};
+        return lidos;
+    };
+    PayloadLido lido;
+    bool pix = false;
+    for (const auto& [id, valor] : campos(payload)) {
+        if (id == "26") {
+            for (const auto& [sub, conteudo] : campos(valor)) {
+                if (sub == "00")
+                    pix = conteudo == "br.gov.bcb.pix";
+                else if (sub == "01")
+                    lido.chave = conteudo;
+            }
+        } else if (id == "54") {
+            lido.valor = valor;
+        } else if (id == "59") {
+            lido.nome = valor;
+        } else if (id == "60") {
+            lido.cidade = valor;
+        } else if (id == "62") {
+            for (const auto& [sub, conteudo] : campos(valor))
+                if (sub == "05")
+                    lido.id = conteudo;
+        }
+    }
+    if (!pix || lido.chave.empty())
+        return std::nullopt;
+    return lido;
+}
+
+std::vector<Achado> conferir_pix(const Recebedor& recebedor, const Nota& nota) {
+    std::vector<Achado> achados;
+    if (!nota.pix.empty()) {
+        const ChaveLida chave = ler_chave(recebedor.chave);
+        const bool cadastro =
+            chave.valida() && (chave.tipo == TipoChave::Cpf || chave.tipo == TipoChave::Cnpj);
+        if (cadastro && analisar_cadastro(nota.cpf_credor).caracteres !=
+                            analisar_cadastro(chave.chave).caracteres) {
+            const std::string tipo = chave.tipo == TipoChave::Cpf ? "CPF" : "CNPJ";
+            const std::string numero = formatar_cadastro(chave.chave).value_or(chave.chave);
+            achados.push_back(
+                {TipoAchado::ChavePix, CHAVE_CPF_CREDOR,
+                 "a chave Pix é o " + tipo + " " + numero + ", que não é o CPF/CNPJ do credor",
+                 "A chave Pix é o " + tipo + " " + numero +
+                     ", que não é o CPF/CNPJ do credor nesta nota: quem pagar pelo código paga a "
+                     "esse " +
+                     tipo + ", e quem tiver a nota pode não ser ele."});
+        }
+        return achados;
+    }
+    const std::optional<Centavos> valor = ler_valor(nota.valor);
+    if (!valor || *valor == 0)
+        return achados;
+    const std::string em_reais = "R$ " + formatar_valor(*valor);
+    if (extenso_diz_outro_valor(nota, *valor))
+        achados.push_back(
+            {TipoAchado::SemPix, CHAVE_EXTENSO,
+             "o valor por extenso não diz " + em_reais + "; a nota sai sem o código Pix",
+             "O valor por extenso não diz " + em_reais +
+                 ", e é o extenso que vale: a nota sai sem o código Pix, que "
+                 "cobraria " +
+                 em_reais + "."});
+    else if (*valor > CENTAVOS_MAXIMOS_NO_CODIGO)
+        achados.push_back(
+            {TipoAchado::SemPix, CHAVE_VALOR,
+             em_reais + " passa do maior valor que um código Pix comporta (R$ " +
+                 formatar_valor(CENTAVOS_MAXIMOS_NO_CODIGO) + "); a nota sai sem o código Pix",
+             "O valor " + em_reais + " passa do maior que um código Pix comporta (R$ " +
+                 formatar_valor(CENTAVOS_MAXIMOS_NO_CODIGO) + "): a nota sai sem o código Pix."});
+    return achados;
 }
 
 RecebedorConferido conferir_recebedor(const Recebedor& digitado) {

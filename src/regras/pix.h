@@ -5,12 +5,14 @@
 // the note's number as the transaction id so the payment can be matched.
 // Plain text in, plain text out: the page draws it, the register keeps it.
 
+#include "regras/conferencia.h"
 #include "regras/nota.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace np::pix {
 
@@ -53,8 +55,13 @@ inline constexpr std::size_t ID_MAXIMO = 25;
 // trimmed, then cut to `maximo` characters.
 std::string em_ascii(std::string_view texto, std::size_t maximo);
 
-// The transaction id of a note's number: its ASCII letters and digits
-// (accents off), at most 25 of them, or "***" when none is left.
+// The transaction id of a note's number, unique to it so that a bank
+// statement tells notes and installments apart: the number itself when it is
+// made of ASCII letters and digits only and fits the 25 the id takes;
+// otherwise the first 17 of its letters and digits (accents off) and 8
+// characters of a hash of the whole number, since dropping its separators or
+// cutting it could make two numbers one ("017-01/12" and "0170-1/12"). "***"
+// (no id) for a number that holds nothing but blanks.
 std::string id_da_transacao(std::string_view numero);
 
 // CRC-16/CCITT-FALSE (polynomial 0x1021, initial value 0xFFFF, no reflection,
@@ -70,9 +77,36 @@ std::optional<std::string> montar_payload(const Recebedor& recebedor,
                                           std::optional<std::int64_t> centavos,
                                           std::string_view id);
 
+// The largest amount the payload's thirteen characters carry.
+inline constexpr std::int64_t CENTAVOS_MAXIMOS_NO_CODIGO = 999'999'999'999;
+
 // The payload that pays `nota`: its amount and its number. Empty when the
-// note's amount can't be read (still being typed) or can't go in the code.
+// note's amount can't be read (still being typed), is zero or can't go in the
+// code,
+// and when the words state another amount: the words prevail, and a code
+// charging the figures would charge what the note does not promise.
 std::string payload_da_nota(const Recebedor& recebedor, const Nota& nota);
+
+// What a payload carries, as a phone reads it: the key, the receiver's name
+// and city, the amount as written there ("1500.00", empty without one) and
+// the transaction id. nullopt for a text that is no Pix payload.
+struct PayloadLido {
+    std::string chave;
+    std::string nome;
+    std::string cidade;
+    std::string valor;
+    std::string id;
+};
+std::optional<PayloadLido> ler_payload(std::string_view payload);
+
+// What is asked or told about a note's code before the note leaves, the note
+// carrying the code payload_da_nota made for it (none when it made none):
+// TipoAchado::ChavePix when the code pays a CPF or CNPJ other than the
+// creditor's on the note, asked about since a debtor who pays someone other
+// than the holder is not discharged; TipoAchado::SemPix when the note goes out
+// without a code though a key is set (an amount the code can't carry, words
+// that state another amount), told and never holding the note back.
+std::vector<Achado> conferir_pix(const Recebedor& recebedor, const Nota& nota);
 
 // The receiver as typed in the settings, made ready to keep: the key in the
 // form the payload carries, the name and the city trimmed. An empty key is no

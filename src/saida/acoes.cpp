@@ -43,6 +43,29 @@ bool ContextoNota::sai_como_copia() {
     return false;
 }
 
+std::vector<Achado> ContextoNota::achados_pix(const Nota&) {
+    return {};
+}
+
+void ContextoNota::sem_pix() {}
+
+bool manter_pix(const std::vector<Achado>& achados, comum::Dialogos& dialogos, bool conjunto) {
+    for (const Achado& achado : achados) {
+        if (achado.tipo == TipoAchado::ChavePix) {
+            const QString pergunta = QString::fromStdString(
+                achado.aviso +
+                (conjunto ? "\nPôr o código Pix nas notas? Com \"Não\", elas saem sem ele."
+                          : "\nPôr o código Pix na nota? Com \"Não\", ela sai sem ele."));
+            if (!dialogos.perguntar(QStringLiteral("Aviso"), pergunta))
+                return false;
+        } else if (achado.tipo == TipoAchado::SemPix) {
+            dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(achado.aviso));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, comum::Dialogos& dialogos,
                          const std::function<void(std::string_view campo)>& focar) {
     for (const Pergunta& pergunta : perguntas) {
@@ -66,6 +89,17 @@ bool cabe_na_folha(const Nota& nota, comum::Dialogos& dialogos,
             focar(erro.campo());
         return false;
     }
+}
+
+bool valor_aceito(const Nota& nota, comum::Dialogos& dialogos,
+                  const std::function<void(std::string_view campo)>& focar) {
+    const std::optional<ValorRecusado> recusado = recusar_valor(nota.valor);
+    if (!recusado)
+        return true;
+    mostrar_erro(dialogos, recusado->aviso);
+    if (focar)
+        focar(CHAVE_VALOR);
+    return false;
 }
 
 bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos,
@@ -135,9 +169,12 @@ void salvar_pdf_dialogo(ContextoNota& nota, comum::Dialogos& dialogos) {
         return;
     const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
     const Nota atual = nota.nota();
-    if (!cabe_na_folha(atual, dialogos, focar) ||
-        !confirmar_nota(atual, Emissao::Salvar, dialogos, focar) ||
-        !nota.confirmar_numero(atual, Emissao::Salvar))
+    if (!valor_aceito(atual, dialogos, focar) || !cabe_na_folha(atual, dialogos, focar) ||
+        !confirmar_nota(atual, Emissao::Salvar, dialogos, focar))
+        return;
+    if (!manter_pix(nota.achados_pix(atual), dialogos))
+        nota.sem_pix();
+    if (!nota.confirmar_numero(nota.nota(), Emissao::Salvar))
         return;
     const QString escolhido = dialogos.salvar_arquivo(
         QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), nome_de_arquivo_da_nota(atual));
@@ -155,9 +192,12 @@ void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,
         return;
     const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
     const Nota atual = nota.nota();
-    if (!cabe_na_folha(atual, dialogos, focar) ||
-        !confirmar_nota(atual, Emissao::Imprimir, dialogos, focar) ||
-        !nota.confirmar_numero(atual, Emissao::Imprimir))
+    if (!valor_aceito(atual, dialogos, focar) || !cabe_na_folha(atual, dialogos, focar) ||
+        !confirmar_nota(atual, Emissao::Imprimir, dialogos, focar))
+        return;
+    if (!manter_pix(nota.achados_pix(atual), dialogos))
+        nota.sem_pix();
+    if (!nota.confirmar_numero(nota.nota(), Emissao::Imprimir))
         return;
 
     imprimir_em(emissor_da_nota(nota), impressora, dialogos, impressoras);

@@ -50,7 +50,21 @@ class ContextoNota {
     // Whether what confirmar_numero let out is a copy of the note's original
     // rather than the note itself. False unless overridden.
     virtual bool sai_como_copia();
+    // What the Pix code's rules find about the note about to leave (see
+    // pix::conferir_pix). None unless overridden.
+    virtual std::vector<Achado> achados_pix(const Nota& nota);
+    // The note goes out without its Pix code: composed and kept without it.
+    // Nothing unless overridden.
+    virtual void sem_pix();
 };
+
+// The Pix code's findings with their boxes, after the note's own questions: a
+// key that is not the creditor's is asked about ("Sim" keeps the code; "Não",
+// the default, sends the note, or the set's notes when `conjunto`, without
+// it), and a note that goes without its code is told why in an "Aviso". True
+// when the code stays.
+bool manter_pix(const std::vector<Achado>& achados, comum::Dialogos& dialogos,
+                bool conjunto = false);
 
 // Asks each question in an "Aviso" box with "Sim" and "Não" ("Não" the
 // default, and Escape's answer); at the first "Não", `focar` gets the field it
@@ -63,6 +77,12 @@ bool confirmar_perguntas(const std::vector<Pergunta>& perguntas, comum::Dialogos
 // anything is asked or written.
 bool cabe_na_folha(const Nota& nota, comum::Dialogos& dialogos,
                    const std::function<void(std::string_view campo)>& focar = {});
+
+// Whether the note's amount may stand on a note (see recusar_valor):
+// otherwise the "Erro" box says why, `focar` gets the amount's field and the
+// result is false, before anything is asked or written.
+bool valor_aceito(const Nota& nota, comum::Dialogos& dialogos,
+                  const std::function<void(std::string_view campo)>& focar = {});
 
 // Everything asked before a note leaves (see conferir_nota): true to go on.
 bool confirmar_nota(const Nota& nota, Emissao emissao, comum::Dialogos& dialogos,

@@ -9,6 +9,8 @@
 #include "armazenamento/arquivos.h"
 
 #include <QString>
+
+#include <algorithm>
 #include <ostream>
 
 namespace np::saida {
@@ -85,7 +87,7 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
     return composto;
 }
 
-bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
+bool conferir_carne(Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
                     ContextoCarne& contexto) {
     const parcelas::Conferencia conferencia = parcelas::conferir(carne.tabela, carne.base.emissao);
     if (conferencia.erro) {
@@ -129,6 +131,18 @@ bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialog
     }
     if (!confirmar_perguntas(perguntas_antes_de_emitir(cadastros, emissao, true), dialogos, focar))
         return false;
+    if (carne.pix) {
+        // The key is the same on every installment; an amount the code can't
+        // carry is told once for the set.
+        std::vector<Achado> achados_pix;
+        for (const Nota& nota : notas)
+            for (Achado& achado : pix::conferir_pix(*carne.pix, nota))
+                if (std::none_of(achados_pix.begin(), achados_pix.end(),
+                                 [&](const Achado& a) { return a.tipo == achado.tipo; }))
+                    achados_pix.push_back(std::move(achado));
+        if (!manter_pix(achados_pix, dialogos, true))
+            carne.pix.reset();
+    }
     return contexto.confirmar_numeros(notas, emissao);
 }
 
@@ -138,26 +152,28 @@ QString nome_de_arquivo_do_carne(const Nota& base) {
 
 void salvar_carne_dialogo(const Carne& carne, ContextoCarne& contexto,
                           comum::Dialogos& dialogos) {
-    if (!conferir_carne(carne, Emissao::Salvar, dialogos, contexto))
+    Carne decidido = carne;
+    if (!conferir_carne(decidido, Emissao::Salvar, dialogos, contexto))
         return;
     const QString escolhido = dialogos.salvar_arquivo(
         QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"), nome_de_arquivo_do_carne(carne.base));
     if (escolhido.isEmpty())
         return;
     CarneComposto composto;
-    salvar_em(emissor_do_carne(carne, contexto, composto), escolhido.toStdString(), dialogos);
+    salvar_em(emissor_do_carne(decidido, contexto, composto), escolhido.toStdString(), dialogos);
 }
 
 void imprimir_carne(const Carne& carne, ContextoCarne& contexto, comum::Dialogos& dialogos,
                     plataforma::Impressoras& impressoras) {
-    if (!conferir_carne(carne, Emissao::Imprimir, dialogos, contexto))
+    Carne decidido = carne;
+    if (!conferir_carne(decidido, Emissao::Imprimir, dialogos, contexto))
         return;
     const std::string impressora = contexto.impressora_escolhida();
     if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
         return;
 
     CarneComposto composto;
-    imprimir_em(emissor_do_carne(carne, contexto, composto), impressora, dialogos, impressoras);
+    imprimir_em(emissor_do_carne(decidido, contexto, composto), impressora, dialogos, impressoras);
 }
 
 } // namespace np::saida

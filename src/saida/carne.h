@@ -93,10 +93,11 @@ CarneComposto construir_carne(const std::string& caminho, const Carne& carne,
 // its boxes: the first amount or date that can't be used ("Erro"), then the
 // questions ("Aviso", Sim/Não): rows that add up to other than the plan, the
 // required values missing from the form, an installment due before the issue
-// date, the taxpayer numbers whose check digits fail, and last the numbers
-// already in the register (`contexto` asks). After a "Não", `contexto` is told
-// where the focus goes. True to go on.
-bool conferir_carne(const Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
+// date, the taxpayer numbers whose check digits fail, then the Pix code (see
+// manter_pix: without it, `carne.pix` is cleared and the set goes on), and
+// last the numbers already in the register (`contexto` asks). After a "Não",
+// `contexto` is told where the focus goes. True to go on.
+bool conferir_carne(Carne& carne, Emissao emissao, comum::Dialogos& dialogos,
                     ContextoCarne& contexto);
 
 // The name the save dialog proposes: "Carnê {Número} - {Devedor}.pdf", made
