@@ -1044,7 +1044,7 @@ TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
         void registrar_nota(const np::Nota&, const std::string&,
                             const np::ImagensDaNota&) override {}
         void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
-                                const np::ImagensDaNota&) override {
+                                const np::ImagensDaNota&, int) override {
             throw np::lote::RegistroIncompleto("o disco está cheio", 1);
         }
         void registrar_impressao(const std::string&) override { ++impressoes; }

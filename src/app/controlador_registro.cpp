@@ -109,9 +109,9 @@ bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emis
 
 void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,
                                           const ImagensDaNota& imagens, Emissao emissao,
-                                          const std::string& destino) {
-    acesso_.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas,
-                                        imagens, envio_de(emissao, destino));
+                                          const std::string& destino, int por_folha) {
+    acesso_.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas, imagens,
+                                        envio_de(emissao, destino), por_folha);
     if (janela_registro_)
         janela_registro_->atualizar();
 }

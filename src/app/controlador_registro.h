@@ -55,9 +55,10 @@ class ControladorRegistro : private AcoesJanelaRegistro {
     // them ("Não" the default). A register that can't be read asks nothing:
     // it never holds a note back.
     bool confirmar_numeros(const std::vector<Nota>& notas, Emissao emissao);
-    // Keeps an installment book that went out as one set.
+    // Keeps an installment book that went out as one set, `por_folha` notes
+    // to a sheet.
     void registrar_carne(const std::vector<Nota>& notas, const ImagensDaNota& imagens,
-                         Emissao emissao, const std::string& destino);
+                         Emissao emissao, const std::string& destino, int por_folha);
 
   private:
     void abrir_no_formulario(const Nota& nota) override;

@@ -51,9 +51,10 @@ class RegistroDoLote {
     virtual void registrar_nota(const Nota& nota, const std::string& pdf,
                                 const ImagensDaNota& imagens) = 0;
     // Called once the PDF stands whole: `imagens` are the picture bytes its
-    // pages hold. Throws RegistroIncompleto when only some notes were kept.
+    // pages hold, `por_folha` notes to a sheet. Throws RegistroIncompleto
+    // when only some notes were kept.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const ImagensDaNota& imagens) = 0;
+                                    const ImagensDaNota& imagens, int por_folha) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;
 };

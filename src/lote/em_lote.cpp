@@ -77,12 +77,12 @@ std::string notas_demais(int por_folha) {
 // The batch's notes into the register once its PDF stands, each warning said
 // as what happened. True when some of them were kept.
 bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
-                    const ImagensDaNota& imagens) {
+                    const ImagensDaNota& imagens, int por_folha) {
     if (!ambiente.registro)
         return false;
     const auto falha = falha_ao([&] {
         try {
-            ambiente.registro->registrar_conjunto(notas, pdf, imagens);
+            ambiente.registro->registrar_conjunto(notas, pdf, imagens, por_folha);
         } catch (const RegistroIncompleto& erro) {
             falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
                                  com_milhares(erro.registradas) + " de " +
@@ -167,8 +167,9 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas = registrar_lote(ambiente, planilha.notas, opcoes.pdf,
-                                            {documento.bytes_logo(), documento.bytes_marca()});
+    const bool registradas =
+        registrar_lote(ambiente, planilha.notas, opcoes.pdf,
+                       {documento.bytes_logo(), documento.bytes_marca()}, opcoes.por_folha);
 
     if (opcoes.impressora) {
         if (const auto falha = falha_ao([&] {

@@ -27,12 +27,13 @@ void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
 }
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const ImagensDaNota& imagens) {
+                                           const ImagensDaNota& imagens, int por_folha) {
     ids_.clear();
     registro::RegistroNotas registro(arquivo_);
     try {
         ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas, imagens,
-                                           {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+                                           {registro::TipoEnvio::Salva, caminho_completo(pdf)},
+                                           por_folha);
     } catch (const registro::ConjuntoIncompleto& erro) {
         // A print that follows is recorded on the notes that were kept.
         ids_ = erro.ids;

@@ -9,7 +9,7 @@ namespace np::registro {
 
 class BancoDados;
 
-inline constexpr int VERSAO_ESQUEMA = 5;
+inline constexpr int VERSAO_ESQUEMA = 6;
 
 int versao_do_esquema(BancoDados& banco);
 
