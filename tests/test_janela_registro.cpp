@@ -383,6 +383,8 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
         EXPECT_EQ(lida.parcela, static_cast<int>(i) + 1);
         EXPECT_EQ(lida.parcelas, 3);
         EXPECT_EQ(lida.linha.valor_centavos, 50000);
+        EXPECT_EQ(lida.metade, i == 1 ? np::MetadeDaFolha::Inferior : np::MetadeDaFolha::Superior)
+            << "two to a sheet, the second under the cut line";
         ASSERT_TRUE(lida.imagens.logo && lida.imagens.marca);
         EXPECT_EQ(*lida.imagens.logo, np::teste::ler_arquivo(pasta / "logo.png"));
         EXPECT_EQ(*lida.imagens.marca, np::teste::ler_arquivo(pasta / "marca.jpg"));

@@ -1035,6 +1035,8 @@ TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
         EXPECT_EQ(nota.parcela, k);
         EXPECT_EQ(nota.parcelas, 2);
         EXPECT_EQ(nota.envios.size(), 1u);
+        EXPECT_EQ(nota.metade, k == 2 ? np::MetadeDaFolha::Inferior : np::MetadeDaFolha::Superior)
+            << "two to a sheet, the second under the cut line";
     }
 }
 
