@@ -1983,7 +1983,7 @@ TEST(EntradasQt, paymentForm_labelsAreBuddies_escapeAsksBeforeLosingWhatWasTyped
         ASSERT_NE(dialogo, nullptr);
         const auto rotulos = dialogo->findChildren<QLabel*>();
         for (const char* nome : {"data", "valor", "pagador", "nome", "cadastro", "local", "multa",
-                                 "juros"}) {
+                                 "juros", "via", "ressalva"}) {
             auto* campo = dialogo->findChild<QWidget*>(nome);
             ASSERT_NE(campo, nullptr) << nome;
             EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
