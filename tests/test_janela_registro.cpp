@@ -6,6 +6,7 @@
 #include "app/dialogo_carne.h"
 #include "app/entradas_registro.h"
 #include "app/janela_registro.h"
+#include "documento/recibo.h"
 #include "app/nota_promissoria_app.h"
 #include "parcelas/parcelas.h"
 #include "support/impressoras_falsas.h"
@@ -14,6 +15,7 @@
 #include "regras/pix.h"
 #include "armazenamento/dados.h"
 #include "support/dialogos_falsos.h"
+#include "support/impressoras_falsas.h"
 #include "support/leitor_pdf.h"
 #include "support/pagina_janela.h"
 #include "support/support.h"
@@ -116,6 +118,13 @@ Nota nota_exemplo() {
     n.emissao = "15/04/2026";
     n.devedor = "João da Silva";
     n.cpf_devedor = "529.982.247-25";
+    return n;
+}
+
+// Due before today: late charges may be paid on it.
+Nota vencida() {
+    Nota n = nota_exemplo();
+    n.vencimento = "30/04/2026";
     return n;
 }
 
@@ -380,6 +389,8 @@ TEST_F(JanelaRegistroTest, installmentBook_savedThenPrinted_isOneSetOfInstallmen
         EXPECT_EQ(lida.parcela, static_cast<int>(i) + 1);
         EXPECT_EQ(lida.parcelas, 3);
         EXPECT_EQ(lida.linha.valor_centavos, 50000);
+        EXPECT_EQ(lida.metade, i == 1 ? np::MetadeDaFolha::Inferior : np::MetadeDaFolha::Superior)
+            << "two to a sheet, the second under the cut line";
         ASSERT_TRUE(lida.imagens.logo && lida.imagens.marca);
         EXPECT_EQ(*lida.imagens.logo, np::teste::ler_arquivo(pasta / "logo.png"));
         EXPECT_EQ(*lida.imagens.marca, np::teste::ler_arquivo(pasta / "marca.jpg"));
@@ -1353,6 +1364,15 @@ struct ReciboLido {
     }
 };
 
+// Every string of a page, in the order drawn.
+std::string texto_de(const fs::path& arquivo) {
+    np::teste::LeitorPdf leitor;
+    std::string texto;
+    for (const auto& t : leitor.ler(arquivo).trechos)
+        texto += t.texto;
+    return texto;
+}
+
 ReciboLido ler_recibo(const fs::path& arquivo) {
     np::teste::LeitorPdf leitor;
     ReciboLido r;
@@ -1379,7 +1399,7 @@ class ReciboDoFormulario : public JanelaRegistroTest,
                            public testing::WithParamInterface<CasoRecibo> {};
 
 TEST_P(ReciboDoFormulario, saysWhatWasPaidByWhomAndWhatRemains) {
-    Nota n = com_opcionais(nota_exemplo());
+    Nota n = com_opcionais(vencida());
     n.valor = "350,00";
     n.extenso = "Trezentos e cinquenta reais";
     const auto id = registrar(n);
@@ -1432,7 +1452,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a importância de R$ 250,00 (duzentos e cinquenta reais), referente à "
                     "quitação da Nota Promissória nº 017",
                     "a nota está paga: R$ 350,00 (trezentos e cinquenta reais) em 2 pagamentos.",
-                    "A via original desta nota promissória é devolvida a João da Silva neste ato."},
+                    "A via original desta nota é devolvida a João da Silva."},
                    {{"Total pago da nota até esta data", "R$ 350,00"},
                     {"Saldo", "R$ 0,00"},
                     {"01/05/2026, pago por João da Silva", "R$ 100,00"},
@@ -1443,7 +1463,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "RECIBO DE QUITAÇÃO",
                    {"Recebi de Maria Garante, CPF/CNPJ 111.444.777-35, avalista de João da Silva, "
                     "CPF/CNPJ 529.982.247-25, a importância de R$ 350,00",
-                    "é devolvida a Maria Garante neste ato."},
+                    "A via original desta nota é devolvida a Maria Garante."},
+                   {}},
+        CasoRecibo{"viaNaoDevolvidaComReservaDeJuros",
+                   {},
+                   [] {
+                       Entrada e = entrada_de("05/05/2026", "350,00");
+                       e.via_devolvida = false;
+                       e.ressalva_juros = true;
+                       return e;
+                   }(),
+                   "RECIBO DE QUITAÇÃO",
+                   {"A via original não foi devolvida; o credor a declara sem efeito.",
+                    "Esta quitação é dada com reserva dos juros e da correção monetária, que "
+                    "continuam devidos."},
                    {}},
         CasoRecibo{"comMultaEJuros",
                    {},
@@ -1508,7 +1541,7 @@ TEST_F(JanelaRegistroTest, installmentReceipt_namesTheEarlierOnesStillOpen) {
 // Declining the receipt loses nothing: the payment shows in the panel, and
 // its receipt issued from there is the one the payment offered, byte for byte.
 TEST_F(JanelaRegistroTest, receiptDeclined_issuedLaterFromThePanel_sameAsTheFirstTime) {
-    registrar(nota_exemplo());
+    registrar(vencida());
     np::JanelaRegistro* janela = abrir_janela();
     selecionar(janela, 0);
     EXPECT_EQ(janela->pagamentos->rowCount(), 0);
@@ -1521,10 +1554,9 @@ TEST_F(JanelaRegistroTest, receiptDeclined_issuedLaterFromThePanel_sameAsTheFirs
     dialogos.respostas_salvar.push_back(qs(verso.string()));
     janela->botao_pagar->click();
     EXPECT_EQ(dialogos.caixas.back(), (Caixa{Tipo::informacao, "Sucesso", "Anotação salva!"}));
-    np::teste::LeitorPdf leitor;
-    EXPECT_NE(leitor.ler(verso).achar(
-                  "Recebi por conta desta nota R$ 400,00 em 05/05/2026. Saldo: R$ 1.100,00"),
-              nullptr);
+    EXPECT_EQ(texto_de(verso), "Recebi de João da Silva, por conta desta nota, R$ 400,00 "
+                               "(quatrocentos reais) em Curitiba, 05/05/2026. Saldo: R$ "
+                               "1.100,00 (mil e cem reais). Loja Modelo");
 
     // The second: its receipt saved as it is recorded.
     selecionar(janela, 0);
@@ -1561,6 +1593,14 @@ TEST_F(JanelaRegistroTest, receiptDeclined_issuedLaterFromThePanel_sameAsTheFirs
         << "dated from the stored payment";
     EXPECT_EQ(ler_recibo(pasta / "declinado.pdf").titulo, "RECIBO DE PAGAMENTO PARCIAL")
         << "what that payment left, whatever was paid after it";
+
+    // Its back annotation too, as "Recibo" issues the receipt.
+    janela->pagamentos->selectRow(0);
+    ASSERT_TRUE(janela->botao_anotacao->isEnabled());
+    const fs::path de_novo = pasta / "verso de novo.pdf";
+    dialogos.respostas_salvar.push_back(qs(de_novo.string()));
+    janela->botao_anotacao->click();
+    EXPECT_EQ(np::teste::ler_arquivo(de_novo), np::teste::ler_arquivo(verso));
 }
 
 // Each document saved from the register proposes a name from its note, made
@@ -1616,7 +1656,7 @@ class FormularioDePagamento : public JanelaRegistroTest,
                               public testing::WithParamInterface<CasoFormulario> {};
 
 TEST_P(FormularioDePagamento, refusesOrAsksBeforeRecording) {
-    const auto id = registrar(nota_exemplo());
+    const auto id = registrar(vencida());
     np::JanelaRegistro* janela = abrir_janela();
     selecionar(janela, 0);
     entradas->pagamentos.push_back(GetParam().entrada);
@@ -1667,11 +1707,19 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{Tipo::erro, "Erro", "Informe o CPF/CNPJ de quem pagou."}},
                        false},
-        CasoFormulario{"outroComCpfInvalido_recusado", por_outro("Pedro", "529.982.247-24"), {false},
-                       {CPF_INVALIDO}, false},
-        CasoFormulario{"outroComCpfInvalido_aceito", por_outro("Pedro", "529.982.247-24"), {true},
-                       {CPF_INVALIDO}, true},
-        CasoFormulario{"outroComDocumentoEstrangeiro", por_outro("Pedro", "X-123"), {},
+        CasoFormulario{"outroComCpfInvalido_recusado",
+                       por_outro("Pedro", "529.982.247-24"),
+                       {false},
+                       {CPF_INVALIDO},
+                       false},
+        CasoFormulario{"outroComCpfInvalido_aceito",
+                       por_outro("Pedro", "529.982.247-24"),
+                       {true},
+                       {CPF_INVALIDO},
+                       true},
+        CasoFormulario{"outroComDocumentoEstrangeiro",
+                       por_outro("Pedro", "X-123"),
+                       {},
                        {{Tipo::pergunta, "Salvar recibo",
                          "Pagamento parcial de R$ 100,00 registrado; restam R$ 1.400,00.\nSalvar "
                          "recibo?"}},
@@ -1684,12 +1732,166 @@ INSTANTIATE_TEST_SUITE_P(
                          "recibo?"}},
                        true},
         CasoFormulario{"multaAcimaDeDoisPorCento_recusada",
-                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,01"), {false},
-                       {MULTA}, false},
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,01"),
+                       {false},
+                       {MULTA},
+                       false},
         CasoFormulario{"multaAcimaDeDoisPorCento_aceita",
-                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,01"), {true},
-                       {MULTA}, true}),
+                       entrada_de("05/05/2026", "100,00", Pagador::Devedor, "30,01"),
+                       {true},
+                       {MULTA},
+                       true},
+        // Late charges only when late: the note fell due on 30/04/2026.
+        CasoFormulario{"multaAntesDoVencimento",
+                       entrada_de("20/04/2026", "100,00", Pagador::Devedor, "30,01"),
+                       {},
+                       {{Tipo::erro, "Erro",
+                         "Não foi possível registrar o pagamento: a multa só cabe num pagamento "
+                         "feito depois do vencimento (30/04/2026); este pagamento é de "
+                         "20/04/2026"}},
+                       false},
+        CasoFormulario{"jurosNoDiaDoVencimento",
+                       entrada_de("30/04/2026", "100,00", Pagador::Devedor, "", "1,00"),
+                       {},
+                       {{Tipo::erro, "Erro",
+                         "Não foi possível registrar o pagamento: os juros só cabem num "
+                         "pagamento feito depois do vencimento (30/04/2026); este pagamento é de "
+                         "30/04/2026"}},
+                       false},
+        CasoFormulario{"jurosNoDiaSeguinte",
+                       entrada_de("01/05/2026", "100,00", Pagador::Devedor, "", "1,00"),
+                       {},
+                       {{Tipo::pergunta, "Salvar recibo",
+                         "Pagamento parcial de R$ 100,00 registrado; restam R$ 1.400,00.\nSalvar "
+                         "recibo?"}},
+                       true}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The 2 % limit holds over every fine of the installment, however many
+// payments it was split over.
+struct CasoMultaAcumulada {
+    const char* nome;
+    Centavos anterior; // the fine of an earlier payment
+    QString multa;     // this payment's
+    std::vector<Caixa> caixas;
+};
+
+class MultaAcumulada : public JanelaRegistroTest,
+                       public testing::WithParamInterface<CasoMultaAcumulada> {};
+
+TEST_P(MultaAcumulada, askedOverAllFinesOfTheInstallment) {
+    const auto id = registrar(vencida());
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        np::registro::NovoPagamento antes;
+        antes.data = {2026, 5, 2};
+        antes.valor = 10000;
+        antes.multa = GetParam().anterior;
+        registro.pagar(id, antes);
+    }
+    np::JanelaRegistro* janela = abrir_janela();
+    selecionar(janela, 0);
+    entradas->pagamentos.push_back(
+        entrada_de("05/05/2026", "100,00", Pagador::Devedor, GetParam().multa));
+    dialogos.respostas_perguntas = {false};
+    janela->botao_pagar->click();
+    const std::size_t n = std::min(dialogos.caixas.size(), GetParam().caixas.size());
+    EXPECT_EQ(std::vector<Caixa>(dialogos.caixas.begin(), dialogos.caixas.begin() + n),
+              GetParam().caixas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MultaAcumulada,
+    testing::Values(
+        CasoMultaAcumulada{"duasQueSomamDoisPorCento",
+                           1500,
+                           "15,00",
+                           {{Tipo::pergunta, "Salvar recibo",
+                             "Pagamento parcial de R$ 100,00 registrado; restam R$ 1.300,00.\n"
+                             "Salvar recibo?"}}},
+        CasoMultaAcumulada{"duasQuePassamDeDoisPorCento",
+                           2000,
+                           "10,01",
+                           {{Tipo::pergunta, "Multa",
+                             "A multa de R$ 10,01, somada às já recebidas desta parcela (R$ "
+                             "20,00), dá R$ 30,01 e passa de 2% do valor da parcela (R$ "
+                             "1.500,00), o limite do Código de Defesa do Consumidor (art. 52, § "
+                             "1º).\nRegistrar o pagamento mesmo assim?"}}},
+        CasoMultaAcumulada{"semMultaDepoisDeUmaQuePassou",
+                           4000,
+                           "",
+                           {{Tipo::pergunta, "Salvar recibo",
+                             "Pagamento parcial de R$ 100,00 registrado; restam R$ 1.300,00.\n"
+                             "Salvar recibo?"}}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The annotations of a note printed on the lower half of a sheet of two go
+// behind it there; past the back's last slot the window says so and offers
+// the receipt instead, right after the payment and from the panel.
+TEST_F(JanelaRegistroTest, annotations_behindTheNotesHalf_thenTheReceiptWhenTheBackIsFull) {
+    std::vector<Nota> carne = {nota_exemplo(), nota_exemplo()};
+    carne[1].numero = "018";
+    std::int64_t id = 0;
+    {
+        np::registro::RegistroNotas registro(pasta / "notas.db");
+        id = registro.registrar_conjunto(np::registro::TipoConjunto::Carne, carne, {},
+                                         {np::registro::TipoEnvio::Salva, "/x.pdf"}, 2)[1];
+        for (int i = 0; i < np::documento::ANOTACOES_NO_VERSO; ++i)
+            registro.pagar(id, {2026, 5, 1}, 1000);
+    }
+    np::JanelaRegistro* janela = abrir_janela();
+    const auto& lista = janela->modelo->resultado().ids;
+    const int linha = static_cast<int>(std::find(lista.begin(), lista.end(), id) - lista.begin());
+    selecionar(janela, linha);
+
+    // The first annotation, from the panel: on the lower half of the back.
+    janela->pagamentos->selectRow(0);
+    const fs::path primeira = pasta / "primeira.pdf";
+    dialogos.respostas_salvar.push_back(qs(primeira.string()));
+    janela->botao_anotacao->click();
+    np::teste::LeitorPdf leitor;
+    const auto pagina = leitor.ler(primeira);
+    ASSERT_FALSE(pagina.trechos.empty());
+    EXPECT_GT(pagina.trechos.front().y, 29.7 / 2 * 72 / 2.54);
+
+    // One more payment: its receipt question says the back is full, and no
+    // annotation is offered.
+    const std::string cheio = "O verso da nota original já tem 4 anotações e não cabe outra: dê "
+                              "o recibo deste pagamento.";
+    dialogos.caixas.clear();
+    entradas->pagamentos.push_back(entrada_de("05/05/2026", "10,00"));
+    dialogos.respostas_perguntas = {false};
+    janela->botao_pagar->click();
+    EXPECT_EQ(dialogos.caixas,
+              (std::vector<Caixa>{{Tipo::pergunta, "Salvar recibo",
+                                   qs("Pagamento parcial de R$ 10,00 registrado; restam R$ "
+                                      "1.450,00.\n" +
+                                      cheio + "\nSalvar recibo?")}}));
+
+    // From the panel: said again, and the receipt saved instead.
+    selecionar(janela, linha);
+    janela->pagamentos->selectRow(np::documento::ANOTACOES_NO_VERSO);
+    dialogos.caixas.clear();
+    dialogos.respostas_perguntas = {true};
+    const fs::path recibo = pasta / "recibo.pdf";
+    dialogos.respostas_salvar.push_back(qs(recibo.string()));
+    janela->botao_anotacao->click();
+    ASSERT_FALSE(dialogos.caixas.empty());
+    EXPECT_EQ(dialogos.caixas[0],
+              (Caixa{Tipo::pergunta, "Anotação no verso", qs(cheio + "\nSalvar recibo?")}));
+    EXPECT_EQ(ler_recibo(recibo).titulo, "RECIBO DE PAGAMENTO PARCIAL");
+
+    // The payment that pays the note has no annotation: its receipt
+    // discharges it.
+    selecionar(janela, linha);
+    entradas->pagamentos.push_back(entrada_de("06/05/2026", "1.450,00"));
+    dialogos.respostas_perguntas = {false};
+    janela->botao_pagar->click();
+    selecionar(janela, linha);
+    janela->pagamentos->selectRow(np::documento::ANOTACOES_NO_VERSO + 1);
+    EXPECT_TRUE(janela->botao_recibo->isEnabled());
+    EXPECT_FALSE(janela->botao_anotacao->isEnabled());
+}
 
 // ---- Export ----------------------------------------------------------------------
 
@@ -2016,7 +2218,7 @@ TEST(EntradasQt, paymentForm_labelsAreBuddies_escapeAsksBeforeLosingWhatWasTyped
         ASSERT_NE(dialogo, nullptr);
         const auto rotulos = dialogo->findChildren<QLabel*>();
         for (const char* nome : {"data", "valor", "pagador", "nome", "cadastro", "local", "multa",
-                                 "juros"}) {
+                                 "juros", "via", "ressalva"}) {
             auto* campo = dialogo->findChild<QWidget*>(nome);
             ASSERT_NE(campo, nullptr) << nome;
             EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),

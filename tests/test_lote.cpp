@@ -1211,6 +1211,8 @@ TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
         EXPECT_EQ(nota.parcela, k);
         EXPECT_EQ(nota.parcelas, 2);
         EXPECT_EQ(nota.envios.size(), 1u);
+        EXPECT_EQ(nota.metade, k == 2 ? np::MetadeDaFolha::Inferior : np::MetadeDaFolha::Superior)
+            << "two to a sheet, the second under the cut line";
     }
 }
 
@@ -1220,7 +1222,7 @@ TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
         void registrar_nota(const np::Nota&, const std::string&, const np::ImagensDaNota&,
                             const np::registro::SaidaDaNota&) override {}
         void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
-                                const np::ImagensDaNota&,
+                                const np::ImagensDaNota&, int,
                                 const std::vector<np::registro::SaidaDaNota>&) override {
             throw np::lote::RegistroIncompleto("o disco está cheio", 1);
         }

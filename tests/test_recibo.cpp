@@ -11,10 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -240,8 +241,7 @@ TEST_F(PaginaDoRecibo, laidOutAsTheNote_inItsFonts) {
     EXPECT_EQ(bloco_em(pagina, 6 * CM), np::documento::montar_frase_recibo(recibo()) + " ");
     const auto ressalvas = np::documento::ressalvas_recibo(recibo());
     ASSERT_EQ(ressalvas.size(), 1u);
-    EXPECT_EQ(ressalvas[0],
-              "A via original desta nota promissória é devolvida a João da Silva neste ato.");
+    EXPECT_EQ(ressalvas[0], "A via original desta nota é devolvida a João da Silva.");
 
     // The figures, the amounts ending at the right margin.
     EXPECT_EQ(valor_da_linha(pagina, "Valor da nota"), "R$ 1.500,00");
@@ -310,32 +310,218 @@ TEST_F(PaginaDoRecibo, tooManyPaymentsForOnePage_isRefusedAndWritesNothing) {
     EXPECT_FALSE(fs::exists(destino));
 }
 
+// ---- What a discharge says of the original note ------------------------------------
+
+struct CasoQuitacao {
+    const char* nome;
+    bool via_devolvida;
+    bool ressalva_juros;
+    std::vector<std::string> ressalvas; // after the sentence, in order
+};
+
+class QuitacaoDoRecibo : public PaginaDoRecibo, public testing::WithParamInterface<CasoQuitacao> {};
+
+// Read back from the page: every sentence after the receipt's own, and none
+// on a partial payment's receipt, which discharges nothing.
+TEST_P(QuitacaoDoRecibo, saysWhatBecameOfTheOriginalAndOfTheInterest) {
+    Recibo r = recibo();
+    r.via_devolvida = GetParam().via_devolvida;
+    r.ressalva_juros = GetParam().ressalva_juros;
+    const PaginaLida pagina = compor(r);
+    // The Helvetica 12 lines 18 pt apart from `y`, each sentence's; the next
+    // one 27 pt under its last line.
+    const auto bloco = [&](float& y) {
+        const auto linha_em = [&](float altura) -> const Trecho* {
+            for (const Trecho& t : pagina.trechos)
+                if (t.fonte == "Helvetica" && t.tamanho == 12 &&
+                    std::abs(t.y - altura) < TOLERANCIA)
+                    return &t;
+            return nullptr;
+        };
+        std::string texto;
+        for (const Trecho* t = linha_em(y); t; t = linha_em(y)) {
+            texto += t->texto;
+            y += 18;
+        }
+        y += 27 - 18;
+        return texto;
+    };
+    float y = 6 * CM;
+    EXPECT_EQ(bloco(y), np::documento::montar_frase_recibo(r) + " ");
+    std::vector<std::string> lidas;
+    for (std::string lida = bloco(y); !lida.empty(); lida = bloco(y))
+        lidas.push_back(lida.substr(0, lida.size() - 1));
+    EXPECT_EQ(lidas, GetParam().ressalvas);
+
+    parcial(r);
+    EXPECT_TRUE(np::documento::ressalvas_recibo(r).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuitacaoDoRecibo,
+    testing::Values(
+        CasoQuitacao{"viaDevolvida",
+                     true,
+                     false,
+                     {"A via original desta nota é devolvida a João da Silva."}},
+        CasoQuitacao{"viaNaoDevolvida",
+                     false,
+                     false,
+                     {"A via original não foi devolvida; o credor a declara sem efeito."}},
+        CasoQuitacao{"comReservaDeJuros",
+                     true,
+                     true,
+                     {"A via original desta nota é devolvida a João da Silva.",
+                      "Esta quitação é dada com reserva dos juros e da correção monetária, que "
+                      "continuam devidos."}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- The back of the note ----------------------------------------------------------
 
-TEST_F(PaginaDoRecibo, annotation_eachPartialPaymentLowerOnTheBack) {
+np::documento::Anotacao anotacao() {
     np::documento::Anotacao a;
     a.valor = 40000;
     a.data = {2026, 5, 5};
     a.saldo = 110000;
-    EXPECT_EQ(np::documento::frase_anotacao(a),
-              "Recebi por conta desta nota R$ 400,00 em 05/05/2026. Saldo: R$ 1.100,00");
+    a.pagador = "João da Silva";
+    a.local = "Curitiba";
+    a.credor = "Loja Modelo";
+    return a;
+}
 
+struct CasoFraseAnotacao {
+    const char* nome;
+    void (*ajustar)(np::documento::Anotacao&);
+    std::string frase;
+};
+
+class FraseDaAnotacao : public testing::TestWithParam<CasoFraseAnotacao> {};
+
+TEST_P(FraseDaAnotacao, saysWhoPaidHowMuchWhereAndWhatRemains_inWordsAndFigures) {
+    np::documento::Anotacao a = anotacao();
+    GetParam().ajustar(a);
+    EXPECT_EQ(np::documento::frase_anotacao(a), GetParam().frase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FraseDaAnotacao,
+    testing::Values(
+        CasoFraseAnotacao{"peloDevedor", [](np::documento::Anotacao&) {},
+                          "Recebi de João da Silva, por conta desta nota, R$ 400,00 "
+                          "(quatrocentos reais) em Curitiba, 05/05/2026. Saldo: R$ 1.100,00 (mil "
+                          "e cem reais)."},
+        CasoFraseAnotacao{"peloAvalista",
+                          [](np::documento::Anotacao& a) {
+                              a.quem = np::documento::QuemPagou::Avalista;
+                              a.pagador = "Maria Garante";
+                              a.cpf_pagador = "111.444.777-35";
+                          },
+                          "Recebi de Maria Garante, avalista, por conta desta nota, R$ 400,00 "
+                          "(quatrocentos reais) em Curitiba, 05/05/2026. Saldo: R$ 1.100,00 (mil "
+                          "e cem reais)."},
+        CasoFraseAnotacao{"porOutro",
+                          [](np::documento::Anotacao& a) {
+                              a.quem = np::documento::QuemPagou::Outro;
+                              a.pagador = "Pedro Souza";
+                              a.cpf_pagador = "X-123";
+                              a.local = "São José dos Pinhais";
+                          },
+                          "Recebi de Pedro Souza, CPF/CNPJ X-123, por conta desta nota, R$ 400,00 "
+                          "(quatrocentos reais) em São José dos Pinhais, 05/05/2026. Saldo: R$ "
+                          "1.100,00 (mil e cem reais)."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// What one annotation puts on its page, read back: the sentence's lines, the
+// signature line and the creditor's name under it, each with its extent down
+// the page.
+struct AnotacaoLida {
+    std::string frase;
+    float topo = 1e9; // the highest point of its text (a glyph rises up to its size)
+    float base = 0;   // the lowest baseline
+    float assinatura = -1;
+    std::string sob_a_linha;
+};
+
+AnotacaoLida ler_anotacao(const PaginaLida& pagina) {
+    AnotacaoLida a;
+    if (pagina.tracos.size() == 1)
+        a.assinatura = pagina.tracos[0].pontos[0].y;
+    for (const Trecho& t : pagina.trechos) {
+        a.topo = std::min(a.topo, t.y - t.tamanho);
+        a.base = std::max(a.base, t.y);
+        if (t.y < a.assinatura)
+            a.frase += t.texto;
+        else
+            a.sob_a_linha += t.texto;
+    }
+    return a;
+}
+
+struct CasoVerso {
+    const char* nome;
+    bool metade_de_baixo;
+};
+
+class VersoDaNota : public PaginaDoRecibo, public testing::WithParamInterface<CasoVerso> {};
+
+// Behind the note's own half sheet, each partial payment in its slot under
+// the one before, none overlapping another, the last slot still inside the
+// half; one more has no room and writes nothing.
+TEST_P(VersoDaNota, eachAnnotationInItsOwnSlotBehindTheNotesHalf) {
+    const double metade = 29.7 / 2 * CM;
+    const double topo_da_metade = GetParam().metade_de_baixo ? metade : 0;
+    np::documento::Anotacao a = anotacao();
+    a.metade_de_baixo = GetParam().metade_de_baixo;
     const fs::path destino = pasta / "verso.pdf";
-    float primeira = 0;
-    for (const auto& [ordem, abaixo_cm] : {std::pair{1, 0.0}, {2, 2.6}, {5, 10.4}, {6, 0.0}}) {
+    float fim_da_anterior = static_cast<float>(topo_da_metade);
+    for (int ordem = 1; ordem <= np::documento::ANOTACOES_NO_VERSO; ++ordem) {
         a.ordem = ordem;
         np::documento::construir_anotacao(destino.string(), a);
         const PaginaLida pagina = leitor.ler(destino);
-        const Trecho* frase = pagina.achar(np::documento::frase_anotacao(a));
-        ASSERT_NE(frase, nullptr) << ordem;
-        if (ordem == 1)
-            primeira = frase->y;
-        EXPECT_NEAR(frase->y, primeira + abaixo_cm * CM, TOLERANCIA) << ordem;
-        EXPECT_LT(frase->y, 14.85 * CM) << "on the back of the note's half sheet";
+        const AnotacaoLida lida = ler_anotacao(pagina);
         ASSERT_EQ(pagina.tracos.size(), 1u) << "the signature line, no frame";
-        EXPECT_GT(pagina.tracos[0].pontos[0].y, frase->y);
-        EXPECT_NE(pagina.achar("Assinatura do Credor"), nullptr);
+        EXPECT_EQ(lida.frase, np::documento::frase_anotacao(a) + " ") << ordem;
+        EXPECT_EQ(lida.sob_a_linha, "Loja Modelo") << "the creditor's name under the line";
+        EXPECT_GT(lida.topo, fim_da_anterior) << ordem << ": clear of the one before";
+        EXPECT_LT(lida.base, topo_da_metade + metade - 0.3 * CM) << ordem << ": inside the half";
+        fim_da_anterior = lida.base;
     }
+
+    a.ordem = np::documento::ANOTACOES_NO_VERSO + 1;
+    EXPECT_THROW(np::documento::construir_anotacao((pasta / "sexta.pdf").string(), a),
+                 np::documento::ErroComposicao);
+    EXPECT_FALSE(fs::exists(pasta / "sexta.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VersoDaNota,
+                         testing::Values(CasoVerso{"metadeDeCima", false},
+                                         CasoVerso{"metadeDeBaixo", true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Long names shrink the sentence to stay in its slot; past that, nothing is
+// written rather than printed over the next slot.
+TEST_F(PaginaDoRecibo, annotation_longNamesStayInTheirSlotOrAreRefused) {
+    np::documento::Anotacao a = anotacao();
+    a.quem = np::documento::QuemPagou::Outro;
+    a.pagador = "Comércio de Utilidades Domésticas e Materiais de Construção Irmãos Albuquerque";
+    a.local = "São José dos Pinhais, na loja da Avenida Rui Barbosa, 1234";
+    a.valor = 123456789;
+    a.saldo = 987654321;
+    a.ordem = 2;
+    const fs::path destino = pasta / "verso.pdf";
+    np::documento::construir_anotacao(destino.string(), a);
+    const PaginaLida pagina = leitor.ler(destino);
+    const AnotacaoLida lida = ler_anotacao(pagina);
+    EXPECT_EQ(lida.frase, np::documento::frase_anotacao(a) + " ");
+    EXPECT_GT(lida.topo, 1 * CM + 3.3 * CM) << "below the first slot";
+    EXPECT_LT(lida.base, 1 * CM + 2 * 3.3 * CM) << "above the third";
+
+    a.pagador.clear();
+    for (int i = 0; i < 60; ++i)
+        a.pagador += "Albuquerque ";
+    EXPECT_THROW(np::documento::construir_anotacao((pasta / "longa.pdf").string(), a),
+                 np::documento::ErroComposicao);
+    EXPECT_FALSE(fs::exists(pasta / "longa.pdf"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -794,6 +795,118 @@ TEST_F(Registro, paymentRefused_forAGuarantorTheNoteLacks_someoneNamelessOrNegat
     EXPECT_TRUE(registro.ler(id).pagamentos.empty());
 }
 
+// Late charges are owed only when the payment is late: on or before the due
+// date a fine or interest is an undue charge, refused with the reason.
+struct CasoEncargo {
+    const char* nome;
+    std::string vencimento;
+    Data data;
+    Centavos multa;
+    Centavos juros;
+    std::string recusa; // empty: recorded
+    np::registro::Encargo campo = np::registro::Encargo::Multa;
+};
+
+class EncargoDoPagamento : public Registro, public testing::WithParamInterface<CasoEncargo> {};
+
+TEST_P(EncargoDoPagamento, onlyAfterTheDueDate) {
+    const CasoEncargo& caso = GetParam();
+    const auto id = registro.registrar(nota("1", "Ana", "1.000,00", caso.vencimento), {}, SALVA);
+    np::registro::NovoPagamento p;
+    p.data = caso.data;
+    p.valor = 10000;
+    p.multa = caso.multa;
+    p.juros = caso.juros;
+
+    const auto recusado = np::registro::encargo_recusado(registro.linhas(std::span(&id, 1))[0], p);
+    EXPECT_EQ(recusado ? recusado->motivo : "", caso.recusa);
+    if (recusado) {
+        EXPECT_EQ(recusado->encargo, caso.campo) << "the field the cursor goes to";
+    }
+    std::string erro;
+    try {
+        registro.pagar(id, p);
+    } catch (const ErroRegistro& e) {
+        erro = e.what();
+    }
+    EXPECT_EQ(erro, caso.recusa);
+    EXPECT_EQ(registro.ler(id).pagamentos.size(), caso.recusa.empty() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EncargoDoPagamento,
+    testing::Values(
+        CasoEncargo{"multaAntesDoVencimento",
+                    "10/06/2026",
+                    {2026, 6, 9},
+                    2000,
+                    0,
+                    "a multa só cabe num pagamento feito depois do vencimento (10/06/2026); "
+                    "este pagamento é de 09/06/2026"},
+        CasoEncargo{"jurosNoDiaDoVencimento",
+                    "10/06/2026",
+                    {2026, 6, 10},
+                    0,
+                    150,
+                    "os juros só cabem num pagamento feito depois do vencimento (10/06/2026); "
+                    "este pagamento é de 10/06/2026",
+                    np::registro::Encargo::Juros},
+        CasoEncargo{"ambosNoDiaDoVencimento",
+                    "10/06/2026",
+                    {2026, 6, 10},
+                    2000,
+                    150,
+                    "a multa e os juros só cabem num pagamento feito depois do vencimento "
+                    "(10/06/2026); este pagamento é de 10/06/2026"},
+        CasoEncargo{"semEncargosAntesDoVencimento", "10/06/2026", {2026, 6, 1}, 0, 0, ""},
+        CasoEncargo{"ambosNoDiaSeguinte", "10/06/2026", {2026, 6, 11}, 2000, 150, ""},
+        CasoEncargo{"notaAVista", "", {2026, 5, 10}, 2000, 150, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// What a discharge said of the original note is kept with its payment.
+TEST_F(Registro, discharge_keepsWhatItSaidOfTheOriginalAndTheInterest) {
+    const auto id = registro.registrar(nota("1", "Ana", "1.000,00", "10/06/2026"), {}, SALVA);
+    np::registro::NovoPagamento p;
+    p.data = HOJE;
+    p.valor = 100000;
+    p.via_devolvida = false;
+    p.ressalva_juros = true;
+    registro.pagar(id, p);
+    const auto lida = registro.ler(id);
+    ASSERT_EQ(lida.pagamentos.size(), 1u);
+    EXPECT_FALSE(lida.pagamentos[0].via_devolvida);
+    EXPECT_TRUE(lida.pagamentos[0].ressalva_juros);
+}
+
+// Where each note of a set stands on its sheet, as it was last issued: two to
+// a sheet, every second one on the lower half; one to a sheet, or alone, the
+// upper half.
+TEST_F(Registro, eachNoteKeepsTheHalfOfTheSheetItWasLastIssuedOn) {
+    std::vector<Nota> notas;
+    for (int k = 1; k <= 3; ++k)
+        notas.push_back(nota("C-" + std::to_string(k), "Ana", "100,00", "10/06/2026"));
+    const auto metades = [&](const std::vector<std::int64_t>& ids) {
+        std::vector<np::MetadeDaFolha> lidas;
+        for (const auto id : ids)
+            lidas.push_back(registro.ler(id).metade);
+        return lidas;
+    };
+    using np::MetadeDaFolha;
+    const auto ids = registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, 2);
+    EXPECT_THAT(metades(ids), ElementsAre(MetadeDaFolha::Superior, MetadeDaFolha::Inferior,
+                                          MetadeDaFolha::Superior));
+    EXPECT_EQ(registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, 1), ids);
+    EXPECT_THAT(metades(ids), ElementsAre(MetadeDaFolha::Superior, MetadeDaFolha::Superior,
+                                          MetadeDaFolha::Superior));
+    registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, 2);
+    EXPECT_EQ(registro.registrar(notas[1], {}, SALVA), ids[1]);
+    EXPECT_EQ(registro.ler(ids[1]).metade, MetadeDaFolha::Superior) << "issued alone";
+    // Issued again from the register, as stored: the original stays where it is.
+    registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, 2);
+    registro.registrar_envio(ids[1], {TipoEnvio::Impressa, "Fila"});
+    EXPECT_EQ(registro.ler(ids[1]).metade, MetadeDaFolha::Inferior);
+}
+
 // A payment on installment k of a book keeps which earlier ones were open.
 TEST_F(Registro, installmentPayment_keepsTheEarlierOnesStillOpen) {
     std::vector<Nota> notas;
@@ -978,7 +1091,7 @@ TEST_F(Registro, setWithReplacements_cancelsEachEarlierOneWithItsNewNote) {
                                      nota("017-2/2", "Ana", "50,00", "10/07/2026")};
     const std::vector<std::optional<std::int64_t>> substituidas = {a, std::nullopt};
     const auto ids =
-        registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, substituidas);
+        registro.registrar_conjunto(TipoConjunto::Carne, notas, {}, SALVA, 1, substituidas);
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], a);
     EXPECT_TRUE(registro.ler(a).linha.cancelada_em);
@@ -1272,7 +1385,7 @@ TEST_F(ArquivoRegistro, thirdSchemaVersion_keepsItsNotesAndPayments) {
     EXPECT_EQ(antigo.local, "Lapa") << "the note has no place of payment: its city";
 
     np::registro::NovoPagamento novo;
-    novo.data = HOJE;
+    novo.data = {2026, 6, 15}; // late: the interest is owed
     novo.valor = 5000;
     novo.juros = 120;
     novo.pagador = np::registro::Pagador::Avalista;
@@ -1282,6 +1395,33 @@ TEST_F(ArquivoRegistro, thirdSchemaVersion_keepsItsNotesAndPayments) {
     EXPECT_EQ(lida.pagamentos[1].juros, 120);
     EXPECT_EQ(lida.pagamentos[1].nome_pagador, "Ana");
     EXPECT_EQ(np::registro::restante(lida.linha), 20000) << "charges pay no principal";
+}
+
+// A register of the fifth version: its notes were printed alone or first on
+// their sheet, as far as anyone knows, and its discharges handed the original
+// back without reserving interest, as their receipts said.
+TEST_F(ArquivoRegistro, fifthSchemaVersion_notesOnTheUpperHalf_dischargesHandedTheNoteBack) {
+    {
+        np::registro::BancoDados banco(arquivo, 100);
+        np::registro::migrar(banco, 5);
+        banco.executar(
+            "INSERT INTO notas (chave, numero, vencimento, valor, extenso, credor, cpf_credor, "
+            "cidade, emissao, devedor, cpf_devedor, local_pagamento, endereco_devedor, avalista, "
+            "cpf_avalista, endereco_avalista, valor_centavos, vencimento_data, devedor_ordem, "
+            "busca, emitida_em, pago_centavos, quitada_em) VALUES ('k', '9', '01/06/2026', "
+            "'350,00', 'Trezentos e cinquenta reais', 'Loja', '', 'Lapa', '', 'Zé', '', '', '', "
+            "'', '', '', 35000, '2026-06-01', 'ze', '9\x1fze', '2026-04-01T10:00:00Z', 35000, "
+            "'2026-04-20')");
+        banco.executar("INSERT INTO pagamentos (nota_id, data, valor_centavos, registrado_em) "
+                       "VALUES (1, '2026-04-20', 35000, '2026-04-20T15:00:00Z')");
+    }
+    RegistroNotas r(arquivo, relogio_fixo());
+    EXPECT_EQ(np::registro::versao_do_esquema(r.banco()), np::registro::VERSAO_ESQUEMA);
+    const auto lida = r.ler(1);
+    EXPECT_EQ(lida.metade, np::MetadeDaFolha::Superior);
+    ASSERT_EQ(lida.pagamentos.size(), 1u);
+    EXPECT_TRUE(lida.pagamentos[0].via_devolvida);
+    EXPECT_FALSE(lida.pagamentos[0].ressalva_juros);
 }
 
 // ---- Two programs at once --------------------------------------------------------

@@ -23,7 +23,9 @@ class ContextoCarneApp : public saida::ContextoCarne {
     std::string impressora_escolhida() override { return janela_.impressora_escolhida(); }
     void registrar(Emissao emissao, const std::string& destino, const std::vector<Nota>& notas,
                    const ImagensDaNota& imagens) override {
-        registro_.registrar_carne(notas, imagens, emissao, destino);
+        // The dialog is modal and the set was composed from it at this
+        // click: it still says how many went to a sheet.
+        registro_.registrar_carne(notas, imagens, emissao, destino, dialogo_.por_folha());
     }
     // The form's fields are behind the dialog: the cursor waits there for
     // when the dialog is closed.

@@ -203,14 +203,14 @@ std::vector<documento::Papel> ControladorRegistro::preparar_carne(std::vector<No
 
 void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,
                                           const ImagensDaNota& imagens, Emissao emissao,
-                                          const std::string& destino) {
+                                          const std::string& destino, int por_folha) {
     std::vector<registro::SaidaDaNota> saidas = std::exchange(saidas_, {});
     if (saidas.size() != notas.size())
         saidas.clear();
     ultimos_originais_.clear();
     const std::vector<std::int64_t> ids =
         registro::registrar_saidas(*acesso_.abrir(), registro::TipoConjunto::Carne, notas, saidas,
-                                   imagens, envio_de(emissao, destino));
+                                   imagens, envio_de(emissao, destino), por_folha);
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (ids[i] != 0)
             ultimos_originais_[ids[i]] = notas[i];

@@ -75,10 +75,10 @@ class ControladorRegistro : private AcoesJanelaRegistro {
     // their stored values; returns each one's paper (empty when all are
     // originals).
     std::vector<documento::Papel> preparar_carne(std::vector<Nota>& notas);
-    // Keeps an installment book that went out as one set (its copies as
-    // copies of their originals).
+    // Keeps an installment book that went out as one set, `por_folha` notes
+    // to a sheet (its copies as copies of their originals).
     void registrar_carne(const std::vector<Nota>& notas, const ImagensDaNota& imagens,
-                         Emissao emissao, const std::string& destino);
+                         Emissao emissao, const std::string& destino, int por_folha);
 
   private:
     void abrir_no_formulario(const Nota& nota) override;

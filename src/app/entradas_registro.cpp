@@ -154,6 +154,16 @@ class EntradasQt : public EntradasRegistro {
             dialogo.campo(QStringLiteral("&Local do pagamento:"), padroes.local, "local");
         QLineEdit* multa = dialogo.campo(QStringLiteral("&Multa (R$):"), QString(), "multa");
         QLineEdit* juros = dialogo.campo(QStringLiteral("&Juros (R$):"), QString(), "juros");
+        // Said only by the receipt of the payment that discharges the note.
+        QComboBox* via =
+            dialogo.escolha(QStringLiteral("Via &original (na quitação):"),
+                            {QStringLiteral("Devolvida a quem pagou"),
+                             QStringLiteral("Não devolvida: o credor a declara sem efeito")},
+                            "via");
+        QComboBox* ressalva = dialogo.escolha(
+            QStringLiteral("&Ressalva (na quitação):"),
+            {QStringLiteral("Nenhuma"), QStringLiteral("Reservar juros e correção monetária")},
+            "ressalva");
         // Someone else's name and number, only for someone else.
         const auto outro = [pagador] { return pagador->currentText() == QStringLiteral("Outro"); };
         const auto ajustar = [=] {
@@ -178,6 +188,8 @@ class EntradasQt : public EntradasRegistro {
         p.local = local->text();
         p.multa = multa->text();
         p.juros = juros->text();
+        p.via_devolvida = via->currentIndex() == 0;
+        p.ressalva_juros = ressalva->currentIndex() == 1;
         return p;
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the register's window asks the user for besides yes or no: a payment
-// (its date, amount, who paid, where, the late charges), and why a note is
-// cancelled. Tests answer through a fake, as they answer the message boxes.
+// (its date, amount, who paid, where, the late charges, what its discharge
+// says of the original note), and why a note is cancelled. Tests answer
+// through a fake, as they answer the message boxes.
 
 #include "registro/registro.h"
 
@@ -38,6 +39,10 @@ class EntradasRegistro {
         QString local;
         QString multa; // as typed; empty for none
         QString juros;
+        // What a discharge says: the original handed back, or not and
+        // declared void; and whether interest and correction are reserved.
+        bool via_devolvida = true;
+        bool ressalva_juros = false;
     };
     virtual ~EntradasRegistro();
     // nullopt when cancelled.

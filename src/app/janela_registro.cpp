@@ -43,6 +43,15 @@ namespace np {
 
 namespace {
 
+// Where a payment's row keeps whether it left part of the note open.
+constexpr int PAPEL_PARCIAL = Qt::UserRole + 1;
+
+// Said instead of offering an annotation the back of the note has no room for.
+std::string verso_cheio() {
+    return "O verso da nota original já tem " + std::to_string(documento::ANOTACOES_NO_VERSO) +
+           " anotações e não cabe outra: dê o recibo deste pagamento.";
+}
+
 // The situations of the list, in its order.
 constexpr std::pair<const char*, registro::FiltroSituacao> SITUACOES[] = {
     {"Todas", registro::FiltroSituacao::Todas},
@@ -167,6 +176,10 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     botao_recibo = new QPushButton(QStringLiteral("Recibo"), detalhes);
     botao_recibo->setToolTip(QStringLiteral("Emite de novo o recibo do pagamento selecionado"));
     linha_detalhes->addWidget(botao_recibo);
+    botao_anotacao = new QPushButton(QStringLiteral("Anotação"), detalhes);
+    botao_anotacao->setToolTip(QStringLiteral(
+        "Emite de novo a anotação do pagamento selecionado, para o verso da nota original"));
+    linha_detalhes->addWidget(botao_anotacao);
     disposicao_detalhes->addLayout(linha_detalhes);
     disposicao->addWidget(detalhes);
 
@@ -202,6 +215,7 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
     ligar(botao_imprimir, &JanelaRegistro::imprimir);
     ligar(botao_pagar, &JanelaRegistro::registrar_pagamento);
     ligar(botao_recibo, &JanelaRegistro::emitir_recibo);
+    ligar(botao_anotacao, &JanelaRegistro::emitir_anotacao);
     ligar(botao_cancelar, &JanelaRegistro::cancelar_nota);
     ligar(botao_exportar, &JanelaRegistro::exportar_csv);
     ligar(botao_atualizar, &JanelaRegistro::atualizar);
@@ -212,7 +226,11 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
         mostrar_detalhes();
     });
     connect(pagamentos, &QTableWidget::itemSelectionChanged, this, [this] {
-        botao_recibo->setEnabled(!pagamentos->selectedItems().isEmpty());
+        const QList<QTableWidgetItem*> itens = pagamentos->selectedItems();
+        botao_recibo->setEnabled(!itens.isEmpty());
+        // The payment that paid the note is discharged by its receipt, not
+        // annotated on a note that is handed back or voided.
+        botao_anotacao->setEnabled(!itens.isEmpty() && itens.front()->data(PAPEL_PARCIAL).toBool());
     });
     connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
         resumo->setText(texto_resumo(modelo->resultado()));
@@ -401,6 +419,7 @@ void JanelaRegistro::mostrar_detalhes() {
     pagamentos->setRowCount(0);
     cancelamento->clear();
     botao_recibo->setEnabled(false);
+    botao_anotacao->setEnabled(false);
     const auto id = selecionada();
     if (!id || !registro_)
         return;
@@ -411,10 +430,15 @@ void JanelaRegistro::mostrar_detalhes() {
         // The panel stays empty; the read's failure is told where it is met.
         return;
     }
-    const auto celula = [this](int linha, int coluna, const std::string& texto,
-                               std::int64_t pagamento) {
+    // Every payment before the one that paid the note left part of it open.
+    const auto parcial = [&nota](int i) {
+        return static_cast<std::size_t>(i) + 1 < nota.pagamentos.size() || !nota.linha.quitada_em;
+    };
+    const auto celula = [this, &parcial](int linha, int coluna, const std::string& texto,
+                                         std::int64_t pagamento) {
         auto* item = new QTableWidgetItem(qs(texto));
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(pagamento));
+        item->setData(PAPEL_PARCIAL, parcial(linha));
         if (coluna >= 1 && coluna <= 3)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         pagamentos->setItem(linha, coluna, item);
@@ -474,6 +498,14 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
         }
         *destino = *quantia;
     }
+    // Charges on a payment that was not late are refused before anything
+    // is asked.
+    if (const auto recusado = registro::encargo_recusado(nota.linha, novo)) {
+        erro("Não foi possível registrar o pagamento: " + recusado->motivo);
+        return std::nullopt;
+    }
+    novo.via_devolvida = entrada.via_devolvida;
+    novo.ressalva_juros = entrada.ressalva_juros;
     novo.pagador = entrada.pagador;
     novo.local = utf8(entrada.local.trimmed());
     if (novo.pagador == registro::Pagador::Outro) {
@@ -504,18 +536,29 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
                                                     ") é depois de hoje (" + formatar_data(hoje) +
                                                     ").\nRegistrar o pagamento mesmo assim?")))
         return std::nullopt;
-    // A fine above 2 % of the installment passes the consumer-credit limit
-    // (CDC art. 52 § 1º): recorded only when the person says so.
-    // multa > 2 % of the amount, in whole centavos: multa * 50 > amount.
-    if (nota.linha.valor_centavos && *nota.linha.valor_centavos >= 0 &&
-        novo.multa > *nota.linha.valor_centavos / 50 &&
-        !dialogos_.perguntar(QStringLiteral("Multa"),
-                             qs("A multa de R$ " + formatar_valor(novo.multa) +
-                                " passa de 2% do valor da parcela (R$ " +
-                                formatar_valor(*nota.linha.valor_centavos) +
-                                "), o limite do Código de Defesa do Consumidor (art. 52, § 1º)."
-                                "\nRegistrar o pagamento mesmo assim?")))
-        return std::nullopt;
+    // Fines above 2 % of the installment pass the consumer-credit limit (CDC
+    // art. 52 § 1º), however many payments they were split over: recorded
+    // only when the person says so. Over 2 %, in whole centavos: above
+    // amount / 50.
+    Centavos anteriores = 0;
+    for (const registro::Pagamento& p : nota.pagamentos)
+        anteriores += p.multa;
+    const Centavos multas = anteriores + novo.multa;
+    if (nota.linha.valor_centavos && *nota.linha.valor_centavos >= 0 && novo.multa > 0 &&
+        multas > *nota.linha.valor_centavos / 50) {
+        const std::string multa = anteriores > 0
+                                      ? "A multa de R$ " + formatar_valor(novo.multa) +
+                                            ", somada às já recebidas desta parcela (R$ " +
+                                            formatar_valor(anteriores) + "), dá R$ " +
+                                            formatar_valor(multas) + " e passa"
+                                      : "A multa de R$ " + formatar_valor(novo.multa) + " passa";
+        if (!dialogos_.perguntar(QStringLiteral("Multa"),
+                                 qs(multa + " de 2% do valor da parcela (R$ " +
+                                    formatar_valor(*nota.linha.valor_centavos) +
+                                    "), o limite do Código de Defesa do Consumidor (art. 52, § "
+                                    "1º).\nRegistrar o pagamento mesmo assim?")))
+            return std::nullopt;
+    }
     return novo;
 }
 
@@ -549,18 +592,44 @@ void JanelaRegistro::registrar_pagamento() {
 
     // Declining keeps nothing from the person: the payment stays in the
     // register, and its receipt can be issued again from the panel.
+    const bool cheio = !resultado.quitada && !cabe_no_verso(nota->linha.id, resultado.pagamento);
     std::string pergunta =
         resultado.quitada
             ? "Nota nº " + nota->nota.numero + " paga em " + formatar_data(novo->data) + "."
             : "Pagamento parcial de R$ " + formatar_valor(novo->valor) + " registrado; restam R$ " +
                   formatar_valor(resultado.restante.value_or(0)) + ".";
+    if (cheio)
+        pergunta += "\n" + verso_cheio();
     if (dialogos_.perguntar(QStringLiteral("Salvar recibo"), qs(pergunta + "\nSalvar recibo?")))
         salvar_recibo(nota->linha.id, resultado.pagamento);
-    if (!resultado.quitada &&
+    if (!resultado.quitada && !cheio &&
         dialogos_.perguntar(QStringLiteral("Anotação no verso"),
                             QStringLiteral("Salvar a anotação deste pagamento para imprimir no "
                                            "verso da nota original?")))
         salvar_anotacao(nota->linha.id, resultado.pagamento);
+}
+
+bool JanelaRegistro::cabe_no_verso(std::int64_t id, std::int64_t pagamento) {
+    try {
+        const auto anotacao = anotacao_do_pagamento(registro_->ler(id), pagamento);
+        return !anotacao || anotacao->ordem <= documento::ANOTACOES_NO_VERSO;
+    } catch (const std::exception&) {
+        // Saving it reads the note again and says why it can't.
+        return true;
+    }
+}
+
+void JanelaRegistro::emitir_anotacao() {
+    const auto id = selecionada();
+    const QList<QTableWidgetItem*> itens = pagamentos->selectedItems();
+    if (!id || itens.isEmpty())
+        return;
+    const std::int64_t pagamento = itens.front()->data(Qt::UserRole).toLongLong();
+    if (cabe_no_verso(*id, pagamento))
+        salvar_anotacao(*id, pagamento);
+    else if (dialogos_.perguntar(QStringLiteral("Anotação no verso"),
+                                 qs(verso_cheio() + "\nSalvar recibo?")))
+        salvar_recibo(*id, pagamento);
 }
 
 void JanelaRegistro::emitir_recibo() {

@@ -104,10 +104,14 @@ class JanelaRegistro : public QWidget {
     void salvar_pdf();
     void imprimir();
     // The payment form; the payment recorded, its receipt and, when part of
-    // the note is left, the annotation for its back are offered.
+    // the note is left, the annotation for its back are offered (or, when
+    // the back has no slot left, the receipt said to stand in for it).
     void registrar_pagamento();
     // The receipt of the payment selected in the panel, issued again.
     void emitir_recibo();
+    // Its back annotation, issued again; when the back of the note has no
+    // slot left for it, says so and offers its receipt instead.
+    void emitir_anotacao();
     void cancelar_nota();
     void exportar_csv();
 
@@ -129,6 +133,7 @@ class JanelaRegistro : public QWidget {
     QTableWidget* pagamentos = nullptr;
     QLabel* cancelamento = nullptr;
     QPushButton* botao_recibo = nullptr;
+    QPushButton* botao_anotacao = nullptr;
 
   protected:
     // Coming back to the window reads the list again when another
@@ -148,6 +153,9 @@ class JanelaRegistro : public QWidget {
     // The payment's receipt, or its back annotation, from what is stored.
     void salvar_recibo(std::int64_t nota, std::int64_t pagamento);
     void salvar_anotacao(std::int64_t nota, std::int64_t pagamento);
+    // Whether the payment's annotation has a slot on the back of the note;
+    // true for a note that can't be read (saving it says why).
+    bool cabe_no_verso(std::int64_t nota, std::int64_t pagamento);
     // Reads note `id`, asks where, proposing "{tipo} {Número} - {Devedor}.pdf",
     // has `escrever` write the PDF there from what was read and says how it
     // went; `escrever` returns false when there is nothing to write.

@@ -59,6 +59,8 @@ documento::Recibo recibo_do_pagamento(const registro::NotaRegistrada& nota,
     r.valor_pago = este.valor;
     r.multa = este.multa;
     r.juros = este.juros;
+    r.via_devolvida = este.via_devolvida;
+    r.ressalva_juros = este.ressalva_juros;
     // What this payment and those before it paid; those after it are not
     // this receipt's.
     for (std::size_t i = 0; i <= indice; ++i) {
@@ -80,8 +82,14 @@ std::optional<documento::Anotacao> anotacao_do_pagamento(const registro::NotaReg
     a.valor = recibo.valor_pago;
     a.data = recibo.data_pagamento;
     a.saldo = *recibo.restante;
+    a.quem = recibo.quem;
+    a.pagador = recibo.pagador;
+    a.cpf_pagador = recibo.cpf_pagador;
+    a.local = recibo.local;
+    a.credor = recibo.credor;
     // Every payment before a partial one was partial too.
     a.ordem = static_cast<int>(recibo.pagamentos.size());
+    a.metade_de_baixo = nota.metade == MetadeDaFolha::Inferior;
     return a;
 }
 

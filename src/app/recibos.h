@@ -15,8 +15,9 @@ namespace np {
 // registro::ErroRegistro for a payment the note doesn't have.
 documento::Recibo recibo_do_pagamento(const registro::NotaRegistrada& nota, std::int64_t pagamento);
 
-// The back annotation of a payment that left part of the note to pay; nullopt
-// for one that paid it.
+// The back annotation of a payment that left part of the note to pay, in
+// its slot behind the note's half sheet (which may be past the last one,
+// documento::ANOTACOES_NO_VERSO); nullopt for one that paid it.
 std::optional<documento::Anotacao> anotacao_do_pagamento(const registro::NotaRegistrada& nota,
                                                          std::int64_t pagamento);
 

@@ -7,6 +7,8 @@
 #include "regras/dinheiro.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace np::documento {
 
@@ -36,14 +38,19 @@ constexpr double MARGEM_INFERIOR = 1 * CM;
 
 // The back annotation: one to a slot, the slots down the back of the half
 // sheet the note takes, so that the annotations printed on one paper one
-// after another don't meet.
-constexpr double ANOTACAO_TOPO = 1.5 * CM;
-constexpr double ALTURA_ANOTACAO = 2.6 * CM;
-constexpr int ANOTACOES_POR_VERSO = 5;
-constexpr double TAMANHO_ANOTACAO = 11;
-constexpr double LINHA_ANOTACAO = 0.6 * CM;
-constexpr double ASSINATURA_ANOTACAO = 1.75 * CM;
-constexpr double LEGENDA_ANOTACAO = 2.15 * CM;
+// after another never meet. A slot holds the sentence in up to four lines,
+// the signature line and the creditor's name under it in up to two.
+constexpr double ANOTACAO_TOPO = 1 * CM;
+constexpr double ALTURA_ANOTACAO = 3.3 * CM;
+constexpr double PRIMEIRA_LINHA_ANOTACAO = 0.5 * CM;
+constexpr std::size_t LINHAS_ANOTACAO = 4;
+// The sentence's size, smaller for a long one down to the smallest.
+constexpr double TAMANHOS_ANOTACAO[] = {10, 9, 8};
+constexpr double ASSINATURA_ANOTACAO = 2.45 * CM;
+constexpr double NOME_ANOTACAO = 2.85 * CM;
+constexpr double PASSO_NOME_ANOTACAO = 0.35 * CM;
+constexpr double TAMANHO_NOME_ANOTACAO = 9;
+constexpr std::size_t LINHAS_NOME_ANOTACAO = 2;
 
 // A sentence as the note's body wraps, as one text block; returns its last
 // line's distance.
@@ -152,14 +159,44 @@ DisposicaoNota dispor_recibo(const Recibo& recibo) {
 }
 
 DisposicaoNota dispor_anotacao(const Anotacao& anotacao) {
+    if (anotacao.ordem < 1 || anotacao.ordem > ANOTACOES_NO_VERSO)
+        throw ErroComposicao("O verso da nota só tem lugar para " +
+                             std::to_string(ANOTACOES_NO_VERSO) +
+                             " anotações; dê um recibo deste pagamento");
+    const double metade = anotacao.metade_de_baixo ? ALTURA_PAGINA / 2 : 0;
+    const double topo = metade + ANOTACAO_TOPO + (anotacao.ordem - 1) * ALTURA_ANOTACAO;
+
+    const std::string conteudo = composto(frase_anotacao(anotacao));
+    std::vector<std::string> linhas;
+    double tamanho = 0;
+    for (const double t : TAMANHOS_ANOTACAO) {
+        RegraDeLinha regra;
+        // The width alone: a smaller size then holds more of the sentence.
+        regra.limite_caracteres = 0;
+        regra.largura_maxima = TEXTO_X1 - TEXTO_X0;
+        regra.tamanho = t;
+        linhas = quebrar_linhas(conteudo, regra);
+        tamanho = t;
+        if (linhas.size() <= LINHAS_ANOTACAO)
+            break;
+    }
+    const std::string nome = composto(anotacao.credor);
+    const auto linhas_nome = quebrar_como_digitado(nome, Fonte::Helvetica, TAMANHO_NOME_ANOTACAO,
+                                                   ASSINATURA_X1 - ASSINATURA_X0);
+    // Past its slot it would run into the next annotation, or off the half.
+    if (linhas.size() > LINHAS_ANOTACAO || linhas_nome.size() > LINHAS_NOME_ANOTACAO)
+        throw ErroComposicao("A anotação não cabe no seu lugar no verso da nota: nomes ou "
+                             "local longos demais; dê um recibo deste pagamento");
+
     Montagem p;
-    const double topo =
-        ANOTACAO_TOPO + ((std::max(anotacao.ordem, 1) - 1) % ANOTACOES_POR_VERSO) * ALTURA_ANOTACAO;
-    p.quebrado(frase_anotacao(anotacao), Fonte::Helvetica, TAMANHO_ANOTACAO, TEXTO_X0,
-               TEXTO_X1 - TEXTO_X0, topo + LINHA_ANOTACAO, 1.2 * TAMANHO_ANOTACAO);
+    p.linhas(linhas, Fonte::Helvetica, tamanho, TEXTO_X0, topo + PRIMEIRA_LINHA_ANOTACAO,
+             1.2 * tamanho);
     p.traco(ASSINATURA_X0, topo + ASSINATURA_ANOTACAO, ASSINATURA_X1);
-    p.texto("Assinatura do Credor", Fonte::Helvetica, 9, (ASSINATURA_X0 + ASSINATURA_X1) / 2,
-            topo + LEGENDA_ANOTACAO, Montagem::Ancora::Meio);
+    for (std::size_t i = 0; i < linhas_nome.size(); ++i)
+        p.texto(linhas_nome[i], Fonte::Helvetica, TAMANHO_NOME_ANOTACAO,
+                (ASSINATURA_X0 + ASSINATURA_X1) / 2,
+                topo + NOME_ANOTACAO + static_cast<double>(i) * PASSO_NOME_ANOTACAO,
+                Montagem::Ancora::Meio);
     DisposicaoNota disposicao;
     disposicao.elementos = p.levar();
     return disposicao;

@@ -15,8 +15,9 @@ struct Recibo;
 // for one that can't fit a page.
 DisposicaoNota dispor_recibo(const Recibo& recibo);
 
-// The annotation in its place on the back of the note, without a frame: the
-// sentence and the creditor's signature line.
+// The annotation in its slot on the back of the note's half sheet, without a
+// frame: the sentence, the creditor's signature line and name. Throws
+// ErroComposicao for one past the last slot or too long for its own.
 DisposicaoNota dispor_anotacao(const Anotacao& anotacao);
 
 } // namespace np::documento

@@ -48,7 +48,7 @@ void desenhar_notas(DocumentoNotas& documento, const std::vector<Nota>& notas, i
     if (!papeis.empty() && papeis.size() != notas.size())
         throw ErroComposicao("cada nota precisa dizer se é original ou cópia");
     for (std::size_t i = 0; i < notas.size(); ++i) {
-        const bool segunda = por_folha == 2 && i % 2 == 1;
+        const bool segunda = metade_da_folha(i, por_folha) == MetadeDaFolha::Inferior;
         if (!segunda) {
             documento.nova_pagina();
             if (por_folha == 2)

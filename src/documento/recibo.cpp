@@ -93,10 +93,20 @@ std::vector<std::string> ressalvas_recibo(const Recibo& recibo) {
     else if (abertas.size() > 1)
         ressalvas.push_back("As parcelas " + lista(abertas) +
                             " deste carnê continuam em aberto; este recibo não lhes dá quitação.");
-    // Handing back the note presumes it paid (art. 321).
-    if (!recibo.parcial())
-        ressalvas.push_back("A via original desta nota promissória é devolvida a " +
-                            recibo.pagador + " neste ato.");
+    if (!recibo.parcial()) {
+        // The note handed back presumes it paid (art. 324); one that is kept
+        // or lost could still be presented by whoever holds it, so the
+        // discharge voids it (art. 321).
+        ressalvas.push_back(recibo.via_devolvida
+                                ? "A via original desta nota é devolvida a " + recibo.pagador + "."
+                                : "A via original não foi devolvida; o credor a declara sem "
+                                  "efeito.");
+        // Without this, discharging the principal presumes the interest paid
+        // (art. 323).
+        if (recibo.ressalva_juros)
+            ressalvas.push_back("Esta quitação é dada com reserva dos juros e da correção "
+                                "monetária, que continuam devidos.");
+    }
     return ressalvas;
 }
 
@@ -115,8 +125,14 @@ void construir_recibo(const std::string& caminho, const Recibo& recibo,
 }
 
 std::string frase_anotacao(const Anotacao& anotacao) {
-    return "Recebi por conta desta nota R$ " + formatar_valor(anotacao.valor) + " em " +
-           formatar_data(anotacao.data) + ". Saldo: R$ " + formatar_valor(anotacao.saldo);
+    std::string frase = "Recebi de " + anotacao.pagador;
+    if (anotacao.quem == QuemPagou::Avalista)
+        frase += ", avalista";
+    else if (anotacao.quem == QuemPagou::Outro && !anotacao.cpf_pagador.empty())
+        frase += ", CPF/CNPJ " + anotacao.cpf_pagador;
+    return frase + ", por conta desta nota, " + em_cifras_e_palavras(anotacao.valor) + " em " +
+           anotacao.local + ", " + formatar_data(anotacao.data) +
+           ". Saldo: " + em_cifras_e_palavras(anotacao.saldo) + ".";
 }
 
 void construir_anotacao(const std::string& caminho, const Anotacao& anotacao,

@@ -49,6 +49,12 @@ struct Recibo {
     Centavos valor_pago = 0; // the principal
     Centavos multa = 0;
     Centavos juros = 0;
+    // What a discharge says of the original note: handed back to whoever
+    // paid (Código Civil art. 324), or not handed back and declared void
+    // (art. 321); and whether it reserves interest and monetary correction,
+    // which a discharge of the principal otherwise presumes paid (art. 323).
+    bool via_devolvida = true;
+    bool ressalva_juros = false;
 
     // The principal paid up to and including this payment, and what it
     // leaves; nullopt for a note whose amount is not an amount.
@@ -75,7 +81,8 @@ std::string titulo_recibo(const Recibo& recibo);
 std::string montar_frase_recibo(const Recibo& recibo);
 
 // The sentences after it: the earlier installments still open (art. 322),
-// and on a discharge, the original note handed back (art. 321).
+// and on a discharge, what became of the original note and the reservation
+// of interest and correction when it has one.
 std::vector<std::string> ressalvas_recibo(const Recibo& recibo);
 
 // "{Local}, {data do pagamento}."
@@ -93,15 +100,28 @@ struct Anotacao {
     Centavos valor = 0;
     Data data;
     Centavos saldo = 0;
-    // Which partial payment of the note it is, from 1: each is printed lower
+    QuemPagou quem = QuemPagou::Devedor;
+    std::string pagador;
+    std::string cpf_pagador; // said only of someone else: the note names the others
+    std::string local;
+    std::string credor; // under the signature line
+    // Which partial payment of the note it is, from 1: each has its own slot
     // on the back, under those printed before.
     int ordem = 1;
+    // The note's half of its sheet: the annotation goes behind it.
+    bool metade_de_baixo = false;
 };
 
-// "Recebi por conta desta nota R$ {valor} em {data}. Saldo: R$ {saldo}"
+// How many annotations the back of a note's half sheet holds.
+inline constexpr int ANOTACOES_NO_VERSO = 4;
+
+// "Recebi de {quem pagou}, por conta desta nota, R$ {valor} ({por extenso})
+// em {local}, {data}. Saldo: R$ {saldo} ({por extenso})."
 std::string frase_anotacao(const Anotacao& anotacao);
 
 // The annotation on an A4 page, to be printed on the back of the note.
+// Throws ErroComposicao, writing nothing, for one past the last slot
+// (ANOTACOES_NO_VERSO) or too long for its slot.
 void construir_anotacao(const std::string& caminho, const Anotacao& anotacao,
                         const std::string& criado_em = {});
 

@@ -63,10 +63,11 @@ class RegistroDoLote {
                                 const ImagensDaNota& imagens,
                                 const registro::SaidaDaNota& saida = {}) = 0;
     // Called once the PDF stands whole: `imagens` are the picture bytes its
-    // pages hold; `saidas`, when not empty, what each paper is. Throws
-    // RegistroIncompleto when only some notes were kept.
+    // pages hold, `por_folha` notes to a sheet; `saidas`, when not empty,
+    // what each paper is. Throws RegistroIncompleto when only some notes were
+    // kept.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const ImagensDaNota& imagens,
+                                    const ImagensDaNota& imagens, int por_folha,
                                     const std::vector<registro::SaidaDaNota>& saidas = {}) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;

@@ -82,12 +82,13 @@ std::string notas_demais(int por_folha) {
 // The batch's notes into the register once its PDF stands, each warning said
 // as what happened. True when some of them were kept.
 bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
-                    const ImagensDaNota& imagens, const std::vector<registro::SaidaDaNota>& saidas) {
+                    const ImagensDaNota& imagens, int por_folha,
+                    const std::vector<registro::SaidaDaNota>& saidas) {
     if (!ambiente.registro)
         return false;
     const auto falha = falha_ao([&] {
         try {
-            ambiente.registro->registrar_conjunto(notas, pdf, imagens, saidas);
+            ambiente.registro->registrar_conjunto(notas, pdf, imagens, por_folha, saidas);
         } catch (const RegistroIncompleto& erro) {
             falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
                                  com_milhares(erro.registradas) + " de " +
@@ -183,7 +184,8 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
 
     const bool registradas =
         registrar_lote(ambiente, planilha.notas, opcoes.pdf,
-                       {documento.bytes_logo(), documento.bytes_marca()}, *saidas);
+                       {documento.bytes_logo(), documento.bytes_marca()}, opcoes.por_folha,
+                       *saidas);
     if (registradas)
         avisar_completado(*saidas, ambiente);
 

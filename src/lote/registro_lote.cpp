@@ -65,7 +65,7 @@ void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
 }
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const ImagensDaNota& imagens,
+                                           const ImagensDaNota& imagens, int por_folha,
                                            const std::vector<registro::SaidaDaNota>& saidas) {
     ids_.clear();
     ids_copias_.clear();
@@ -74,7 +74,7 @@ void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const
     try {
         const std::vector<std::int64_t> ids = registro::registrar_saidas(
             registro, registro::TipoConjunto::Lote, notas, saidas, imagens,
-            {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+            {registro::TipoEnvio::Salva, caminho_completo(pdf)}, por_folha);
         // The print of the file is the originals' second sending; the copies
         // in it are copies again, recorded with them.
         for (std::size_t i = 0; i < ids.size(); ++i)

@@ -29,7 +29,7 @@ class RegistroEmArquivo : public RegistroDoLote {
     void registrar_nota(const Nota& nota, const std::string& pdf, const ImagensDaNota& imagens,
                         const registro::SaidaDaNota& saida = {}) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                            const ImagensDaNota& imagens,
+                            const ImagensDaNota& imagens, int por_folha,
                             const std::vector<registro::SaidaDaNota>& saidas = {}) override;
     void registrar_impressao(const std::string& impressora) override;
 

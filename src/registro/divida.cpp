@@ -173,9 +173,10 @@ std::int64_t registrar_saida(RegistroNotas& registro, const Nota& nota, const Sa
 std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto tipo,
                                            const std::vector<Nota>& notas,
                                            const std::vector<SaidaDaNota>& saidas,
-                                           const ImagensDaNota& imagens, const Envio& envio) {
+                                           const ImagensDaNota& imagens, const Envio& envio,
+                                           int por_folha) {
     if (saidas.empty())
-        return registro.registrar_conjunto(tipo, notas, imagens, envio);
+        return registro.registrar_conjunto(tipo, notas, imagens, envio, por_folha);
     // The same originals of one interrupted set, with new notes only: the
     // set written again to be completed.
     std::optional<std::int64_t> completar;
@@ -193,7 +194,8 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
     if (so_completa && completar) {
         for (const ConjuntoInterrompido& c : registro.conjuntos_interrompidos())
             if (c.id == *completar && static_cast<std::size_t>(c.quantidade) == notas.size())
-                return registro.registrar_conjunto(tipo, notas, imagens, envio, {}, completar);
+                return registro.registrar_conjunto(tipo, notas, imagens, envio, por_folha, {},
+                                                   completar);
     }
     std::vector<Nota> novas;
     std::vector<std::optional<std::int64_t>> substituidas;
@@ -218,7 +220,9 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
     }
     std::vector<std::int64_t> novos;
     if (!novas.empty())
-        novos = registro.registrar_conjunto(tipo, novas, imagens, envio, substituidas);
+        // Halves are counted among the new notes alone: in a set that also
+        // holds copies they may differ from where the sheet put them.
+        novos = registro.registrar_conjunto(tipo, novas, imagens, envio, por_folha, substituidas);
     if (!mesmas.empty())
         registro.registrar_envio(mesmas, envio);
     if (!copias.empty()) {

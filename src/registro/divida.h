@@ -88,7 +88,8 @@ std::int64_t registrar_saida(RegistroNotas& registro, const Nota& nota, const Sa
 std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto tipo,
                                            const std::vector<Nota>& notas,
                                            const std::vector<SaidaDaNota>& saidas,
-                                           const ImagensDaNota& imagens, const Envio& envio);
+                                           const ImagensDaNota& imagens, const Envio& envio,
+                                           int por_folha = 1);
 
 // A copy's last line: "Cópia do registro, emitida em DD/MM/AAAA às HH:MM;
 // original emitido em DD/MM/AAAA", from the register's instants (ISO 8601,

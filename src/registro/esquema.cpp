@@ -124,6 +124,16 @@ ALTER TABLE emissoes ADD COLUMN copia INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE conjuntos ADD COLUMN dispensado INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX notas_conjunto ON notas (conjunto_id);
 )",
+    // 8: where each note stands on its sheet ('inferior': the lower half of a
+    // sheet of two; null: the upper half, as every earlier note was printed),
+    // so that its back annotations go behind it; and what a discharge says of
+    // the original note (handed back, or not and declared void) and whether
+    // it reserves interest and correction, so that it is issued again alike.
+    R"(
+ALTER TABLE notas ADD COLUMN metade_folha VARCHAR(16);
+ALTER TABLE pagamentos ADD COLUMN via_devolvida INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE pagamentos ADD COLUMN ressalva_juros INTEGER NOT NULL DEFAULT 0;
+)",
 };
 // clang-format on
 

@@ -9,7 +9,7 @@ namespace np::registro {
 
 class BancoDados;
 
-inline constexpr int VERSAO_ESQUEMA = 7;
+inline constexpr int VERSAO_ESQUEMA = 8;
 
 int versao_do_esquema(BancoDados& banco);
 

@@ -112,6 +112,10 @@ bool tem_texto(std::string_view texto) {
     return texto.find_first_not_of(" \t") != std::string_view::npos;
 }
 
+const char* nome_metade(MetadeDaFolha metade) {
+    return metade == MetadeDaFolha::Inferior ? "inferior" : "superior";
+}
+
 const char* nome_conjunto(TipoConjunto tipo) {
     return tipo == TipoConjunto::Carne ? "carne" : "lote";
 }
@@ -244,6 +248,22 @@ std::optional<Centavos> restante(const Linha& linha) {
     return *linha.valor_centavos - linha.pago;
 }
 
+std::optional<EncargoRecusado> encargo_recusado(const Linha& linha,
+                                                const NovoPagamento& pagamento) {
+    if (!linha.vencimento_data || pagamento.data > *linha.vencimento_data)
+        return std::nullopt;
+    if (pagamento.multa <= 0 && pagamento.juros <= 0)
+        return std::nullopt;
+    const Encargo encargo = pagamento.multa > 0 ? Encargo::Multa : Encargo::Juros;
+    const std::string quais = pagamento.multa > 0 && pagamento.juros > 0
+                                  ? "a multa e os juros só cabem"
+                              : pagamento.multa > 0 ? "a multa só cabe"
+                                                    : "os juros só cabem";
+    return EncargoRecusado{encargo, quais + " num pagamento feito depois do vencimento (" +
+                                        formatar_data(*linha.vencimento_data) +
+                                        "); este pagamento é de " + formatar_data(pagamento.data)};
+}
+
 std::optional<Centavos> em_aberto(const Linha& linha) {
     if (linha.cancelada_em || linha.quitada_em)
         return Centavos{0};
@@ -298,8 +318,9 @@ struct RegistroNotas::Comandos {
                        "endereco_devedor, avalista, cpf_avalista, endereco_avalista, "
                        "valor_centavos, vencimento_data, emissao_data, logo_sha256, "
                        "marca_sha256, conjunto_id, parcela, parcelas, devedor_ordem, busca, "
-                       "emitida_em, pix) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "emitida_em, pix, metade_folha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          mudar_metade(banco, "UPDATE notas SET metade_folha = ? WHERE id = ?"),
           inserir_envio(banco, "INSERT INTO emissoes (nota_id, conjunto_id, tipo, destino, "
                                "quando, copia) VALUES (?, ?, ?, ?, ?, ?)"),
           linha(banco, std::string("SELECT ") + COLUNAS_DA_LINHA + " FROM notas WHERE id = ?") {}
@@ -308,6 +329,7 @@ struct RegistroNotas::Comandos {
     Comando tem_imagem;
     Comando inserir_imagem;
     Comando inserir_nota;
+    Comando mudar_metade;
     Comando inserir_envio;
     Comando linha;
 };
@@ -371,8 +393,8 @@ void RegistroNotas::guardar_imagens(const ImagensDaNota& imagens,
 }
 
 std::int64_t RegistroNotas::inserir(const Preparada& nota, std::optional<std::int64_t> conjunto,
-                                    int parcela, int parcelas, const std::string& quando,
-                                    Tomadas& tomadas) {
+                                    int parcela, int parcelas, MetadeDaFolha metade,
+                                    const std::string& quando, Tomadas& tomadas) {
     // The entry alike after the one this recording took last: a seek in the
     // key's index, however many notes alike there are.
     std::int64_t& tomada = tomadas[nota.chave];
@@ -382,6 +404,12 @@ std::int64_t RegistroNotas::inserir(const Preparada& nota, std::optional<std::in
     if (achar.passo()) {
         tomada = achar.inteiro(0);
         achar.reiniciar();
+        // The note issued again as an original stands where this paper has
+        // it: its back annotations go behind it there.
+        Comando& mudar = comandos_->mudar_metade;
+        mudar.reiniciar();
+        mudar.ligar(1, nome_metade(metade)).ligar(2, tomada).executar();
+        mudar.reiniciar();
         return tomada;
     }
     achar.reiniciar();
@@ -409,6 +437,7 @@ std::int64_t RegistroNotas::inserir(const Preparada& nota, std::optional<std::in
     c.ligar(i++, nota.busca);
     c.ligar(i++, quando);
     c.ligar(i++, std::string_view(nota.nota->pix));
+    c.ligar(i++, nome_metade(metade));
     c.executar();
     c.reiniciar();
     tomada = banco_->ultimo_id();
@@ -438,7 +467,8 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& ima
     Tomadas tomadas;
     Transacao transacao(*banco_);
     guardar_imagens(imagens, logo, marca);
-    const std::int64_t id = inserir(preparada, std::nullopt, 0, 0, quando, tomadas);
+    const std::int64_t id =
+        inserir(preparada, std::nullopt, 0, 0, MetadeDaFolha::Superior, quando, tomadas);
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
     banco_->assentar();
@@ -447,7 +477,7 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& ima
 
 std::vector<std::int64_t>
 RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                  const ImagensDaNota& imagens, const Envio& envio,
+                                  const ImagensDaNota& imagens, const Envio& envio, int por_folha,
                                   std::span<const std::optional<std::int64_t>> substituidas,
                                   std::optional<std::int64_t> completar) {
     if (!substituidas.empty() && substituidas.size() != notas.size())
@@ -519,7 +549,8 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
                     if (!substituidas.empty() && substituidas[inicio + i])
                         cancelar_substituida(*substituidas[inicio + i], quando);
                     const std::int64_t id =
-                        inserir(preparadas[i], este_conjunto, k, quantidade, quando, tomadas);
+                        inserir(preparadas[i], este_conjunto, k, quantidade,
+                                metade_da_folha(inicio + i, por_folha), quando, tomadas);
                     inserir_envio(id, este_conjunto, envio, quando);
                     novos.push_back(id);
                 }
@@ -697,7 +728,7 @@ std::int64_t RegistroNotas::substituir(std::int64_t anterior, const Nota& nota,
     // when its values are the earlier one's.
     cancelar_substituida(anterior, quando);
     guardar_imagens(imagens, logo, marca);
-    const std::int64_t id = inserir(preparada, std::nullopt, 0, 0, quando, tomadas);
+    const std::int64_t id = inserir(preparada, std::nullopt, 0, 0, MetadeDaFolha::Superior, quando, tomadas);
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
     banco_->assentar();
@@ -717,7 +748,8 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
                            ", (SELECT bytes FROM imagens WHERE sha256 = logo_sha256), "
                            "(SELECT bytes FROM imagens WHERE sha256 = marca_sha256), "
                            "(SELECT tipo FROM conjuntos WHERE conjuntos.id = conjunto_id), "
-                           "parcela, parcelas, motivo_cancelamento, pix FROM notas WHERE id = ?");
+                           "parcela, parcelas, motivo_cancelamento, pix, metade_folha FROM notas "
+                           "WHERE id = ?");
     c.ligar(1, id);
     if (!c.passo())
         throw ErroRegistro("a nota " + std::to_string(id) + " não está no registro");
@@ -732,10 +764,13 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
     r.parcelas = static_cast<int>(c.inteiro_opcional(i++).value_or(0));
     r.motivo_cancelamento = c.texto_opcional(i++);
     r.nota.pix = c.texto(i++);
+    r.metade =
+        c.texto_opcional(i++) == "inferior" ? MetadeDaFolha::Inferior : MetadeDaFolha::Superior;
 
     Comando pagamentos(*banco_, "SELECT id, data, valor_centavos, registrado_em, multa_centavos, "
                                 "juros_centavos, pagador, nome_pagador, cadastro_pagador, "
-                                "local_pagamento, parcelas_em_aberto FROM pagamentos "
+                                "local_pagamento, parcelas_em_aberto, via_devolvida, "
+                                "ressalva_juros FROM pagamentos "
                                 "WHERE nota_id = ? ORDER BY id");
     pagamentos.ligar(1, id);
     while (pagamentos.passo()) {
@@ -759,6 +794,8 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
             p.parcelas_em_aberto.push_back(std::stoi(abertas.substr(i, fim - i)));
             i = fim + 1;
         }
+        p.via_devolvida = pagamentos.inteiro(11) != 0;
+        p.ressalva_juros = pagamentos.inteiro(12) != 0;
         r.pagamentos.push_back(std::move(p));
     }
 
@@ -868,6 +905,8 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const NovoPagamento& no
                            ") é maior que o saldo da nota (R$ " + formatar_valor(*falta) + ")");
     if (novo.multa < 0 || novo.juros < 0)
         throw ErroRegistro("a multa e os juros não podem ser negativos");
+    if (const auto recusado = encargo_recusado(l, novo))
+        throw ErroRegistro(recusado->motivo);
     Centavos recebido;
     if (__builtin_add_overflow(novo.valor, novo.multa, &recebido) ||
         __builtin_add_overflow(recebido, novo.juros, &recebido) || recebido > CENTAVOS_MAXIMO)
@@ -922,7 +961,8 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const NovoPagamento& no
     Comando pagamento(*banco_,
                       "INSERT INTO pagamentos (nota_id, data, valor_centavos, registrado_em, "
                       "multa_centavos, juros_centavos, pagador, nome_pagador, cadastro_pagador, "
-                      "local_pagamento, parcelas_em_aberto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      "local_pagamento, parcelas_em_aberto, via_devolvida, ressalva_juros) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     pagamento.ligar(1, id)
         .ligar(2, data_iso(novo.data))
         .ligar(3, novo.valor)
@@ -934,6 +974,8 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const NovoPagamento& no
         .ligar(9, cadastro)
         .ligar(10, local)
         .ligar(11, em_aberto)
+        .ligar(12, std::int64_t{novo.via_devolvida ? 1 : 0})
+        .ligar(13, std::int64_t{novo.ressalva_juros ? 1 : 0})
         .executar();
     resultado.pagamento = banco_->ultimo_id();
     Comando nota(*banco_, "UPDATE notas SET pago_centavos = pago_centavos + ?, quitada_em = ? "

@@ -88,7 +88,28 @@ struct NovoPagamento {
     std::string cadastro_pagador;
     // Where it was paid; empty for the note's place of payment, else its city.
     std::string local;
+    // What a discharge says of the original note: handed back to whoever paid
+    // (Código Civil art. 324), or kept or lost and declared void (art. 321);
+    // and whether it reserves the interest and the monetary correction, which
+    // a discharge of the principal otherwise presumes paid (art. 323).
+    bool via_devolvida = true;
+    bool ressalva_juros = false;
 };
+
+// A late charge of a payment.
+enum class Encargo { Multa, Juros };
+
+// A late charge a payment can't carry, and why (in Portuguese).
+struct EncargoRecusado {
+    Encargo encargo = Encargo::Multa;
+    std::string motivo;
+};
+
+// Late charges are owed only for a payment after the due date: a fine or
+// interest on one made on or before it would be an undue charge the creditor
+// signs for (CDC art. 42). A note without a due date that is a date has no
+// such limit here.
+std::optional<EncargoRecusado> encargo_recusado(const Linha& linha, const NovoPagamento& pagamento);
 
 struct Pagamento {
     std::int64_t id = 0;
@@ -104,6 +125,8 @@ struct Pagamento {
     // The earlier installments of its book that were still open when it was
     // paid, in order; empty outside a book.
     std::vector<int> parcelas_em_aberto;
+    bool via_devolvida = true;
+    bool ressalva_juros = false;
 };
 
 struct EnvioRegistrado {
@@ -136,6 +159,8 @@ struct NotaRegistrada {
     std::optional<TipoConjunto> conjunto;
     int parcela = 0; // k of N in its set; 0 outside a set
     int parcelas = 0;
+    // Where it was last issued as an original on its sheet.
+    MetadeDaFolha metade = MetadeDaFolha::Superior;
     std::optional<std::string> motivo_cancelamento;
     std::vector<Pagamento> pagamentos;
     std::vector<EnvioRegistrado> envios;
@@ -222,11 +247,13 @@ class RegistroNotas {
     // Records a note as it was composed and what became of it. The same note
     // with the same pictures, issued again and not cancelled, is the same entry
     // (the oldest, when there are several) with one more record of where it
-    // went. Returns its id.
+    // went. A note alone is on the upper half of its sheet. Returns its id.
     std::int64_t registrar(const Nota& nota, const ImagensDaNota& imagens, const Envio& envio);
     // A set of notes issued together (an installment book, a batch): note i is
-    // installment i+1 of notas.size(). Two alike in one set are two notes, two
-    // papers to be paid; a set issued again finds each of its entries again.
+    // installment i+1 of notas.size(), on the half of its sheet that
+    // metade_da_folha(i, por_folha) says. Two alike in one set are two notes,
+    // two papers to be paid; a set issued again finds each of its entries
+    // again, which then stand where this issue put them.
     // Recorded NOTAS_POR_TRANSACAO notes to a transaction, everything worked
     // out before each takes the write lock: a set that fits one is kept whole
     // or not at all; when a later one fails, ConjuntoIncompleto tells which
@@ -236,9 +263,11 @@ class RegistroNotas {
     // `completar`, when given, is an interrupted set these notes are all of,
     // in its order: its notes found again and the missing ones added to it,
     // each in its place.
+    // `por_folha` notes are printed to a sheet.
     std::vector<std::int64_t> registrar_conjunto(
         TipoConjunto tipo, const std::vector<Nota>& notas, const ImagensDaNota& imagens,
-        const Envio& envio, std::span<const std::optional<std::int64_t>> substituidas = {},
+        const Envio& envio, int por_folha = 1,
+        std::span<const std::optional<std::int64_t>> substituidas = {},
         std::optional<std::int64_t> completar = std::nullopt);
     // The sets recorded only in part and not dismissed, oldest first; with
     // `criados_antes` (ISO 8601, UTC), only those begun before it, so that a
@@ -281,7 +310,8 @@ class RegistroNotas {
     // A payment. Refused (ErroRegistro, the reason in Portuguese) for a
     // cancelled or paid note, a date before the note's issue date (or, for a
     // note without one, before the day it was first recorded), an amount of
-    // zero or above what is left, negative charges, a guarantor the note
+    // zero or above what is left, negative charges, charges on a payment
+    // not after the due date (encargo_recusado), a guarantor the note
     // doesn't have, someone else without a name. A date after today and
     // charges above what the law allows are the caller's to ask about. The
     // note is paid when nothing is left, or at once when its amount is not an
@@ -313,7 +343,8 @@ class RegistroNotas {
     void guardar_imagens(const ImagensDaNota& imagens, const std::optional<std::string>& logo,
                          const std::optional<std::string>& marca);
     std::int64_t inserir(const Preparada& nota, std::optional<std::int64_t> conjunto, int parcela,
-                         int parcelas, const std::string& quando, Tomadas& tomadas);
+                         int parcelas, MetadeDaFolha metade, const std::string& quando,
+                         Tomadas& tomadas);
     void inserir_envio(std::int64_t id, std::optional<std::int64_t> conjunto, const Envio& envio,
                        const std::string& quando);
 

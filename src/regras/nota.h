@@ -50,6 +50,16 @@ struct ImagensDaNota {
     std::shared_ptr<const std::string> marca;
 };
 
+// Which half of its A4 sheet a note is printed on: the upper one alone, or
+// either of a sheet of two. What is written on its back goes behind it.
+enum class MetadeDaFolha { Superior, Inferior };
+
+// Note `indice` (from 0) of notes printed `por_folha` (1 or 2) to a sheet:
+// with two, every second one goes under the cut line.
+inline MetadeDaFolha metade_da_folha(std::size_t indice, int por_folha) {
+    return por_folha == 2 && indice % 2 == 1 ? MetadeDaFolha::Inferior : MetadeDaFolha::Superior;
+}
+
 // A value of a note, known by this id wherever the program handles it; its
 // label is only what the person reads and the files' key.
 enum class IdCampo {
