@@ -308,8 +308,8 @@ TEST_F(Programa, UmaNotaComDadosRuinsNaoGravaNada) {
         {"sem arquivo", "", 1,
          "nota-promissoria: \"dados.json\" não existe; nenhum PDF foi gravado\n"},
         {"JSON quebrado", "{\"Número:\": ", 2,
-         "nota-promissoria: \"dados.json\" não é um arquivo JSON válido; nenhum PDF foi "
-         "gravado\n"},
+         "nota-promissoria: \"dados.json\" não é um arquivo JSON válido: erro na linha 1, "
+         "coluna 13; nenhum PDF foi gravado\n"},
         {"lista em vez de objeto", "[1, 2]", 2,
          "nota-promissoria: \"dados.json\" não tem um objeto JSON com os campos da nota; nenhum "
          "PDF foi gravado\n"},
@@ -632,7 +632,9 @@ TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
         {{"--pdf"}, "a opção --pdf precisa de um valor"},
         {{"--pdf", ""}, "a opção --pdf precisa de um valor"},
         {{"--pdf", "a.pdf", "--pdf", "b.pdf"}, "a opção --pdf foi dada mais de uma vez"},
-        {{"--pdf", "a.pdf", "--cor", "azul"}, "opção desconhecida: cor"},
+        // Named as it was typed, dashes and all.
+        {{"--pdf", "a.pdf", "--cor", "azul"}, "opção desconhecida: --cor"},
+        {{"--pdf", "a.pdf", "--cor=azul"}, "opção desconhecida: --cor"},
         {{"--pdf", "a.pdf", "extra"}, "argumento inesperado: extra"},
         {{"--lote", "notas.csv", "--pdf", "a.pdf", "--dados", "dados.json"},
          "--dados é para uma nota só; num lote os dados vêm da planilha"},
@@ -802,7 +804,7 @@ TEST(ConsolePix, CadaNotaComSeuQrCodeEUmaChaveRuimEUsoIncorreto) {
          "telefone vai com +55 e o DDD, como +5541999998888).\n\n" + np::lote::uso()},
         {{"--lote", "notas.csv", "--pdf", "a.pdf", "--pix", "quebrado.json"},
          64,
-         "\"quebrado.json\" não é um objeto JSON com \"chave\", \"nome\" e \"cidade\"\n\n" +
+         "\"quebrado.json\" não é um arquivo JSON válido: erro na linha 1, coluna 11\n\n" +
              np::lote::uso()},
         {{"--pdf", "a.pdf", "--pix", "falta.json"},
          1,
@@ -1078,10 +1080,10 @@ TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {
 }
 
 // A picture that is there but can't be drawn (here a FIFO, which must not
-// make the program wait) is treated as in the window: the logo is left out
-// with its line, the watermark fails the batch and nothing is written. The
-// same for the batch and for one note from saved data.
-TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNada) {
+// make the program wait) fails the batch and the single note alike, the logo
+// as the watermark: a note without the picture it was asked for would pass
+// for what was asked. Nothing is written.
+TEST(ConsoleImagens, ImagemQueNaoSeDesenha_naoGravaNada) {
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
     escrever_arquivo(pasta / "notas.csv", planilha(3));
@@ -1092,15 +1094,14 @@ TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNa
                                "um socket)\n";
     struct Caso {
         QStringList argumentos;
-        bool logo;
+        const char* qual;
     };
     for (const Caso& caso :
-         {Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--logo", "fifo.png"}, true},
-          Caso{{"--dados", "dados.json", "--pdf", "a.pdf"}, true},
-          Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--marca", "fifo.png"}, false},
-          Caso{{"--dados", "dados_marca.json", "--pdf", "a.pdf"}, false}}) {
+         {Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--logo", "fifo.png"}, "o logotipo"},
+          Caso{{"--dados", "dados.json", "--pdf", "a.pdf"}, "o logotipo"},
+          Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--marca", "fifo.png"}, "a marca d'água"},
+          Caso{{"--dados", "dados_marca.json", "--pdf", "a.pdf"}, "a marca d'água"}}) {
         SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
-        fs::remove(pasta / "a.pdf");
         Console console;
         auto execucao =
             std::async(std::launch::async, [&] { return console.executar(caso.argumentos); });
@@ -1110,20 +1111,135 @@ TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNa
             if (fd >= 0)
                 ::close(fd);
         }
-        const int saida = execucao.get();
-        if (caso.logo) {
+        EXPECT_EQ(execucao.get(), 1);
+        EXPECT_EQ(console.erro.str(), std::string("nota-promissoria: não foi possível gravar "
+                                                  "\"a.pdf\": não foi possível carregar ") +
+                                          caso.qual + ": " + motivo);
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+        EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+    }
+}
+
+// The single note is checked as a batch's row is: an amount or a date that
+// can't be read is an error naming it (exit 2), even with --aceitar-avisos,
+// never a page that prints it as written beside words that say another
+// amount. One that reads takes the note's shape.
+TEST(ConsoleUmaNota, ValorOuDataIlegivel_saida2SemGravarNemRegistrar) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    struct Caso {
+        const char* membro;
+        const char* json; // the member's value as JSON text
+        const char* motivo; // empty: the note is written
+    };
+    const Caso casos[] = {
+        {"Valor (R$):", R"("-1.500,00")",
+         "Valor (R$): valor inválido \"-1.500,00\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", R"("1,500.00")",
+         "Valor (R$): valor inválido \"1,500.00\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", R"("mil e quinhentos")",
+         "Valor (R$): valor inválido \"mil e quinhentos\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", "true",
+         "Valor (R$): valor inválido \"true\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", R"("99.999.999.999.999.999,99")",
+         "Valor (R$): valor inválido \"99.999.999.999.999.999,99\" (use 1.234,56, 1234,56 ou "
+         "1234)"},
+        {"Data Emissão (DD/MM/AAAA):", R"("2026-04-15")",
+         "Data Emissão (DD/MM/AAAA): data inválida \"2026-04-15\" (use DD/MM/AAAA com uma data "
+         "que existe)"},
+        {"Vencimento (DD/MM/AAAA):", R"("31/04/2026")",
+         "Vencimento (DD/MM/AAAA): data inválida \"31/04/2026\" (use DD/MM/AAAA com uma data "
+         "que existe)"},
+        // Read, and written in the note's shape.
+        {"Valor (R$):", R"("R$ 1500")", ""},
+        {"Valor (R$):", "1500", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.membro) + " " + caso.json);
+        std::string dados = dados_completos();
+        dados.insert(dados.size() - 1, std::string(", \"") + caso.membro + "\": " + caso.json);
+        escrever_arquivo(pasta / "dados.json", dados);
+        for (const bool aceitar : {false, true}) {
+            fs::remove(pasta / "a.pdf");
+            Console console;
+            QStringList argumentos{"--pdf", "a.pdf", "--dados", "dados.json"};
+            if (aceitar)
+                argumentos << "--aceitar-avisos";
+            const int saida = console.executar(argumentos);
+            if (*caso.motivo) {
+                EXPECT_EQ(saida, 2);
+                EXPECT_EQ(console.erro.str(), std::string("dados.json: ") + caso.motivo +
+                                                  "\nnota-promissoria: nenhum PDF foi gravado\n");
+                EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+                continue;
+            }
             EXPECT_EQ(saida, 0) << console.erro.str();
-            EXPECT_EQ(console.erro.str(), "Erro ao carregar a imagem do logo: " + motivo);
-            ASSERT_TRUE(fs::exists(pasta / "a.pdf"));
-            EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "a.pdf"), 0);
-        } else {
-            EXPECT_EQ(saida, 1);
-            EXPECT_EQ(console.erro.str(),
-                      "nota-promissoria: não foi possível gravar \"a.pdf\": não "
-                      "foi possível carregar a marca d'água: " +
-                          motivo);
-            EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+            EXPECT_EQ(console.erro.str(), "");
+            EXPECT_NE(np::teste::LeitorPdf().ler(pasta / "a.pdf").achar("VALOR: R$ 1.500,00"),
+                      nullptr);
         }
+    }
+}
+
+// A damaged optional-data file beside the data is told with where it stops
+// being JSON, and nothing is written; the note would otherwise go out
+// without its guarantor and place of payment. The file is left as it was.
+TEST(ConsoleUmaNota, DadosAdicionaisEstragados_saida2NomeandoLinhaEColuna) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "dados.json", dados_completos());
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        int saida;
+        std::string motivo;
+    };
+    const std::string nome = "\"dados_adicionais.json\"";
+    const std::vector<Caso> casos = {
+        {"vírgula no fim", "{\n    \"Avalista:\": \"Bia\",\n}\n", 2,
+         nome + " não é um arquivo JSON válido: erro na linha 3, coluna 1"},
+        {"Windows-1252", "{\"Avalista:\": \"Jo\xE3o\"}", 2,
+         nome + " não é um arquivo JSON válido: texto que não está em UTF-8 na linha 1, coluna 18"},
+        {"chave sem aspas", "{\"Avalista:\": \"Bia\", Local: \"Lapa\"}", 2,
+         nome + " não é um arquivo JSON válido: erro na linha 1, coluna 22"},
+        {"aninhado demais", std::string(100, '[') + std::string(100, ']'), 2,
+         nome + " tem listas ou objetos aninhados em mais de 8 níveis, o limite de um arquivo de "
+                "dados"},
+        {"lista", "[]", 2, nome + " não tem um objeto JSON com os campos da nota"},
+        {"grande demais", "{\"Avalista:\": \"" + std::string(17u << 20, 'a') + "\"}", 1,
+         "não foi possível ler " + nome + ": tem mais de 16 MiB, o limite deste arquivo"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        escrever_arquivo(pasta / "dados_adicionais.json", caso.conteudo);
+        Console console;
+        EXPECT_EQ(console.executar({"--pdf", "a.pdf", "--dados", "dados.json"}), caso.saida);
+        EXPECT_EQ(console.erro.str(),
+                  "nota-promissoria: " + caso.motivo + "; nenhum PDF foi gravado\n");
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+        EXPECT_EQ(ler_arquivo(pasta / "dados_adicionais.json"), caso.conteudo);
+    }
+    // A folder by that name is no file of optional values either.
+    fs::remove(pasta / "dados_adicionais.json");
+    fs::create_directory(pasta / "dados_adicionais.json");
+    Console console;
+    EXPECT_EQ(console.executar({"--pdf", "a.pdf", "--dados", "dados.json"}), 1);
+    EXPECT_EQ(console.erro.str(), "nota-promissoria: não foi possível ler " + nome +
+                                      ": é uma pasta, não um arquivo; nenhum PDF foi gravado\n");
+}
+
+// A picture the data names that is not there stops the note, as one named by
+// an option does.
+TEST(ConsoleUmaNota, ImagemDosDadosQueNaoExiste_saida1) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    for (const char* chave : {"logo_path", "watermark_path"}) {
+        escrever_arquivo(pasta / "dados.json", dados_completos({{chave, "sumiu.png"}}));
+        Console console;
+        EXPECT_EQ(console.executar({"--pdf", "a.pdf", "--dados", "dados.json"}), 1);
+        EXPECT_EQ(console.erro.str(), std::string("nota-promissoria: dados.json: ") + chave +
+                                          ": \"sumiu.png\" não existe; nenhum PDF foi gravado\n");
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
     }
 }
 

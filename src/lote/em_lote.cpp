@@ -54,14 +54,13 @@ bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome
         ambiente);
 }
 
-std::optional<std::string> ler_arquivo(const std::string& nome) {
-    // Far above any spreadsheet of notes; a FIFO or a device is refused at once.
-    constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
-    try {
-        return plataforma::ler_arquivo_regular(caminho_utf8(nome), BYTES_MAXIMOS);
-    } catch (const plataforma::ErroLeitura&) {
-        return std::nullopt;
-    }
+// Far above any spreadsheet of notes; a FIFO or a device is refused at once.
+constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
+
+// The spreadsheet's bytes, or why they can't be read ("não existe", "é uma
+// pasta"...).
+std::string ler_arquivo(const std::string& nome) {
+    return plataforma::ler_arquivo_regular(caminho_utf8(nome), BYTES_MAXIMOS);
 }
 
 // A spreadsheet past what one PDF can hold, told before any work is done.
@@ -108,15 +107,18 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             return SAIDA_FALHA;
         }
 
-    const auto bytes = ler_arquivo(*opcoes.lote);
-    if (!bytes) {
-        falhar(ambiente,
-               "não foi possível ler " + entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+    std::string bytes;
+    try {
+        bytes = ler_arquivo(*opcoes.lote);
+    } catch (const plataforma::ErroLeitura& erro) {
+        falhar(ambiente, "não foi possível ler " + entre_aspas(*opcoes.lote) + ": " +
+                             plataforma::motivo_da_leitura(erro, BYTES_MAXIMOS) +
+                             "; nenhum PDF foi gravado");
         return SAIDA_FALHA;
     }
     Planilha planilha;
     try {
-        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha);
+        planilha = ler_planilha(bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha);
     } catch (const ErroCodificacao& erro) {
         falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
@@ -145,7 +147,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             nota.pix = pix::payload_da_nota(*recebedor, nota);
 
     const std::size_t total = planilha.notas.size();
-    documento::DocumentoNotas documento;
+    documento::DocumentoNotas documento({.logo_exigido = true});
     Progresso progresso(ambiente.erro, ambiente.terminal, total);
     if (const auto falha = falha_ao([&] {
             documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
@@ -157,7 +159,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             documento.gravar(opcoes.pdf);
         })) {
         progresso.concluir();
-        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *falha);
+        falhar(ambiente, falha_ao_gravar(opcoes.pdf, *falha));
         return SAIDA_FALHA;
     }
     progresso.concluir();

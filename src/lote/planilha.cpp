@@ -8,6 +8,7 @@
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
+#include "regras/legibilidade.h"
 #include "regras/texto.h"
 
 #include <unicode/normalizer2.h>
@@ -127,13 +128,6 @@ std::string nome_para_erro(const std::vector<Coluna>& colunas, std::size_t i) {
     return "coluna " + std::to_string(i + 1);
 }
 
-std::size_t indice_de(std::string Nota::*membro) {
-    for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
-        if (CAMPOS_NOTA[i].membro == membro)
-            return i;
-    return 0;
-}
-
 // How many single-letter edits turn `a` into `b`.
 std::size_t distancia_de_edicao(std::string_view a, std::string_view b) {
     std::vector<std::size_t> anterior(b.size() + 1), atual(b.size() + 1);
@@ -214,39 +208,24 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     return colunas;
 }
 
-void conferir_data(Nota& nota, std::string Nota::*membro, const std::string& coluna, int linha,
-                   std::vector<ErroLinha>& erros) {
-    std::string& texto = nota.*membro;
-    if (texto.empty())
-        return;
-    if (const auto data = ler_data(texto))
-        texto = formatar_data(*data);
-    else
-        erros.push_back(
-            {linha, coluna,
-             "data inválida " + entre_aspas(texto) + " (use DD/MM/AAAA com uma data que existe)"});
-}
-
-void conferir_valor(Nota& nota, const std::string& coluna_valor, int linha,
-                    std::vector<ErroLinha>& erros) {
-    if (nota.valor.empty())
-        return;
-    const auto centavos = ler_valor(nota.valor);
-    if (!centavos) {
-        erros.push_back(
-            {linha, coluna_valor,
-             "valor inválido " + entre_aspas(nota.valor) + " (use 1.234,56, 1234,56 ou 1234)"});
-        return;
-    }
-    nota.valor = formatar_valor(*centavos);
-    const auto palavras = valor_por_extenso(digitos_de(*centavos));
-    if (!palavras) {
-        erros.push_back({linha, coluna_valor, "valor grande demais para ser escrito por extenso"});
-        return;
-    }
-    // Words given are compared with the amount by the rules, as the window's are.
-    if (nota.extenso.empty())
-        nota.extenso = *palavras;
+// The dates and the amount read as every note's are (see ler_datas_e_valor),
+// each one that can't be an error under its column; the words are spelled
+// when the file gives none. The fields in error, which the rules leave be.
+std::vector<std::string_view>
+conferir_legiveis(Nota& nota, const std::array<std::string, CAMPOS_NOTA.size()>& nome_do_campo,
+                  int linha, std::vector<ErroLinha>& erros) {
+    const std::vector<ValorIlegivel> ilegiveis = ler_datas_e_valor(nota);
+    for (const ValorIlegivel& ilegivel : ilegiveis)
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
+            if (CAMPOS_NOTA[i].chave == ilegivel.campo)
+                erros.push_back({linha, nome_do_campo[i], ilegivel.motivo});
+    std::vector<std::string_view> com_erro = campos_com_erro(ilegiveis);
+    const bool valor_legivel =
+        std::find(com_erro.begin(), com_erro.end(), CHAVE_VALOR) == com_erro.end();
+    if (valor_legivel && !nota.valor.empty() && nota.extenso.empty())
+        if (const auto centavos = ler_valor(nota.valor))
+            nota.extenso = valor_por_extenso(digitos_de(*centavos)).value_or("");
+    return com_erro;
 }
 
 // What the window would ask about the note, by the file's column names. A
@@ -391,23 +370,8 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         // would be on a page.
         if (!algum_valor)
             continue;
-        // The fields already in error on this row, which the rules leave be.
-        std::vector<std::string_view> com_erro;
-        std::size_t antes = planilha.erros.size();
-        conferir_data(nota, &Nota::vencimento, nome_do_campo[indice_de(&Nota::vencimento)], linha,
-                      planilha.erros);
-        if (planilha.erros.size() > antes)
-            com_erro.push_back(CHAVE_VENCIMENTO);
-        antes = planilha.erros.size();
-        conferir_data(nota, &Nota::emissao, nome_do_campo[indice_de(&Nota::emissao)], linha,
-                      planilha.erros);
-        if (planilha.erros.size() > antes)
-            com_erro.push_back(CHAVE_EMISSAO);
-        antes = planilha.erros.size();
-        conferir_valor(nota, nome_do_campo[indice_de(&Nota::valor)], linha, planilha.erros);
-        // Without a usable amount there are no words either.
-        if (planilha.erros.size() > antes)
-            com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
+        const std::vector<std::string_view> com_erro =
+            conferir_legiveis(nota, nome_do_campo, linha, planilha.erros);
         conferir_regras(nota, nome_do_campo, com_erro, linha, planilha.avisos);
         if (com_erro.empty())
             conferir_folha(nota, nome_do_campo, linha, planilha.erros);
