@@ -22,11 +22,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -1040,13 +1042,130 @@ TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
     }
 }
 
+// A request to end the process while a batch is recorded (Ctrl-C, SIGTERM,
+// SIGHUP) ends the transaction under way, never half of it: the register
+// then holds exactly the notes the message counts, the exit status is the
+// shell's for that signal, and nothing is printed. The same sheet written
+// again completes the set without a note twice. One that comes after the
+// last transaction holds back only the printing. Here the signal is raised
+// by the register itself after its k-th transaction of 500.
+TEST(ConsoleInterrupcao, SinalDuranteORegistroTerminaATransacaoEDizQuantas) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    constexpr int NOTAS = 1'001; // transactions of 500, 500 and 1
+    escrever_arquivo(pasta / "notas.csv", planilha_grande(NOTAS, "Loja"));
+    struct ComSinal : np::lote::RegistroEmArquivo {
+        int sinal = 0;
+        std::size_t depois_de = 0;
+        using RegistroEmArquivo::RegistroEmArquivo;
+        void registrar_conjunto(const std::vector<np::Nota>& notas, const std::string& pdf,
+                                const np::ImagensDaNota& imagens,
+                                const std::function<bool(std::size_t)>& a_cada) override {
+            std::size_t transacoes = 0;
+            RegistroEmArquivo::registrar_conjunto(notas, pdf, imagens, [&](std::size_t feitas) {
+                if (++transacoes == depois_de)
+                    ::raise(sinal);
+                return a_cada(feitas);
+            });
+        }
+    };
+    struct Caso {
+        int sinal;
+        std::size_t depois_de;
+        bool imprimir;
+        int saida;
+        std::size_t registradas;
+        std::string mensagem;
+    };
+    const std::string completar = "; grave a mesma planilha de novo para completar o registro (as "
+                                  "notas já registradas não se repetem)\n";
+    const std::vector<Caso> casos = {
+        {SIGINT, 1, false, 130, 500,
+         "nota-promissoria: interrompido (Ctrl-C) durante o registro: 500 de 1.001 notas foram "
+         "registradas; o PDF foi gravado com todas" + completar},
+        {SIGTERM, 2, true, 143, 1'000,
+         "nota-promissoria: interrompido (SIGTERM) durante o registro: 1.000 de 1.001 notas foram "
+         "registradas; o PDF foi gravado com todas e não foi impresso" + completar},
+        {SIGHUP, 3, true, 129, 1'001,
+         "nota-promissoria: interrompido (SIGHUP): o PDF foi gravado, mas não foi impresso\n"},
+        // Nothing was left undone.
+        {SIGINT, 3, false, 0, 1'001, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        fs::remove(pasta / "notas.db");
+        ComSinal registro(pasta / "notas.db");
+        registro.sinal = caso.sinal;
+        registro.depois_de = caso.depois_de;
+        Console console;
+        console.ambiente.registro = &registro;
+        QStringList argumentos{"--lote", "notas.csv", "--pdf", "a.pdf"};
+        if (caso.imprimir)
+            argumentos << "--imprimir" << "Laser";
+        EXPECT_EQ(console.executar(argumentos), caso.saida);
+        EXPECT_EQ(console.erro.str(), caso.mensagem);
+        EXPECT_EQ(console.impressoras ? console.impressoras->impressos.size() : 0u, 0u);
+        EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size(),
+                  caso.registradas);
+
+        np::lote::RegistroEmArquivo de_novo(pasta / "notas.db");
+        Console outra;
+        outra.ambiente.registro = &de_novo;
+        EXPECT_EQ(outra.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), 0);
+        EXPECT_EQ(outra.erro.str(), "");
+        EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size(),
+                  std::size_t{NOTAS});
+    }
+}
+
+// The same from outside, as a person or a service manager sends it: SIGTERM
+// to the program as soon as its register file appears, while the set is
+// being recorded. Whatever moment it lands in, the register holds what the
+// message says, or everything when it came too late to cut anything.
+TEST_F(Programa, SigtermDeForaDuranteORegistro) {
+    constexpr int NOTAS = 20'000;
+    escrever_arquivo(pasta / "notas.csv", planilha_grande(NOTAS, "Loja"));
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        ambiente.remove(QString::fromLatin1(variavel));
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(QString::fromStdString(pasta.caminho().string()));
+    processo.start(QStringLiteral(NP_PROGRAMA),
+                   {"--lote", "notas.csv", "--pdf", "a.pdf", "--por-folha", "2"});
+    ASSERT_TRUE(processo.waitForStarted());
+    while (!fs::exists(pasta / "notas.db") && processo.state() == QProcess::Running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    processo.terminate();
+    ASSERT_TRUE(processo.waitForFinished(240'000));
+    const std::string erro = processo.readAllStandardError().toStdString();
+    const std::size_t registradas =
+        np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size();
+    // Too late to cut anything: after the set, or after the program gave
+    // the signal its usual effect back on its way out.
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() == 0) {
+        EXPECT_EQ(erro, "");
+        EXPECT_EQ(registradas, std::size_t{NOTAS});
+        return;
+    }
+    EXPECT_EQ(processo.exitCode(), 143) << erro;
+    EXPECT_EQ(erro, "nota-promissoria: interrompido (SIGTERM) durante o registro: " +
+                        np::lote::com_milhares(registradas) +
+                        " de 20.000 notas foram registradas; o PDF foi gravado com todas; grave a "
+                        "mesma planilha de novo para completar o registro (as notas já "
+                        "registradas não se repetem)\n");
+    EXPECT_EQ(registradas % np::registro::NOTAS_POR_TRANSACAO, 0u);
+    EXPECT_LT(registradas, std::size_t{NOTAS});
+}
+
 // A batch recorded only in part says how much, not that nothing was kept.
 TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
     struct Parcial : np::lote::RegistroDoLote {
         void registrar_nota(const np::Nota&, const std::string&,
                             const np::ImagensDaNota&) override {}
         void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
-                                const np::ImagensDaNota&) override {
+                                const np::ImagensDaNota&,
+                                const std::function<bool(std::size_t)>&) override {
             throw np::lote::RegistroIncompleto("o disco está cheio", 1);
         }
         void registrar_impressao(const std::string&) override { ++impressoes; }

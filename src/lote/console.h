@@ -52,8 +52,11 @@ class RegistroDoLote {
                                 const ImagensDaNota& imagens) = 0;
     // Called once the PDF stands whole: `imagens` are the picture bytes its
     // pages hold. Throws RegistroIncompleto when only some notes were kept.
+    // `a_cada_transacao` is told how many are kept after each transaction,
+    // and ends the set there when it answers false.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                    const ImagensDaNota& imagens) = 0;
+                                    const ImagensDaNota& imagens,
+                                    const std::function<bool(std::size_t)>& a_cada_transacao) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;
 };

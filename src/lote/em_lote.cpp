@@ -7,6 +7,7 @@
 #include "lote/registro_lote.h"
 #include "lote/relato.h"
 #include "plataforma/leitura.h"
+#include "plataforma/sinais.h"
 #include "regras/texto.h"
 
 #include <algorithm>
@@ -74,22 +75,46 @@ std::string notas_demais(int por_folha) {
 }
 
 // The batch's notes into the register once its PDF stands, each warning said
-// as what happened. True when some of them were kept.
-bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
-                    const ImagensDaNota& imagens) {
+// as what happened, with the progress on a terminal. A request to end the
+// process (`interrupcao`) ends the set at the end of the transaction it is
+// in, and is told with how many notes were kept.
+enum class Registradas { Nenhuma, Parte, Todas };
+Registradas registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
+                    const ImagensDaNota& imagens, bool vai_imprimir,
+                    const plataforma::InterrupcaoAdiada& interrupcao) {
     if (!ambiente.registro)
-        return false;
+        return Registradas::Nenhuma;
+    Progresso progresso(ambiente.erro, ambiente.terminal, notas.size());
+    Registradas registradas = Registradas::Todas;
+    const auto a_cada_transacao = [&](std::size_t feitas) {
+        progresso.registrando(feitas);
+        return !interrupcao.pedida();
+    };
     const auto falha = falha_ao([&] {
         try {
-            ambiente.registro->registrar_conjunto(notas, pdf, imagens);
+            ambiente.registro->registrar_conjunto(notas, pdf, imagens, a_cada_transacao);
         } catch (const RegistroIncompleto& erro) {
-            falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
-                                 com_milhares(erro.registradas) + " de " +
-                                 com_milhares(notas.size()) + " foram registradas: " + erro.what());
+            registradas = Registradas::Parte;
+            progresso.concluir();
+            const std::string quantas = com_milhares(erro.registradas) + " de " +
+                                        com_milhares(notas.size());
+            if (interrupcao.pedida())
+                falhar(ambiente, "interrompido (" + interrupcao.nome() +
+                                     ") durante o registro: " + quantas +
+                                     " notas foram registradas; o PDF foi gravado com todas" +
+                                     (vai_imprimir ? " e não foi impresso" : "") +
+                                     "; grave a mesma planilha de novo para completar o registro "
+                                     "(as notas já registradas não se repetem)");
+            else
+                falhar(ambiente, "aviso: as notas foram gravadas, mas só " + quantas +
+                                     " foram registradas: " + erro.what());
         }
     });
-    return avisar_registro(ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
-                           falha);
+    progresso.concluir();
+    if (!avisar_registro(ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
+                         falha))
+        return Registradas::Nenhuma;
+    return registradas;
 }
 
 } // namespace
@@ -169,8 +194,21 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas = registrar_lote(ambiente, planilha.notas, opcoes.pdf,
-                                            {documento.bytes_logo(), documento.bytes_marca()});
+    // From here a request to end the process waits for the register's
+    // transaction under way: the notes are never left half recorded unsaid.
+    const plataforma::InterrupcaoAdiada interrupcao;
+    const Registradas registro =
+        registrar_lote(ambiente, planilha.notas, opcoes.pdf,
+                       {documento.bytes_logo(), documento.bytes_marca()},
+                       opcoes.impressora.has_value(), interrupcao);
+    // Told already when it cut the recording short; otherwise what it holds
+    // back is only the printing, and with none, nothing was left undone.
+    if (interrupcao.pedida() && (registro == Registradas::Parte || opcoes.impressora)) {
+        if (registro != Registradas::Parte)
+            falhar(ambiente, "interrompido (" + interrupcao.nome() +
+                                 "): o PDF foi gravado, mas não foi impresso");
+        return interrupcao.saida();
+    }
 
     if (opcoes.impressora) {
         if (const auto falha = falha_ao([&] {
@@ -181,7 +219,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             return SAIDA_FALHA;
         }
         ambiente.saida << "Enviado para a impressora: " << *opcoes.impressora << '\n' << std::flush;
-        if (registradas)
+        if (registro != Registradas::Nenhuma)
             registrar(ambiente,
                       "as notas foram impressas, mas a impressão não pôde ser registrada: ",
                       [&](RegistroDoLote& r) { r.registrar_impressao(*opcoes.impressora); });

@@ -26,13 +26,15 @@ void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
         registro.registrar(nota, imagens, {registro::TipoEnvio::Salva, caminho_completo(pdf)}));
 }
 
-void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                                           const ImagensDaNota& imagens) {
+void RegistroEmArquivo::registrar_conjunto(
+    const std::vector<Nota>& notas, const std::string& pdf, const ImagensDaNota& imagens,
+    const std::function<bool(std::size_t)>& a_cada_transacao) {
     ids_.clear();
     registro::RegistroNotas registro(arquivo_);
     try {
         ids_ = registro.registrar_conjunto(registro::TipoConjunto::Lote, notas, imagens,
-                                           {registro::TipoEnvio::Salva, caminho_completo(pdf)});
+                                           {registro::TipoEnvio::Salva, caminho_completo(pdf)},
+                                           a_cada_transacao);
     } catch (const registro::ConjuntoIncompleto& erro) {
         // A print that follows is recorded on the notes that were kept.
         ids_ = erro.ids;

@@ -25,7 +25,8 @@ class RegistroEmArquivo : public RegistroDoLote {
     void registrar_nota(const Nota& nota, const std::string& pdf,
                         const ImagensDaNota& imagens) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
-                            const ImagensDaNota& imagens) override;
+                            const ImagensDaNota& imagens,
+                            const std::function<bool(std::size_t)>& a_cada_transacao) override;
     void registrar_impressao(const std::string& impressora) override;
 
   private:

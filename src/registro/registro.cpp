@@ -381,10 +381,10 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& ima
     return id;
 }
 
-std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
-                                                            const std::vector<Nota>& notas,
-                                                            const ImagensDaNota& imagens,
-                                                            const Envio& envio) {
+std::vector<std::int64_t>
+RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
+                                  const ImagensDaNota& imagens, const Envio& envio,
+                                  const std::function<bool(std::size_t)>& a_cada_transacao) {
     const std::string quando = agora();
     const auto [logo, marca] = nomes_das_imagens(imagens);
     const int quantidade = static_cast<int>(notas.size());
@@ -463,6 +463,10 @@ std::vector<std::int64_t> RegistroNotas::registrar_conjunto(TipoConjunto tipo,
                 throw;
             banco_->assentar();
             throw ConjuntoIncompleto(erro, std::move(ids));
+        }
+        if (a_cada_transacao && !a_cada_transacao(ids.size()) && ids.size() < notas.size()) {
+            banco_->assentar();
+            throw ConjuntoIncompleto(ErroRegistro("o registro foi interrompido"), std::move(ids));
         }
     }
     banco_->assentar();

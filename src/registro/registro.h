@@ -185,9 +185,14 @@ class RegistroNotas {
     // Recorded NOTAS_POR_TRANSACAO notes to a transaction, everything worked
     // out before each takes the write lock: a set that fits one is kept whole
     // or not at all; when a later one fails, ConjuntoIncompleto tells which
-    // notes were kept.
-    std::vector<std::int64_t> registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
-                                                 const ImagensDaNota& imagens, const Envio& envio);
+    // notes were kept. `a_cada_transacao`, when set, is told how many notes
+    // are recorded after each transaction commits; false from it ends the
+    // set there, at a transaction's end (ConjuntoIncompleto, unless every
+    // note is already in).
+    std::vector<std::int64_t>
+    registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
+                       const ImagensDaNota& imagens, const Envio& envio,
+                       const std::function<bool(std::size_t)>& a_cada_transacao = {});
     // A note already in the register issued again, as it is stored.
     void registrar_envio(std::int64_t id, const Envio& envio);
     // Notes already in the register issued again together (a set that was
