@@ -41,9 +41,25 @@ void ControladorRegistro::abrir() {
     janela_registro_->mostrar();
 }
 
+namespace {
+
+// The window keeps its register open: one moved away comes back only when
+// the program is opened again, which a person at the window can do.
+template <class Passo> void registrar_na_janela(Passo&& passo) {
+    try {
+        passo();
+    } catch (const registro::ArquivoMovido& erro) {
+        throw registro::ErroRegistro(std::string(erro.what()) +
+                                     "; feche e abra o programa para voltar a registrar");
+    }
+}
+
+} // namespace
+
 void ControladorRegistro::registrar_nota(const Nota& nota, const ImagensDaNota& imagens,
                                          Emissao emissao, const std::string& destino) {
-    acesso_.abrir()->registrar(nota, imagens, envio_de(emissao, destino));
+    registrar_na_janela(
+        [&] { acesso_.abrir()->registrar(nota, imagens, envio_de(emissao, destino)); });
     if (janela_registro_)
         janela_registro_->atualizar();
 }
@@ -110,8 +126,10 @@ bool ControladorRegistro::confirmar_numeros(const std::vector<Nota>& notas, Emis
 void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,
                                           const ImagensDaNota& imagens, Emissao emissao,
                                           const std::string& destino) {
-    acesso_.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas,
-                                        imagens, envio_de(emissao, destino));
+    registrar_na_janela([&] {
+        acesso_.abrir()->registrar_conjunto(registro::TipoConjunto::Carne, notas, imagens,
+                                            envio_de(emissao, destino));
+    });
     if (janela_registro_)
         janela_registro_->atualizar();
 }
