@@ -3,6 +3,7 @@
 #include "documento/disposicao.h"
 #include "lote/csv.h"
 #include "lote/progresso.h"
+#include "plataforma/leitura.h"
 #include "registro/colunas.h"
 #include "regras/conferencia.h"
 #include "regras/data.h"
@@ -108,6 +109,31 @@ struct Coluna {
     bool com_valor = false;           // some row holds a value in it although it fills nothing
 };
 
+// A column's name as messages echo it: a name longer than any field's is cut
+// after its first characters, with "…", so that a header of one huge cell is
+// not said back whole.
+std::string nome_curto(const std::string& nome) {
+    constexpr std::size_t CARACTERES = 60;
+    std::size_t caracteres = 0;
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+        if ((static_cast<unsigned char>(nome[i]) & 0xC0) == 0x80)
+            continue;
+        if (caracteres++ == CARACTERES)
+            return nome.substr(0, i) + "…";
+    }
+    return nome;
+}
+
+// A name longer than this is no field's, whatever it holds: it is not
+// compared letter by letter with each field's (a cost that grows with it).
+constexpr std::size_t NOME_MAXIMO = 200;
+
+// Why a record longer than the reader keeps is refused.
+std::string motivo_longo_demais() {
+    return "a linha tem mais de " + plataforma::tamanho_legivel(BYTES_POR_REGISTRO_MAXIMOS) +
+           ", o limite de uma linha da planilha";
+}
+
 // The columns that fill no field, in file order: each named one by its name,
 // one without a name only when some row holds a value in it.
 std::vector<std::string> ignoradas(const std::vector<Coluna>& colunas) {
@@ -117,14 +143,14 @@ std::vector<std::string> ignoradas(const std::vector<Coluna>& colunas) {
             (colunas[i].nome.empty() && !colunas[i].com_valor))
             continue;
         nomes.push_back(colunas[i].nome.empty() ? "coluna " + std::to_string(i + 1) + " (sem nome)"
-                                                : colunas[i].nome);
+                                                : nome_curto(colunas[i].nome));
     }
     return nomes;
 }
 
 std::string nome_para_erro(const std::vector<Coluna>& colunas, std::size_t i) {
     if (i < colunas.size() && !colunas[i].nome.empty())
-        return colunas[i].nome;
+        return nome_curto(colunas[i].nome);
     return "coluna " + std::to_string(i + 1);
 }
 
@@ -175,7 +201,7 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     std::array<std::optional<std::size_t>, CAMPOS_NOTA.size()> coluna_do_campo{};
     for (std::size_t i = 0; i < registro.campos.size(); ++i) {
         Coluna coluna{valor_da_celula(registro.campos[i]), std::nullopt};
-        if (!coluna.nome.empty())
+        if (!coluna.nome.empty() && coluna.nome.size() <= NOME_MAXIMO)
             coluna.campo = campo_da_coluna(coluna.nome);
         if (coluna.campo) {
             auto& anterior = coluna_do_campo[*coluna.campo];
@@ -193,7 +219,8 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     // Judged once every column is known: a near name next to the column that
     // does fill its field is just another column.
     for (Coluna& coluna : colunas) {
-        if (coluna.campo || coluna.recusada || coluna.nome.empty())
+        if (coluna.campo || coluna.recusada || coluna.nome.empty() ||
+            coluna.nome.size() > NOME_MAXIMO)
             continue;
         if (const auto parecido = campo_parecido(coluna.nome);
             parecido && !coluna_do_campo[*parecido]) {
@@ -304,6 +331,12 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         return planilha;
     }
     const int linha_do_cabecalho = registro.linha;
+    // A header of one endless line is no header of notes: nothing of it is
+    // read further.
+    if (registro.longo_demais) {
+        planilha.erros.push_back({registro.linha, "cabeçalho", motivo_longo_demais()});
+        return planilha;
+    }
     std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
     // A header that names no field is no header of notes (a file of something
     // else, or one whose first line is already a note): its rows are refused
@@ -343,6 +376,12 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas) {
         }
         const int linha = registro.linha;
         recusar_valores_demais(registro, planilha);
+        if (registro.longo_demais) {
+            planilha.erros.push_back(
+                {linha, nome_para_erro(colunas, *registro.longo_demais), motivo_longo_demais()});
+            guardar_so_os_primeiros(planilha);
+            continue;
+        }
         if (registro.aspas_abertas) {
             planilha.erros.push_back({linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                       "aspas abertas e nunca fechadas"});
