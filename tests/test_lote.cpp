@@ -1362,6 +1362,57 @@ TEST(ConsoleUmaNota, ImagemDosDadosQueNaoExiste_saida1) {
     }
 }
 
+// A4 scans at 600 dpi in few bits (grey, indexed, black and white): a few
+// hundred KB of PNG that Qt would expand past its own 128 MB allocation
+// limit. They are read, within the decoder's budget, as logo and as
+// watermark alike; a PNG cut short is an error for either (exit 1) in one
+// Portuguese line, the libraries' English lines not passed on.
+TEST_F(Programa, DigitalizacoesA4a600dpi_lidas_eUmaImagemQuebradaEUmErro) {
+    escrever_arquivo(pasta / "notas.csv", planilha(1));
+    struct Caso {
+        const char* arquivo;
+        QImage::Format formato;
+    };
+    const Caso casos[] = {{"cinza.png", QImage::Format_Grayscale8},
+                          {"indexada.png", QImage::Format_Indexed8},
+                          {"preto_e_branco.png", QImage::Format_Mono}};
+    for (const Caso& caso : casos) {
+        QImage imagem(4960, 7016, caso.formato);
+        if (caso.formato == QImage::Format_Indexed8)
+            imagem.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(200, 30, 30)});
+        imagem.fill(1);
+        for (int y = 0; y < imagem.height(); y += 50)
+            for (int x = 0; x < imagem.width(); ++x)
+                imagem.setPixel(x, y, 0);
+        imagem.setDotsPerMeterX(23622);
+        imagem.setDotsPerMeterY(23622);
+        ASSERT_TRUE(imagem.save(QString::fromStdString((pasta / caso.arquivo).string()), "PNG"));
+        for (const char* opcao : {"--logo", "--marca"}) {
+            SCOPED_TRACE(std::string(caso.arquivo) + " " + opcao);
+            const Execucao r =
+                rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "a.pdf", opcao, caso.arquivo});
+            EXPECT_EQ(r.saida, 0);
+            EXPECT_EQ(r.erro, "");
+            EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "a.pdf"), 1);
+        }
+    }
+
+    const std::string inteira = ler_arquivo(pasta / "cinza.png");
+    escrever_arquivo(pasta / "cortada.png", inteira.substr(0, inteira.size() / 2));
+    for (const char* opcao : {"--logo", "--marca"}) {
+        SCOPED_TRACE(opcao);
+        fs::remove(pasta / "a.pdf");
+        const Execucao r =
+            rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "a.pdf", opcao, "cortada.png"});
+        EXPECT_EQ(r.saida, 1);
+        EXPECT_EQ(r.erro, std::string("nota-promissoria: não foi possível gravar \"a.pdf\": não foi "
+                                      "possível carregar ") +
+                              (std::string_view(opcao) == "--logo" ? "o logotipo" : "a marca d'água") +
+                              ": a imagem \"cortada.png\" está corrompida ou incompleta\n");
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+    }
+}
+
 // What the window asks about before a note leaves stops the command line
 // (exit status 2, nothing written, nothing recorded), every finding on its
 // line; --aceitar-avisos lets through what "Sim" lets through, each finding
