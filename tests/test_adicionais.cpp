@@ -171,4 +171,41 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoArquivo{"vazio", "", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A damaged file of the folder is told in one box at start, naming it and
+// where it stops being JSON; the window opens without what it held, and the
+// file is left as it is (the next save replaces it).
+TEST_F(Adicionais, damagedFilesAtStart_oneBoxNamingEach_filesUntouched) {
+    struct Caso {
+        const char* arquivo;
+        std::string conteudo;
+        std::string aviso;
+    };
+    const std::vector<Caso> casos = {
+        {"dados_adicionais.json", "{\"Avalista:\": \"Bia\",}",
+         "\"dados_adicionais.json\" não é um arquivo JSON válido: erro na linha 1, coluna 21: o "
+         "formulário começa sem os dados opcionais, e o arquivo fica como está até a nota ser "
+         "salva ou impressa."},
+        {"pix.json", "{chave: 1}",
+         "\"pix.json\" não é um arquivo JSON válido: erro na linha 1, coluna 2: as notas saem "
+         "sem Pix, e o arquivo fica como está até as configurações serem salvas."},
+        {"dados_salvos.json", "[[[[[[[[[[]]]]]]]]]]",
+         "\"dados_salvos.json\" tem listas ou objetos aninhados em mais de 8 níveis, o limite de "
+         "um arquivo de dados: o formulário começa sem os valores dele, e o arquivo fica como "
+         "está até a nota ser salva ou impressa."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.arquivo);
+        app.reset();
+        dialogos.caixas.clear();
+        for (const char* nome : {"dados_adicionais.json", "pix.json", "dados_salvos.json"})
+            fs::remove(pasta / nome);
+        np::teste::escrever_arquivo(pasta / caso.arquivo, caso.conteudo);
+        iniciar();
+        ASSERT_EQ(dialogos.caixas.size(), 1u);
+        EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Aviso"));
+        EXPECT_EQ(dialogos.caixas[0].texto.toStdString(), caso.aviso);
+        EXPECT_EQ(np::teste::ler_arquivo(pasta / caso.arquivo), caso.conteudo);
+    }
+}
+
 } // namespace
