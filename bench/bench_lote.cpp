@@ -89,6 +89,25 @@ void BM_LerPlanilha(benchmark::State& state) {
 }
 BENCHMARK(BM_LerPlanilha)->ArgName("notas")->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// A file of one endless line, 100 MB of a single header cell, as a
+// mistaken export or a hostile file may be: refused with the line's limit.
+// The peak ("pico_MiB", the process's since it started, so measured first
+// when run alone with --benchmark_filter) stays near the file's own bytes.
+void BM_PlanilhaDeUmaLinha(benchmark::State& state) {
+    const std::string bytes =
+        "Número;" + std::string(static_cast<std::size_t>(state.range(0)) << 20, 'x');
+    for (auto _ : state) {
+        const np::lote::Planilha lida = np::lote::ler_planilha(bytes);
+        if (lida.erros.size() != 1) {
+            state.SkipWithError("a linha longa demais não foi recusada");
+            return;
+        }
+        benchmark::DoNotOptimize(lida.erros.data());
+    }
+    state.counters["pico_MiB"] = pico_de_memoria_mib();
+}
+BENCHMARK(BM_PlanilhaDeUmaLinha)->ArgName("MB")->Arg(100)->Unit(benchmark::kMillisecond);
+
 // Read, composed and written durably, as the command line does; with a
 // receiver, each note also gets its Pix payload and its QR code drawn.
 void medir_lote(benchmark::State& state, const char* arquivo,

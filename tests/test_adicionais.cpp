@@ -98,6 +98,8 @@ TEST_F(Adicionais, typedValues_savedInTheirOwnFileAndOnThePage) {
     campo("Local de Pagamento:")->setText(QStringLiteral("São José"));
     campo("Endereço do Devedor:")->setText(QStringLiteral("Rua \"A\", 10"));
     campo("Avalista:")->setText(QStringLiteral("  Maria  "));
+    // A guarantor's document is required as the debtor's is.
+    campo("CPF/CNPJ Avalista:")->setText(QStringLiteral("111.444.777-35"));
     salvar_nota();
 
     EXPECT_EQ(np::teste::ler_arquivo(pasta / "dados_adicionais.json"),
@@ -105,7 +107,7 @@ TEST_F(Adicionais, typedValues_savedInTheirOwnFileAndOnThePage) {
               "    \"Local de Pagamento:\": \"São José\",\n"
               "    \"Endereço do Devedor:\": \"Rua \\\"A\\\", 10\",\n"
               "    \"Avalista:\": \"  Maria  \",\n"
-              "    \"CPF/CNPJ Avalista:\": \"\",\n"
+              "    \"CPF/CNPJ Avalista:\": \"111.444.777-35\",\n"
               "    \"Endereço do Avalista:\": \"\"\n"
               "}\n");
     const auto dados = np::armazenamento::carregar_dados(pasta / "dados_salvos.json");
@@ -170,5 +172,42 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoArquivo{"nulo", R"({"Avalista:": null})", ""},
                       CasoArquivo{"vazio", "", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A damaged file of the folder is told in one box at start, naming it and
+// where it stops being JSON; the window opens without what it held, and the
+// file is left as it is (the next save replaces it).
+TEST_F(Adicionais, damagedFilesAtStart_oneBoxNamingEach_filesUntouched) {
+    struct Caso {
+        const char* arquivo;
+        std::string conteudo;
+        std::string aviso;
+    };
+    const std::vector<Caso> casos = {
+        {"dados_adicionais.json", "{\"Avalista:\": \"Bia\",}",
+         "\"dados_adicionais.json\" não é um arquivo JSON válido: erro na linha 1, coluna 21: o "
+         "formulário começa sem os dados opcionais, e o arquivo fica como está até a nota ser "
+         "salva ou impressa."},
+        {"pix.json", "{chave: 1}",
+         "\"pix.json\" não é um arquivo JSON válido: erro na linha 1, coluna 2: as notas saem "
+         "sem Pix, e o arquivo fica como está até as configurações serem salvas."},
+        {"dados_salvos.json", "[[[[[[[[[[]]]]]]]]]]",
+         "\"dados_salvos.json\" tem listas ou objetos aninhados em mais de 8 níveis, o limite de "
+         "um arquivo de dados: o formulário começa sem os valores dele, e o arquivo fica como "
+         "está até a nota ser salva ou impressa."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.arquivo);
+        app.reset();
+        dialogos.caixas.clear();
+        for (const char* nome : {"dados_adicionais.json", "pix.json", "dados_salvos.json"})
+            fs::remove(pasta / nome);
+        np::teste::escrever_arquivo(pasta / caso.arquivo, caso.conteudo);
+        iniciar();
+        ASSERT_EQ(dialogos.caixas.size(), 1u);
+        EXPECT_EQ(dialogos.caixas[0].titulo, QStringLiteral("Aviso"));
+        EXPECT_EQ(dialogos.caixas[0].texto.toStdString(), caso.aviso);
+        EXPECT_EQ(np::teste::ler_arquivo(pasta / caso.arquivo), caso.conteudo);
+    }
+}
 
 } // namespace

@@ -249,6 +249,39 @@ TEST_P(GravarPorCaminho, replacementKeepsTheModeAndANewFileFollowsTheUmask) {
     EXPECT_EQ(arquivos_em(pasta.caminho()), std::size(casos)) << nomes_em(pasta.caminho());
 }
 
+// A user's file replaced by root (a note saved again through sudo, a batch
+// run by a service) stays the user's, with its group and mode; a process
+// that may not give files away keeps what it can and still writes.
+TEST_P(GravarPorCaminho, replacementKeepsTheOwnerAndGroupWhereThisProcessMay) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    struct Caso {
+        const char* nome;
+        uid_t dono;
+        gid_t grupo;
+        mode_t modo;
+    };
+    const Caso casos[] = {
+        {"another user's private note", 1234, 1234, 0600},
+        {"another user's, root's group", 4321, 0, 0640},
+        {"root's own", 0, 0, 0644},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const fs::path alvo = pasta / (std::string(caso.nome) + ".pdf");
+        np::teste::escrever_arquivo(alvo, "antigo");
+        ASSERT_EQ(::chown(alvo.c_str(), caso.dono, caso.grupo), 0);
+        mudar_modo(alvo, caso.modo);
+        gravar_arquivo_inteiro(alvo, "novo");
+        struct stat estado {};
+        ASSERT_EQ(::stat(alvo.c_str(), &estado), 0);
+        EXPECT_EQ(ler_arquivo(alvo), "novo");
+        EXPECT_EQ(estado.st_uid, caso.dono);
+        EXPECT_EQ(estado.st_gid, caso.grupo);
+        EXPECT_EQ(estado.st_mode & 07777, caso.modo);
+    }
+}
+
 TEST_P(GravarPorCaminho, symbolicLink_isWrittenThroughAndStaysALink) {
     fs::create_directory(pasta / "notas");
     struct Caso {

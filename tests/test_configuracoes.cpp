@@ -667,6 +667,12 @@ TEST_F(Configuracoes,
     fs::create_directory(pasta / np::armazenamento::CONFIG_FILE);
     escrever_arquivo(pasta / np::armazenamento::CONFIG_FILE / "ocupado", "x");
     iniciar();
+    // Told at start, as any data file that can't be read.
+    ASSERT_EQ(dialogos.caixas.size(), 1u);
+    EXPECT_EQ(dialogos.caixas[0].tipo, DialogosFalsos::Tipo::aviso);
+    EXPECT_TRUE(dialogos.caixas[0].texto.startsWith(
+        QStringLiteral("Não foi possível ler \"dados_salvos.json\": é uma pasta, não um arquivo: ")));
+    dialogos.caixas.clear();
     const Preview antes = preview();
     ASSERT_FALSE(antes.imagem.isNull());
     const auto logo = criar_imagem(pasta / "logo.png", 200, 100, Qt::black);

@@ -110,7 +110,7 @@ TEST(ArquivoPix, missingBrokenOrUnpayable_noReceiverAndTheCommandLineSaysWhy) {
     };
     const Caso casos[] = {
         {"semArquivo", nullptr, "", "não existe"},
-        {"quebrado", "{\"chave\": ", "", "não é um objeto JSON"},
+        {"quebrado", "{\"chave\": ", "", "não é um arquivo JSON válido: erro na linha 1, coluna 11"},
         {"lista", "[1, 2]", "", "não é um objeto JSON"},
         {"chaveNumero", R"({"chave": 52998224725, "nome": "Loja", "cidade": "Lapa"})",
          "52998224725", ""},

@@ -2060,8 +2060,8 @@ TEST_F(JanelaRegistroTest, registerMovedAwayWhileOpen_notesStandAndNothingGoesAs
     EXPECT_EQ(dialogos.caixas.back(),
               (Caixa{Tipo::aviso, "Aviso",
                      "A nota foi salva, mas não pôde ser registrada: o arquivo notas.db foi "
-                     "movido ou apagado com o programa aberto; feche e abra o programa para "
-                     "voltar a registrar"}));
+                     "movido ou apagado depois de aberto; nada mais é registrado nele; feche e "
+                     "abra o programa para voltar a registrar"}));
     // No second register beside the moved one's journal.
     EXPECT_FALSE(fs::exists(pasta / "notas.db"));
 

@@ -22,12 +22,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sstream>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -314,8 +316,8 @@ TEST_F(Programa, UmaNotaComDadosRuinsNaoGravaNada) {
         {"sem arquivo", "", 1,
          "nota-promissoria: \"dados.json\" não existe; nenhum PDF foi gravado\n"},
         {"JSON quebrado", "{\"Número:\": ", 2,
-         "nota-promissoria: \"dados.json\" não é um arquivo JSON válido; nenhum PDF foi "
-         "gravado\n"},
+         "nota-promissoria: \"dados.json\" não é um arquivo JSON válido: erro na linha 1, "
+         "coluna 13; nenhum PDF foi gravado\n"},
         {"lista em vez de objeto", "[1, 2]", 2,
          "nota-promissoria: \"dados.json\" não tem um objeto JSON com os campos da nota; nenhum "
          "PDF foi gravado\n"},
@@ -753,7 +755,9 @@ TEST(ConsoleUso, CadaErroDeUsoSai64SemGravarNada) {
         {{"--pdf"}, "a opção --pdf precisa de um valor"},
         {{"--pdf", ""}, "a opção --pdf precisa de um valor"},
         {{"--pdf", "a.pdf", "--pdf", "b.pdf"}, "a opção --pdf foi dada mais de uma vez"},
-        {{"--pdf", "a.pdf", "--cor", "azul"}, "opção desconhecida: cor"},
+        // Named as it was typed, dashes and all.
+        {{"--pdf", "a.pdf", "--cor", "azul"}, "opção desconhecida: --cor"},
+        {{"--pdf", "a.pdf", "--cor=azul"}, "opção desconhecida: --cor"},
         {{"--pdf", "a.pdf", "extra"}, "argumento inesperado: extra"},
         {{"--lote", "notas.csv", "--pdf", "a.pdf", "--dados", "dados.json"},
          "--dados é para uma nota só; num lote os dados vêm da planilha"},
@@ -923,7 +927,7 @@ TEST(ConsolePix, CadaNotaComSeuQrCodeEUmaChaveRuimEUsoIncorreto) {
          "telefone vai com +55 e o DDD, como +5541999998888).\n\n" + np::lote::uso()},
         {{"--lote", "notas.csv", "--pdf", "a.pdf", "--pix", "quebrado.json"},
          64,
-         "\"quebrado.json\" não é um objeto JSON com \"chave\", \"nome\" e \"cidade\"\n\n" +
+         "\"quebrado.json\" não é um arquivo JSON válido: erro na linha 1, coluna 11\n\n" +
              np::lote::uso()},
         {{"--pdf", "a.pdf", "--pix", "falta.json"},
          1,
@@ -1216,6 +1220,131 @@ TEST(ConsoleRegistro, LinhasIguaisSaoDuasNotas) {
     }
 }
 
+// A request to end the process while a batch is recorded (Ctrl-C, SIGTERM,
+// SIGHUP) ends the transaction under way, never half of it: the register
+// then holds exactly the notes the message counts, the exit status is the
+// shell's for that signal, and nothing is printed. The same sheet written
+// again completes the set without a note twice. One that comes after the
+// last transaction holds back only the printing. Here the signal is raised
+// by the register itself after its k-th transaction of 500.
+TEST(ConsoleInterrupcao, SinalDuranteORegistroTerminaATransacaoEDizQuantas) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    constexpr int NOTAS = 1'001; // transactions of 500, 500 and 1
+    escrever_arquivo(pasta / "notas.csv", planilha_grande(NOTAS, "Loja"));
+    struct ComSinal : np::lote::RegistroEmArquivo {
+        int sinal = 0;
+        std::size_t depois_de = 0;
+        using RegistroEmArquivo::RegistroEmArquivo;
+        void registrar_conjunto(const std::vector<np::Nota>& notas, const std::string& pdf,
+                                const np::ImagensDaNota& imagens, int por_folha,
+                                const std::function<bool(std::size_t)>& a_cada,
+                                const std::vector<np::registro::SaidaDaNota>& saidas) override {
+            std::size_t transacoes = 0;
+            RegistroEmArquivo::registrar_conjunto(
+                notas, pdf, imagens, por_folha,
+                [&](std::size_t feitas) {
+                    if (++transacoes == depois_de)
+                        ::raise(sinal);
+                    return a_cada(feitas);
+                },
+                saidas);
+        }
+    };
+    struct Caso {
+        int sinal;
+        std::size_t depois_de;
+        bool imprimir;
+        int saida;
+        std::size_t registradas;
+        std::string mensagem;
+    };
+    const std::string completar = "; grave a mesma planilha de novo para completar o registro (as "
+                                  "notas já registradas não se repetem)\n";
+    const std::vector<Caso> casos = {
+        {SIGINT, 1, false, 130, 500,
+         "nota-promissoria: interrompido (Ctrl-C) durante o registro: 500 de 1.001 notas foram "
+         "registradas; o PDF foi gravado com todas" + completar},
+        {SIGTERM, 2, true, 143, 1'000,
+         "nota-promissoria: interrompido (SIGTERM) durante o registro: 1.000 de 1.001 notas foram "
+         "registradas; o PDF foi gravado com todas e não foi impresso" + completar},
+        {SIGHUP, 3, true, 129, 1'001,
+         "nota-promissoria: interrompido (SIGHUP): o PDF foi gravado, mas não foi impresso\n"},
+        // Nothing was left undone.
+        {SIGINT, 3, false, 0, 1'001, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        fs::remove(pasta / "notas.db");
+        ComSinal registro(pasta / "notas.db");
+        registro.sinal = caso.sinal;
+        registro.depois_de = caso.depois_de;
+        Console console;
+        console.ambiente.registro = &registro;
+        QStringList argumentos{"--lote", "notas.csv", "--pdf", "a.pdf"};
+        if (caso.imprimir)
+            argumentos << "--imprimir" << "Laser";
+        EXPECT_EQ(console.executar(argumentos), caso.saida);
+        EXPECT_EQ(console.erro.str(), caso.mensagem);
+        EXPECT_EQ(console.impressoras ? console.impressoras->impressos.size() : 0u, 0u);
+        EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size(),
+                  caso.registradas);
+
+        // The same sheet again completes a set cut short; one recorded whole
+        // is already out as originals, and no second ones go out.
+        np::lote::RegistroEmArquivo de_novo(pasta / "notas.db");
+        Console outra;
+        outra.ambiente.registro = &de_novo;
+        const bool incompleto = caso.registradas < std::size_t{NOTAS};
+        EXPECT_EQ(outra.executar({"--lote", "notas.csv", "--pdf", "a.pdf"}), incompleto ? 0 : 2);
+        if (incompleto) {
+            EXPECT_EQ(outra.erro.str(), "");
+        }
+        EXPECT_EQ(np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size(),
+                  std::size_t{NOTAS});
+    }
+}
+
+// The same from outside, as a person or a service manager sends it: SIGTERM
+// to the program as soon as its register file appears, while the set is
+// being recorded. Whatever moment it lands in, the register holds what the
+// message says, or everything when it came too late to cut anything.
+TEST_F(Programa, SigtermDeForaDuranteORegistro) {
+    constexpr int NOTAS = 20'000;
+    escrever_arquivo(pasta / "notas.csv", planilha_grande(NOTAS, "Loja"));
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        ambiente.remove(QString::fromLatin1(variavel));
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(QString::fromStdString(pasta.caminho().string()));
+    processo.start(QStringLiteral(NP_PROGRAMA),
+                   {"--lote", "notas.csv", "--pdf", "a.pdf", "--por-folha", "2"});
+    ASSERT_TRUE(processo.waitForStarted());
+    while (!fs::exists(pasta / "notas.db") && processo.state() == QProcess::Running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    processo.terminate();
+    ASSERT_TRUE(processo.waitForFinished(240'000));
+    const std::string erro = processo.readAllStandardError().toStdString();
+    const std::size_t registradas =
+        np::registro::RegistroNotas(pasta / "notas.db").filtrar({}).ids.size();
+    // Too late to cut anything: after the set, or after the program gave
+    // the signal its usual effect back on its way out.
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() == 0) {
+        EXPECT_EQ(erro, "");
+        EXPECT_EQ(registradas, std::size_t{NOTAS});
+        return;
+    }
+    EXPECT_EQ(processo.exitCode(), 143) << erro;
+    EXPECT_EQ(erro, "nota-promissoria: interrompido (SIGTERM) durante o registro: " +
+                        np::lote::com_milhares(registradas) +
+                        " de 20.000 notas foram registradas; o PDF foi gravado com todas; grave a "
+                        "mesma planilha de novo para completar o registro (as notas já "
+                        "registradas não se repetem)\n");
+    EXPECT_EQ(registradas % np::registro::NOTAS_POR_TRANSACAO, 0u);
+    EXPECT_LT(registradas, std::size_t{NOTAS});
+}
+
 // A batch recorded only in part says how much, not that nothing was kept.
 TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
     struct Parcial : np::lote::RegistroDoLote {
@@ -1223,6 +1352,7 @@ TEST(ConsoleRegistro, RegistroIncompletoDizQuantasFicaram) {
                             const np::registro::SaidaDaNota&) override {}
         void registrar_conjunto(const std::vector<np::Nota>&, const std::string&,
                                 const np::ImagensDaNota&, int,
+                                const std::function<bool(std::size_t)>&,
                                 const std::vector<np::registro::SaidaDaNota>&) override {
             throw np::lote::RegistroIncompleto("o disco está cheio", 1);
         }
@@ -1257,10 +1387,10 @@ TEST(ConsoleImagens, ImagemPedidaQueNaoExisteNaoGravaNada) {
 }
 
 // A picture that is there but can't be drawn (here a FIFO, which must not
-// make the program wait) is treated as in the window: the logo is left out
-// with its line, the watermark fails the batch and nothing is written. The
-// same for the batch and for one note from saved data.
-TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNada) {
+// make the program wait) fails the batch and the single note alike, the logo
+// as the watermark: a note without the picture it was asked for would pass
+// for what was asked. Nothing is written.
+TEST(ConsoleImagens, ImagemQueNaoSeDesenha_naoGravaNada) {
     PastaTemporaria pasta;
     np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
     escrever_arquivo(pasta / "notas.csv", planilha(3));
@@ -1271,15 +1401,14 @@ TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNa
                                "um socket)\n";
     struct Caso {
         QStringList argumentos;
-        bool logo;
+        const char* qual;
     };
     for (const Caso& caso :
-         {Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--logo", "fifo.png"}, true},
-          Caso{{"--dados", "dados.json", "--pdf", "a.pdf"}, true},
-          Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--marca", "fifo.png"}, false},
-          Caso{{"--dados", "dados_marca.json", "--pdf", "a.pdf"}, false}}) {
+         {Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--logo", "fifo.png"}, "o logotipo"},
+          Caso{{"--dados", "dados.json", "--pdf", "a.pdf"}, "o logotipo"},
+          Caso{{"--lote", "notas.csv", "--pdf", "a.pdf", "--marca", "fifo.png"}, "a marca d'água"},
+          Caso{{"--dados", "dados_marca.json", "--pdf", "a.pdf"}, "a marca d'água"}}) {
         SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
-        fs::remove(pasta / "a.pdf");
         Console console;
         auto execucao =
             std::async(std::launch::async, [&] { return console.executar(caso.argumentos); });
@@ -1289,20 +1418,190 @@ TEST(ConsoleImagens, ImagemQueNaoSeDesenha_logoDeForaComSuaLinha_marcaNaoGravaNa
             if (fd >= 0)
                 ::close(fd);
         }
-        const int saida = execucao.get();
-        if (caso.logo) {
+        EXPECT_EQ(execucao.get(), 1);
+        EXPECT_EQ(console.erro.str(), std::string("nota-promissoria: não foi possível gravar "
+                                                  "\"a.pdf\": não foi possível carregar ") +
+                                          caso.qual + ": " + motivo);
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+        EXPECT_FALSE(fs::exists(pasta / "notas.db"));
+    }
+}
+
+// The single note is checked as a batch's row is: an amount or a date that
+// can't be read is an error naming it (exit 2), even with --aceitar-avisos,
+// never a page that prints it as written beside words that say another
+// amount. One that reads takes the note's shape.
+TEST(ConsoleUmaNota, ValorOuDataIlegivel_saida2SemGravarNemRegistrar) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    struct Caso {
+        const char* membro;
+        const char* json; // the member's value as JSON text
+        const char* motivo; // empty: the note is written
+    };
+    const Caso casos[] = {
+        {"Valor (R$):", R"("-1.500,00")",
+         "Valor (R$): valor inválido \"-1.500,00\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", R"("1,500.00")",
+         "Valor (R$): valor inválido \"1,500.00\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", R"("mil e quinhentos")",
+         "Valor (R$): valor inválido \"mil e quinhentos\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", "true",
+         "Valor (R$): valor inválido \"true\" (use 1.234,56, 1234,56 ou 1234)"},
+        {"Valor (R$):", R"("99.999.999.999.999.999,99")",
+         "Valor (R$): valor inválido \"99.999.999.999.999.999,99\" (use 1.234,56, 1234,56 ou "
+         "1234)"},
+        {"Data Emissão (DD/MM/AAAA):", R"("2026-04-15")",
+         "Data Emissão (DD/MM/AAAA): data inválida \"2026-04-15\" (use DD/MM/AAAA com uma data "
+         "que existe)"},
+        {"Vencimento (DD/MM/AAAA):", R"("31/04/2026")",
+         "Vencimento (DD/MM/AAAA): data inválida \"31/04/2026\" (use DD/MM/AAAA com uma data "
+         "que existe)"},
+        // Read, and written in the note's shape.
+        {"Valor (R$):", R"("R$ 1500")", ""},
+        {"Valor (R$):", "1500", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.membro) + " " + caso.json);
+        std::string dados = dados_completos();
+        dados.insert(dados.size() - 1, std::string(", \"") + caso.membro + "\": " + caso.json);
+        escrever_arquivo(pasta / "dados.json", dados);
+        for (const bool aceitar : {false, true}) {
+            fs::remove(pasta / "a.pdf");
+            Console console;
+            QStringList argumentos{"--pdf", "a.pdf", "--dados", "dados.json"};
+            if (aceitar)
+                argumentos << "--aceitar-avisos";
+            const int saida = console.executar(argumentos);
+            if (*caso.motivo) {
+                EXPECT_EQ(saida, 2);
+                EXPECT_EQ(console.erro.str(), std::string("dados.json: ") + caso.motivo +
+                                                  "\nnota-promissoria: nenhum PDF foi gravado\n");
+                EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+                continue;
+            }
             EXPECT_EQ(saida, 0) << console.erro.str();
-            EXPECT_EQ(console.erro.str(), "Erro ao carregar a imagem do logo: " + motivo);
-            ASSERT_TRUE(fs::exists(pasta / "a.pdf"));
-            EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "a.pdf"), 0);
-        } else {
-            EXPECT_EQ(saida, 1);
-            EXPECT_EQ(console.erro.str(),
-                      "nota-promissoria: não foi possível gravar \"a.pdf\": não "
-                      "foi possível carregar a marca d'água: " +
-                          motivo);
-            EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+            EXPECT_EQ(console.erro.str(), "");
+            EXPECT_NE(np::teste::LeitorPdf().ler(pasta / "a.pdf").achar("VALOR: R$ 1.500,00"),
+                      nullptr);
         }
+    }
+}
+
+// A damaged optional-data file beside the data is told with where it stops
+// being JSON, and nothing is written; the note would otherwise go out
+// without its guarantor and place of payment. The file is left as it was.
+TEST(ConsoleUmaNota, DadosAdicionaisEstragados_saida2NomeandoLinhaEColuna) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    escrever_arquivo(pasta / "dados.json", dados_completos());
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        int saida;
+        std::string motivo;
+    };
+    const std::string nome = "\"dados_adicionais.json\"";
+    const std::vector<Caso> casos = {
+        {"vírgula no fim", "{\n    \"Avalista:\": \"Bia\",\n}\n", 2,
+         nome + " não é um arquivo JSON válido: erro na linha 3, coluna 1"},
+        {"Windows-1252", "{\"Avalista:\": \"Jo\xE3o\"}", 2,
+         nome + " não é um arquivo JSON válido: texto que não está em UTF-8 na linha 1, coluna 18"},
+        {"chave sem aspas", "{\"Avalista:\": \"Bia\", Local: \"Lapa\"}", 2,
+         nome + " não é um arquivo JSON válido: erro na linha 1, coluna 22"},
+        {"aninhado demais", std::string(100, '[') + std::string(100, ']'), 2,
+         nome + " tem listas ou objetos aninhados em mais de 8 níveis, o limite de um arquivo de "
+                "dados"},
+        {"lista", "[]", 2, nome + " não tem um objeto JSON com os campos da nota"},
+        {"grande demais", "{\"Avalista:\": \"" + std::string(17u << 20, 'a') + "\"}", 1,
+         "não foi possível ler " + nome + ": tem mais de 16 MiB, o limite deste arquivo"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        escrever_arquivo(pasta / "dados_adicionais.json", caso.conteudo);
+        Console console;
+        EXPECT_EQ(console.executar({"--pdf", "a.pdf", "--dados", "dados.json"}), caso.saida);
+        EXPECT_EQ(console.erro.str(),
+                  "nota-promissoria: " + caso.motivo + "; nenhum PDF foi gravado\n");
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+        EXPECT_EQ(ler_arquivo(pasta / "dados_adicionais.json"), caso.conteudo);
+    }
+    // A folder by that name is no file of optional values either.
+    fs::remove(pasta / "dados_adicionais.json");
+    fs::create_directory(pasta / "dados_adicionais.json");
+    Console console;
+    EXPECT_EQ(console.executar({"--pdf", "a.pdf", "--dados", "dados.json"}), 1);
+    EXPECT_EQ(console.erro.str(), "nota-promissoria: não foi possível ler " + nome +
+                                      ": é uma pasta, não um arquivo; nenhum PDF foi gravado\n");
+}
+
+// A picture the data names that is not there stops the note, as one named by
+// an option does.
+TEST(ConsoleUmaNota, ImagemDosDadosQueNaoExiste_saida1) {
+    PastaTemporaria pasta;
+    np::teste::DiretorioDeTrabalho aqui(pasta.caminho());
+    for (const char* chave : {"logo_path", "watermark_path"}) {
+        escrever_arquivo(pasta / "dados.json", dados_completos({{chave, "sumiu.png"}}));
+        Console console;
+        EXPECT_EQ(console.executar({"--pdf", "a.pdf", "--dados", "dados.json"}), 1);
+        EXPECT_EQ(console.erro.str(), std::string("nota-promissoria: dados.json: ") + chave +
+                                          ": \"sumiu.png\" não existe; nenhum PDF foi gravado\n");
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
+    }
+}
+
+// A4 scans at 600 dpi in few bits (grey, indexed, black and white): a few
+// hundred KB of PNG that Qt would expand past its own 128 MB allocation
+// limit. They are read, within the decoder's budget, as logo and as
+// watermark alike; a PNG cut short is an error for either (exit 1) in one
+// Portuguese line, the libraries' English lines not passed on.
+TEST_F(Programa, DigitalizacoesA4a600dpi_lidas_eUmaImagemQuebradaEUmErro) {
+    escrever_arquivo(pasta / "notas.csv", planilha(1));
+    struct Caso {
+        const char* arquivo;
+        QImage::Format formato;
+    };
+    const Caso casos[] = {{"cinza.png", QImage::Format_Grayscale8},
+                          {"indexada.png", QImage::Format_Indexed8},
+                          {"preto_e_branco.png", QImage::Format_Mono}};
+    for (const Caso& caso : casos) {
+        QImage imagem(4960, 7016, caso.formato);
+        if (caso.formato == QImage::Format_Indexed8)
+            imagem.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(200, 30, 30)});
+        imagem.fill(1);
+        for (int y = 0; y < imagem.height(); y += 50)
+            for (int x = 0; x < imagem.width(); ++x)
+                imagem.setPixel(x, y, 0);
+        imagem.setDotsPerMeterX(23622);
+        imagem.setDotsPerMeterY(23622);
+        ASSERT_TRUE(imagem.save(QString::fromStdString((pasta / caso.arquivo).string()), "PNG"));
+        for (const char* opcao : {"--logo", "--marca"}) {
+            SCOPED_TRACE(std::string(caso.arquivo) + " " + opcao);
+            // Each run a fresh register: the same sheet again is the subject
+            // of other tests.
+            fs::remove(pasta / "notas.db");
+            const Execucao r =
+                rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "a.pdf", opcao, caso.arquivo});
+            EXPECT_EQ(r.saida, 0);
+            EXPECT_EQ(r.erro, "");
+            EXPECT_EQ(np::teste::imagens_no_arquivo(pasta / "a.pdf"), 1);
+        }
+    }
+
+    const std::string inteira = ler_arquivo(pasta / "cinza.png");
+    escrever_arquivo(pasta / "cortada.png", inteira.substr(0, inteira.size() / 2));
+    for (const char* opcao : {"--logo", "--marca"}) {
+        SCOPED_TRACE(opcao);
+        fs::remove(pasta / "a.pdf");
+        fs::remove(pasta / "notas.db");
+        const Execucao r =
+            rodar(pasta.caminho(), {"--lote", "notas.csv", "--pdf", "a.pdf", opcao, "cortada.png"});
+        EXPECT_EQ(r.saida, 1);
+        EXPECT_EQ(r.erro, std::string("nota-promissoria: não foi possível gravar \"a.pdf\": não foi "
+                                      "possível carregar ") +
+                              (std::string_view(opcao) == "--logo" ? "o logotipo" : "a marca d'água") +
+                              ": a imagem \"cortada.png\" está corrompida ou incompleta\n");
+        EXPECT_FALSE(fs::exists(pasta / "a.pdf"));
     }
 }
 

@@ -501,6 +501,41 @@ TEST(Planilha, ArquivosGrandes) {
     }
 }
 
+// Bounds before work: a line longer than any row of notes is refused with
+// the limit, its values never copied; a column name longer than any field's
+// is ignored without being compared, and echoed cut with "…". A file of one
+// endless line (tested for time and memory in bench_lote) is a header error.
+TEST(Planilha, LinhasENomesLongosDemais) {
+    const std::string mega(np::lote::BYTES_POR_REGISTRO_MAXIMOS, 'x');
+    const std::string motivo = "a linha tem mais de 1 MiB, o limite de uma linha da planilha";
+    struct Caso {
+        const char* nome;
+        std::string arquivo;
+        std::vector<ErroLinha> erros;
+    };
+    const std::vector<Caso> casos = {
+        {"cabeçalho de uma linha sem fim", "Número;" + mega + "\n1\n",
+         {{1, "cabeçalho", motivo}}},
+        {"cabeçalho entre aspas sem fim", "\"" + mega + mega, {{1, "cabeçalho", motivo}}},
+        // The rows after the long one are read as ever.
+        {"linha longa no meio", "Número;Devedor\n1;" + mega + "\n2;32/13\n3;Ana\n",
+         {{2, "Devedor", motivo}}},
+        {"valor longo entre aspas com quebras", "Número;Devedor\n1;\"" + mega + "\n\n\"\n",
+         {{2, "Devedor", motivo}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Planilha lida = ler_planilha(caso.arquivo);
+        EXPECT_EQ(lida.erros, caso.erros);
+        EXPECT_THAT(lida.notas, IsEmpty());
+    }
+
+    const std::string nome_longo = std::string(59, 'a') + "ção" + std::string(500, 'b');
+    const Planilha lida = ler_planilha("Número;" + nome_longo + "\n1;x\n");
+    EXPECT_THAT(lida.erros, IsEmpty());
+    EXPECT_THAT(lida.colunas_ignoradas, ElementsAre(std::string(59, 'a') + "ç…"));
+}
+
 TEST(Planilha, NomesDeColuna) {
     const std::vector<std::pair<std::string, std::optional<std::size_t>>> casos = {
         {"Número", 0},

@@ -1223,14 +1223,53 @@ struct CasoArquivoRuim {
 
 class ArquivoRuim : public ArquivoRegistro, public testing::WithParamInterface<CasoArquivoRuim> {};
 
+// The file and the journals left beside it, as they are: absent ones as none.
+std::vector<std::optional<std::string>> arquivos_do_banco(const fs::path& arquivo) {
+    std::vector<std::optional<std::string>> conteudos;
+    for (const char* sufixo : {"", "-wal", "-journal", "-shm"}) {
+        fs::path caminho = arquivo;
+        caminho += sufixo;
+        conteudos.push_back(fs::exists(caminho) ? std::optional(np::teste::ler_arquivo(caminho))
+                                                : std::nullopt);
+    }
+    return conteudos;
+}
+
 TEST_P(ArquivoRuim, refusedWithTheReason_andLeftByteForByte) {
     GetParam().estragar(arquivo);
-    const std::string antes = np::teste::ler_arquivo(arquivo);
+    const auto antes = arquivos_do_banco(arquivo);
 
     EXPECT_THAT(erro_ao_abrir(), HasSubstr(GetParam().motivo));
     EXPECT_THAT(erro_ao_abrir(), HasSubstr(GetParam().motivo)) << "the second try alike";
 
-    EXPECT_EQ(np::teste::ler_arquivo(arquivo), antes);
+    const auto depois = arquivos_do_banco(arquivo);
+    for (std::size_t i = 0; i < antes.size(); ++i)
+        EXPECT_TRUE(depois[i] == antes[i]) << "file " << i << " of notas.db, -wal, -journal, -shm";
+}
+
+// Another program's database, or a register, with its journal left behind as
+// a program killed mid-change leaves it: the copy of the files taken while
+// `mudar` has run on a connection that is still open, in `modo`.
+void com_diario_deixado(const fs::path& a, const char* modo, const char* criar,
+                        const char* mudar) {
+    const fs::path origem = a.parent_path() / "origem.db";
+    np::registro::BancoDados banco(origem, 100);
+    banco.executar(std::string("PRAGMA journal_mode = ") + modo);
+    // Nothing copied into the file before the copy is taken, and changes
+    // spilled into it while their transaction is open: the journal is needed.
+    banco.executar("PRAGMA wal_autocheckpoint = 0; PRAGMA cache_size = 1");
+    banco.executar(criar);
+    // What was made first is in the file itself, as a program that ran a
+    // while leaves it; only the change is in the journal.
+    banco.executar("PRAGMA wal_checkpoint(TRUNCATE)");
+    banco.executar(mudar);
+    for (const char* sufixo : {"", "-wal", "-journal"}) {
+        fs::path de = origem, para = a;
+        de += sufixo;
+        para += sufixo;
+        if (fs::exists(de))
+            fs::copy_file(de, para);
+    }
 }
 
 void registro_com_uma_nota(const fs::path& arquivo) {
@@ -1280,7 +1319,60 @@ INSTANTIATE_TEST_SUITE_P(
                                            "PRAGMA user_version = 99");
                         },
                         "o registro de notas foi criado por uma versão mais nova do programa "
-                        "(esquema 99)"}),
+                        "(esquema 99)"},
+        // A table of that name is not the register's.
+        CasoArquivoRuim{"versao1ComOutraTabelaNotas",
+                        [](const fs::path& a) {
+                            np::registro::BancoDados banco(a, 100);
+                            banco.executar("CREATE TABLE notas (id INTEGER PRIMARY KEY, texto "
+                                           "TEXT); PRAGMA user_version = 1");
+                        },
+                        "o arquivo notas.db não é um registro de notas (é um banco de dados de "
+                        "outro programa)"},
+        // Opening them to write would recover the journal: the WAL copied in
+        // and deleted, the hot journal rolled back and deleted.
+        CasoArquivoRuim{"outroProgramaComWal",
+                        [](const fs::path& a) {
+                            com_diario_deixado(a, "WAL", "CREATE TABLE clientes (nome TEXT)",
+                                               "INSERT INTO clientes VALUES ('Ana')");
+                        },
+                        "o arquivo notas.db não é um registro de notas (é um banco de dados de "
+                        "outro programa)"},
+        CasoArquivoRuim{"outroProgramaComDiarioQuente",
+                        [](const fs::path& a) {
+                            com_diario_deixado(
+                                a, "DELETE",
+                                "CREATE TABLE clientes (nome TEXT); WITH RECURSIVE n(i) AS "
+                                "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                "INSERT INTO clientes SELECT printf('%0500d', i) FROM n",
+                                "BEGIN; UPDATE clientes SET nome = upper(nome) || 'x'");
+                        },
+                        "o arquivo notas.db não é um registro de notas (é um banco de dados de "
+                        "outro programa)"},
+        CasoArquivoRuim{"versaoMaisNovaComWal",
+                        [](const fs::path& a) {
+                            registro_com_uma_nota(a.parent_path() / "origem.db");
+                            com_diario_deixado(a, "WAL", "PRAGMA user_version = 99",
+                                               "UPDATE notas SET numero = 'x'");
+                        },
+                        "o registro de notas foi criado por uma versão mais nova do programa "
+                        "(esquema 99)"},
+        // One page in the middle of a register overwritten: a note recorded
+        // into it may be lost with it.
+        CasoArquivoRuim{"paginaSobrescrita",
+                        [](const fs::path& a) {
+                            {
+                                RegistroNotas r(a);
+                                std::vector<np::Nota> notas(300, nota_exemplo());
+                                r.registrar_conjunto(TipoConjunto::Lote, notas, {}, SALVA);
+                            }
+                            std::string conteudo = np::teste::ler_arquivo(a);
+                            ASSERT_GT(conteudo.size(), 12u * 4096);
+                            std::fill(conteudo.begin() + 8 * 4096, conteudo.begin() + 9 * 4096,
+                                      '\xAB');
+                            np::teste::escrever_arquivo(a, conteudo);
+                        },
+                        "o arquivo notas.db está danificado (código SQLite 11)"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ArquivoRegistro, lockedByAnotherWriter_refusedAfterTheWait_thenUsableAgain) {

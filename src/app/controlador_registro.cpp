@@ -46,6 +46,21 @@ void ControladorRegistro::abrir() {
     janela_registro_->mostrar();
 }
 
+namespace {
+
+// The window keeps its register open: one moved away comes back only when
+// the program is opened again, which a person at the window can do.
+template <class Passo> void registrar_na_janela(Passo&& passo) {
+    try {
+        passo();
+    } catch (const registro::ArquivoMovido& erro) {
+        throw registro::ErroRegistro(std::string(erro.what()) +
+                                     "; feche e abra o programa para voltar a registrar");
+    }
+}
+
+} // namespace
+
 void ControladorRegistro::avisar_interrompidos() {
     std::error_code erro;
     if (!std::filesystem::exists(acesso_.arquivo, erro))
@@ -73,7 +88,9 @@ void ControladorRegistro::registrar_nota(const Nota& nota, const ImagensDaNota& 
     const registro::Envio envio = envio_de(emissao, destino);
     const registro::SaidaDaNota saida = saidas.size() == 1 ? saidas.front() : registro::SaidaDaNota{};
     ultimos_originais_.clear();
-    const std::int64_t id = registro::registrar_saida(*registro, nota, saida, imagens, envio);
+    std::int64_t id = 0;
+    registrar_na_janela(
+        [&] { id = registro::registrar_saida(*registro, nota, saida, imagens, envio); });
     if (saida.tipo != registro::TipoSaida::Copia)
         ultimos_originais_[id] = nota;
     if (janela_registro_)
@@ -208,9 +225,11 @@ void ControladorRegistro::registrar_carne(const std::vector<Nota>& notas,
     if (saidas.size() != notas.size())
         saidas.clear();
     ultimos_originais_.clear();
-    const std::vector<std::int64_t> ids =
-        registro::registrar_saidas(*acesso_.abrir(), registro::TipoConjunto::Carne, notas, saidas,
-                                   imagens, envio_de(emissao, destino), por_folha);
+    std::vector<std::int64_t> ids;
+    registrar_na_janela([&] {
+        ids = registro::registrar_saidas(*acesso_.abrir(), registro::TipoConjunto::Carne, notas,
+                                         saidas, imagens, envio_de(emissao, destino), por_folha);
+    });
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (ids[i] != 0)
             ultimos_originais_[ids[i]] = notas[i];

@@ -95,9 +95,40 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
     posicionar_paineis();
 
     saida::rodar_protegido("Erro ao gerar a pré-visualização: ", [this] { atualizar_preview(); });
+    avisar_arquivos_estragados(dialogos);
     // Once the window is up: a batch interrupted while it was being recorded.
     // Tied to the central widget, which goes with this object.
     QTimer::singleShot(0, centro_.data(), [this] { registro_->avisar_interrompidos(); });
+}
+
+void NotaPromissoriaApp::avisar_arquivos_estragados(comum::Dialogos& dialogos) {
+    // A damaged file is read as none, so that the window opens; what it held
+    // is not lost unsaid, and the file stays as it is until the next save
+    // replaces it.
+    struct Arquivo {
+        const char* nome;
+        const char* consequencia;
+    };
+    const Arquivo arquivos[] = {
+        {armazenamento::CONFIG_FILE,
+         "o formulário começa sem os valores dele, e o arquivo fica como está até a nota ser "
+         "salva ou impressa"},
+        {armazenamento::ARQUIVO_ADICIONAIS,
+         "o formulário começa sem os dados opcionais, e o arquivo fica como está até a nota ser "
+         "salva ou impressa"},
+        {armazenamento::ARQUIVO_PIX,
+         "as notas saem sem Pix, e o arquivo fica como está até as configurações serem salvas"},
+    };
+    std::string texto;
+    for (const Arquivo& arquivo : arquivos)
+        if (auto defeito = armazenamento::defeito_dos_dados(arquivo.nome)) {
+            // Each a sentence of its own in the box.
+            if (defeito->front() >= 'a' && defeito->front() <= 'z')
+                defeito->front() = static_cast<char>(defeito->front() - 'a' + 'A');
+            texto += (texto.empty() ? "" : "\n\n") + *defeito + ": " + arquivo.consequencia + ".";
+        }
+    if (!texto.empty())
+        dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(texto));
 }
 
 // The widgets call back into this object: they go first. The register's

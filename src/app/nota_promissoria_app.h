@@ -71,6 +71,9 @@ class NotaPromissoriaApp : public JanelaNota {
 
     // Keeps the two panes at exact halves of the central widget.
     void posicionar_paineis();
+    // One box at start naming each data file that is there but can't be
+    // read, and what that means until it is saved again.
+    void avisar_arquivos_estragados(comum::Dialogos& dialogos);
 
     QMainWindow* raiz_;
     std::ostream& diagnosticos_;

@@ -1,6 +1,9 @@
 #include "armazenamento/dados.h"
 
 #include "plataforma/arquivo.h"
+#include "plataforma/leitura.h"
+
+#include <algorithm>
 
 #include <fstream>
 #include <optional>
@@ -62,6 +65,8 @@ bool limitar_profundidade(int profundidade, Dados::parse_event_t evento, Dados&)
     return true;
 }
 
+Nota nota_com_adicionais(const Dados& dados, const Dados& adicionais);
+
 } // namespace
 
 Dados carregar_dados(const std::filesystem::path& caminho) noexcept {
@@ -85,20 +90,80 @@ Dados carregar_dados(const std::filesystem::path& caminho) noexcept {
     }
 }
 
+namespace {
+
+// Where byte `indice` of `texto` stands, as an editor shows it: line and column
+// from 1, the column counted in characters.
+std::string linha_e_coluna(std::string_view texto, std::size_t indice) {
+    indice = std::min(indice, texto.size());
+    std::size_t linha = 1;
+    std::size_t coluna = 1;
+    for (std::size_t i = 0; i < indice; ++i) {
+        if (texto[i] == '\n') {
+            ++linha;
+            coluna = 1;
+        } else if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80)
+            ++coluna;
+    }
+    return "linha " + std::to_string(linha) + ", coluna " + std::to_string(coluna);
+}
+
+} // namespace
+
 Dados carregar_dados_exigidos(const std::filesystem::path& caminho) {
     const std::string nome = "\"" + caminho.string() + "\"";
-    std::error_code erro;
-    if (!std::filesystem::exists(caminho, erro))
-        throw plataforma::ErroArquivo(nome + " não existe");
-    auto conteudo = ler_limitado(caminho);
-    if (!conteudo)
-        throw plataforma::ErroArquivo("não foi possível ler " + nome);
-    Dados lido = Dados::parse(*conteudo, nullptr, /*allow_exceptions=*/false);
-    if (lido.is_discarded())
-        throw ErroDadosInvalidos(nome + " não é um arquivo JSON válido");
+    std::string conteudo;
+    try {
+        conteudo = plataforma::ler_arquivo_regular(caminho, TAMANHO_MAXIMO);
+    } catch (const plataforma::ErroLeitura& erro) {
+        const std::string motivo = plataforma::motivo_da_leitura(erro, TAMANHO_MAXIMO);
+        throw plataforma::ErroArquivo(motivo == "não existe"
+                                          ? nome + " não existe"
+                                          : "não foi possível ler " + nome + ": " + motivo);
+    }
+    Dados lido;
+    try {
+        lido = Dados::parse(conteudo, limitar_profundidade);
+    } catch (const AninhadoDemais&) {
+        throw ErroDadosInvalidos(nome + " tem listas ou objetos aninhados em mais de " +
+                                 std::to_string(PROFUNDIDADE_MAXIMA) +
+                                 " níveis, o limite de um arquivo de dados");
+    } catch (const Dados::parse_error& erro) {
+        // The parser's byte is the 1-based position of the character it stopped at.
+        std::size_t indice = erro.byte > 0 ? erro.byte - 1 : 0;
+        const bool utf8 = std::string_view(erro.what()).find("UTF-8") != std::string_view::npos;
+        // It stops at the byte that ends a sequence as bad; the person looks
+        // for the letter that began it ("João" in Windows-1252: the "ã").
+        if (utf8)
+            while (indice > 0 && indice <= conteudo.size() &&
+                   static_cast<unsigned char>(conteudo[indice - 1]) >= 0x80)
+                --indice;
+        throw ErroDadosInvalidos(nome + " não é um arquivo JSON válido: " +
+                                 (utf8 ? "texto que não está em UTF-8 na " : "erro na ") +
+                                 linha_e_coluna(conteudo, indice));
+    }
     if (!lido.is_object())
-        throw ErroDadosInvalidos(nome + " não tem um objeto JSON com os campos da nota");
+        throw ErroSemObjeto(nome + " não tem um objeto JSON com os campos da nota");
     return lido;
+}
+
+std::optional<Dados> carregar_dados_opcionais(const std::filesystem::path& caminho) {
+    std::error_code erro;
+    const auto estado = std::filesystem::symlink_status(caminho, erro);
+    if (estado.type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return carregar_dados_exigidos(caminho);
+}
+
+std::optional<std::string> defeito_dos_dados(const std::filesystem::path& caminho) noexcept {
+    try {
+        (void)carregar_dados_opcionais(caminho);
+        return std::nullopt;
+    } catch (const std::exception& erro) {
+        return std::string(erro.what());
+    } catch (...) {
+        return std::string("não foi possível ler \"" + caminho.string() + "\"");
+    }
 }
 
 std::string serializar(const Dados& dados) {
@@ -130,15 +195,28 @@ std::string texto_de(const Dados& dados, std::string_view chave) {
     return {};
 }
 
-Nota nota_dos_dados(const Dados& dados, const std::filesystem::path& caminho_dados) {
+namespace {
+
+Nota nota_com_adicionais(const Dados& dados, const Dados& adicionais) {
     Nota nota;
     for (std::size_t i = 0; i < CHAVES_CAMPOS.size(); ++i)
         nota.*CAMPOS_NOTA[i].membro = texto_de(dados, CAMPOS_NOTA[i].chave);
-    const Dados adicionais =
-        carregar_dados(caminho_dados.parent_path() / ARQUIVO_ADICIONAIS);
     for (std::size_t i = CHAVES_CAMPOS.size(); i < CAMPOS_NOTA.size(); ++i)
         nota.*CAMPOS_NOTA[i].membro = texto_de(adicionais, CAMPOS_NOTA[i].chave);
     return nota;
+}
+
+} // namespace
+
+Nota nota_dos_dados(const Dados& dados, const std::filesystem::path& caminho_dados) {
+    return nota_com_adicionais(dados,
+                               carregar_dados(caminho_dados.parent_path() / ARQUIVO_ADICIONAIS));
+}
+
+Nota nota_dos_dados_exigidos(const Dados& dados, const std::filesystem::path& caminho_dados) {
+    return nota_com_adicionais(
+        dados, carregar_dados_opcionais(caminho_dados.parent_path() / ARQUIVO_ADICIONAIS)
+                   .value_or(Dados::object()));
 }
 
 } // namespace np::armazenamento

@@ -40,9 +40,12 @@ std::optional<pix::Recebedor> carregar_pix_exigido(const std::filesystem::path& 
     Dados dados;
     try {
         dados = carregar_dados_exigidos(caminho);
-    } catch (const ErroDadosInvalidos&) {
+    } catch (const ErroSemObjeto&) {
         throw ErroPixInvalido("\"" + caminho.string() +
                               "\" não é um objeto JSON com \"chave\", \"nome\" e \"cidade\"");
+    } catch (const ErroDadosInvalidos& erro) {
+        // Where the file stops being JSON is what the person needs to mend it.
+        throw ErroPixInvalido(erro.what());
     }
     const pix::RecebedorConferido conferido = pix::conferir_recebedor(dos_dados(dados));
     if (!conferido.valido())

@@ -50,6 +50,11 @@ void DocumentoNotas::carregar_imagens(const FonteImagem& logo, const FonteImagem
             e.logo = std::move(lido);
         } catch (const std::exception& erro) {
             e.doc.esquecer_erro();
+            if (e.opcoes.logo_exigido)
+                throw ErroComposicao(std::string("não foi possível carregar o logotipo: ") +
+                                     (dynamic_cast<const std::bad_alloc*>(&erro)
+                                          ? entre_aspas(logo.nome) + ": memória insuficiente"
+                                          : erro.what()));
             saida_logo << "Erro ao carregar a imagem do logo: " << erro.what() << '\n'
                        << std::flush;
         }

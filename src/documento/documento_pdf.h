@@ -46,6 +46,10 @@ struct OpcoesPdf {
     // composes pages again and again (the window's preview); none decodes
     // every picture afresh.
     LeiturasRecentes* leituras_recentes = nullptr;
+    // A logo that is there but can't be drawn fails the document as a
+    // watermark does, instead of being left out with a line: for the command
+    // line, which was given the logo by name and has no page to show.
+    bool logo_exigido = false;
 };
 
 class DocumentoNotas {
@@ -58,7 +62,8 @@ class DocumentoNotas {
     // Reads the logo and the watermark every note of this document carries.
     // A logo that is there but can't be drawn is not a failure: one line goes
     // to `saida_logo` and the notes go without it. A watermark that can't be
-    // drawn throws ErroComposicao. A source that is not present is no picture.
+    // drawn throws ErroComposicao (so does the logo, with logo_exigido). A
+    // source that is not present is no picture.
     void carregar_imagens(const FonteImagem& logo, const FonteImagem& marca,
                           std::ostream& saida_logo);
     // The bytes of the pictures as they went in; null when there is none.

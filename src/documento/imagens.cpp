@@ -118,6 +118,31 @@ std::optional<std::pair<std::int64_t, std::int64_t>> tamanho_declarado(const std
     return std::nullopt;
 }
 
+// Whether a PNG's chunks are all there, each with its checksum right, up to
+// its end. libpng tells a file cut short or damaged on the way by a line of
+// its own on the standard error, in English, which no caller can take back;
+// such a file is refused here, before it reaches it.
+bool png_inteira(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t pos = 8;
+    while (bytes.size() - pos >= 12) {
+        const std::uint32_t tamanho = (std::uint32_t{p[pos]} << 24) | (p[pos + 1] << 16) |
+                                      (p[pos + 2] << 8) | p[pos + 3];
+        if (tamanho > bytes.size() - pos - 12)
+            return false;
+        const unsigned char* tipo = p + pos + 4;
+        const std::uint32_t crc = (std::uint32_t{tipo[4 + tamanho]} << 24) |
+                                  (tipo[5 + tamanho] << 16) | (tipo[6 + tamanho] << 8) |
+                                  tipo[7 + tamanho];
+        if (crc32(crc32(0, nullptr, 0), tipo, 4 + tamanho) != crc)
+            return false;
+        if (std::memcmp(tipo, "IEND", 4) == 0)
+            return true;
+        pos += 12 + tamanho;
+    }
+    return false;
+}
+
 std::string descrever_erro_qt(QImageReader::ImageReaderError erro, const std::string& nome) {
     switch (erro) {
     case QImageReader::UnsupportedFormatError:
@@ -357,6 +382,9 @@ ImagemLida decodificar_lida(std::shared_ptr<const std::string> conteudo, const s
 
     if (const auto cabecalho = jpeg::ler_cabecalho(bytes))
         return ler_jpeg(std::move(lida), *cabecalho, caixa, altura_pagina, opcoes);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1A\n", 8) == 0 &&
+        !png_inteira(bytes))
+        throw ErroImagem("a imagem " + entre_aspas(nome) + " está corrompida ou incompleta");
     if (const auto declarado = tamanho_declarado(bytes))
         verificar_tamanho(declarado->first, declarado->second, nome);
 
@@ -376,8 +404,11 @@ ImagemLida decodificar_lida(std::shared_ptr<const std::string> conteudo, const s
         // Decoding whole takes as much memory as the picture's pixels, up to
         // a bound, rather than Qt's 128 MB, which a scanned page or a photo's
         // PNG exceeds.
+        // Qt's readers expand what they read to 32 bits a pixel when they
+        // convert or scale (a grey or indexed scan at 600 dpi, a few hundred
+        // KB of PNG, comes to 140 MB): that is what they ask the limit for.
         const int bits = QImage::toPixelFormat(leitor.imageFormat()).bitsPerPixel();
-        const qint64 bytes_por_pixel = bits > 0 ? (bits + 7) / 8 : 8;
+        const qint64 bytes_por_pixel = std::max<qint64>(bits > 0 ? (bits + 7) / 8 : 8, 4);
         const qint64 megabytes =
             (qint64{guardado.width()} * guardado.height() * bytes_por_pixel + (1 << 20) - 1) >> 20;
         if (megabytes > MEMORIA_MAXIMA_MB)
@@ -461,8 +492,30 @@ void LeiturasRecentes::guardar(const ImagemLida& lida, const Caixa& caixa, doubl
     }
 }
 
+namespace {
+
+QtMessageHandler mensagens_anteriores = nullptr;
+
+// The picture libraries' own lines ("libpng error: Read Error", Qt's
+// allocation notice) are English and say again what the Portuguese error
+// already says: they are not passed on. Every other message is.
+void filtrar_mensagens(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    const bool da_imagem = (contexto.category && std::string_view(contexto.category) ==
+                                                     "qt.gui.imageio") ||
+                           texto.startsWith(QStringLiteral("libpng")) ||
+                           texto.startsWith(QStringLiteral("QImageIOHandler"));
+    if (da_imagem && tipo != QtFatalMsg)
+        return;
+    if (mensagens_anteriores)
+        mensagens_anteriores(tipo, contexto, texto);
+}
+
+} // namespace
+
 ImagemLida ler_imagem(const FonteImagem& fonte, const Caixa& caixa, double altura_pagina,
                       const OpcoesLeitura& opcoes) {
+    static std::once_flag filtro;
+    std::call_once(filtro, [] { mensagens_anteriores = qInstallMessageHandler(filtrar_mensagens); });
     auto bytes =
         fonte.bytes ? fonte.bytes : std::make_shared<const std::string>(ler_bytes(fonte.nome));
     if (opcoes.recentes) {

@@ -65,9 +65,11 @@ class RegistroDoLote {
     // Called once the PDF stands whole: `imagens` are the picture bytes its
     // pages hold, `por_folha` notes to a sheet; `saidas`, when not empty,
     // what each paper is. Throws RegistroIncompleto when only some notes were
-    // kept.
+    // kept. `a_cada_transacao` is told how many are kept after each
+    // transaction, and ends the set there when it answers false.
     virtual void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
                                     const ImagensDaNota& imagens, int por_folha,
+                                    const std::function<bool(std::size_t)>& a_cada_transacao,
                                     const std::vector<registro::SaidaDaNota>& saidas = {}) = 0;
     // The notes recorded last were sent to `impressora` as well.
     virtual void registrar_impressao(const std::string& impressora) = 0;

@@ -138,8 +138,12 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
         registro.campos.clear();
         registro.aspas_abertas.reset();
         registro.valores_demais = false;
+        registro.longo_demais.reset();
+        const std::size_t inicio = pos_;
         std::string campo;
         const auto guardar = [&] {
+            if (registro.longo_demais)
+                return;
             if (registro.campos.size() < VALORES_MAXIMOS)
                 registro.campos.push_back(std::move(campo));
             else
@@ -149,17 +153,28 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
         bool citado = false;
         while (pos_ < texto_.size()) {
             const char c = texto_[pos_];
+            if (!registro.longo_demais && pos_ - inicio > BYTES_POR_REGISTRO_MAXIMOS) {
+                registro.longo_demais = registro.campos.size();
+                campo = std::string();
+            }
+            if (registro.longo_demais && c != '"' && c != separador_ && !eh_fim_de_linha(c)) {
+                // Only where the record ends matters now.
+                ++pos_;
+                continue;
+            }
             if (entre_aspas) {
                 if (c == '"') {
                     if (pos_ + 1 < texto_.size() && texto_[pos_ + 1] == '"') {
-                        campo += '"';
+                        if (!registro.longo_demais)
+                            campo += '"';
                         pos_ += 2;
                     } else {
                         entre_aspas = false;
                         ++pos_;
                     }
                 } else if (eh_fim_de_linha(c)) {
-                    campo += '\n';
+                    if (!registro.longo_demais)
+                        campo += '\n';
                     pular_fim_de_linha();
                 } else {
                     campo += c;
@@ -179,7 +194,8 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
                 entre_aspas = citado = true;
                 ++pos_;
             } else {
-                campo += c;
+                if (!registro.longo_demais)
+                    campo += c;
                 ++pos_;
             }
         }
@@ -190,7 +206,7 @@ bool LeitorCsv::proximo(RegistroCsv& registro) {
             std::all_of(registro.campos.begin(), registro.campos.end(), [](const std::string& v) {
                 return v.find_first_not_of(" \t") == std::string::npos;
             });
-        if (!vazio || registro.aspas_abertas || registro.valores_demais)
+        if (!vazio || registro.aspas_abertas || registro.valores_demais || registro.longo_demais)
             return true;
     }
     return false;

@@ -31,6 +31,11 @@ std::string_view decodificar_planilha(std::string_view bytes, std::string& conve
 // has. A line of millions of separators costs no more than this.
 inline constexpr std::size_t VALORES_MAXIMOS = 16'384;
 
+// The most bytes one record holds: a spreadsheet row of notes takes a few
+// hundred. Past it the record's values are not kept (the reading goes on to
+// its end without copying), so that a file of one endless line costs a scan.
+inline constexpr std::size_t BYTES_POR_REGISTRO_MAXIMOS = std::size_t{1} << 20;
+
 struct RegistroCsv {
     int linha = 0;                   // the file line where the record starts, counting from 1
     std::vector<std::string> campos; // at most VALORES_MAXIMOS
@@ -39,6 +44,10 @@ struct RegistroCsv {
     // Set when the record had more values than VALORES_MAXIMOS; the first
     // ones are kept, and the record is never taken for a blank one.
     bool valores_demais = false;
+    // Set when the record is longer than BYTES_POR_REGISTRO_MAXIMOS: the
+    // index of the value being read when it got there; the values before it
+    // are kept.
+    std::optional<std::size_t> longo_demais;
 };
 
 // Reads the records of a UTF-8 text one at a time.

@@ -8,6 +8,7 @@
 #include "lote/registro_lote.h"
 #include "lote/relato.h"
 #include "plataforma/leitura.h"
+#include "plataforma/sinais.h"
 #include "regras/texto.h"
 
 #include <algorithm>
@@ -59,14 +60,13 @@ bool planilha_pode_ser_gravada(const Planilha& planilha, const std::string& nome
         ambiente);
 }
 
-std::optional<std::string> ler_arquivo(const std::string& nome) {
-    // Far above any spreadsheet of notes; a FIFO or a device is refused at once.
-    constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
-    try {
-        return plataforma::ler_arquivo_regular(caminho_utf8(nome), BYTES_MAXIMOS);
-    } catch (const plataforma::ErroLeitura&) {
-        return std::nullopt;
-    }
+// Far above any spreadsheet of notes; a FIFO or a device is refused at once.
+constexpr std::uint64_t BYTES_MAXIMOS = std::uint64_t{1} << 30;
+
+// The spreadsheet's bytes, or why they can't be read ("não existe", "é uma
+// pasta"...).
+std::string ler_arquivo(const std::string& nome) {
+    return plataforma::ler_arquivo_regular(caminho_utf8(nome), BYTES_MAXIMOS);
 }
 
 // A spreadsheet past what one PDF can hold, told before any work is done.
@@ -80,23 +80,48 @@ std::string notas_demais(int por_folha) {
 }
 
 // The batch's notes into the register once its PDF stands, each warning said
-// as what happened. True when some of them were kept.
-bool registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
+// as what happened, with the progress on a terminal. A request to end the
+// process (`interrupcao`) ends the set at the end of the transaction it is
+// in, and is told with how many notes were kept.
+enum class Registradas { Nenhuma, Parte, Todas };
+Registradas registrar_lote(Ambiente& ambiente, const std::vector<Nota>& notas, const std::string& pdf,
                     const ImagensDaNota& imagens, int por_folha,
-                    const std::vector<registro::SaidaDaNota>& saidas) {
+                    const std::vector<registro::SaidaDaNota>& saidas, bool vai_imprimir,
+                    const plataforma::InterrupcaoAdiada& interrupcao) {
     if (!ambiente.registro)
-        return false;
+        return Registradas::Nenhuma;
+    Progresso progresso(ambiente.erro, ambiente.terminal, notas.size());
+    Registradas registradas = Registradas::Todas;
+    const auto a_cada_transacao = [&](std::size_t feitas) {
+        progresso.registrando(feitas);
+        return !interrupcao.pedida();
+    };
     const auto falha = falha_ao([&] {
         try {
-            ambiente.registro->registrar_conjunto(notas, pdf, imagens, por_folha, saidas);
+            ambiente.registro->registrar_conjunto(notas, pdf, imagens, por_folha,
+                                                  a_cada_transacao, saidas);
         } catch (const RegistroIncompleto& erro) {
-            falhar(ambiente, "aviso: as notas foram gravadas, mas só " +
-                                 com_milhares(erro.registradas) + " de " +
-                                 com_milhares(notas.size()) + " foram registradas: " + erro.what());
+            registradas = Registradas::Parte;
+            progresso.concluir();
+            const std::string quantas = com_milhares(erro.registradas) + " de " +
+                                        com_milhares(notas.size());
+            if (interrupcao.pedida())
+                falhar(ambiente, "interrompido (" + interrupcao.nome() +
+                                     ") durante o registro: " + quantas +
+                                     " notas foram registradas; o PDF foi gravado com todas" +
+                                     (vai_imprimir ? " e não foi impresso" : "") +
+                                     "; grave a mesma planilha de novo para completar o registro "
+                                     "(as notas já registradas não se repetem)");
+            else
+                falhar(ambiente, "aviso: as notas foram gravadas, mas só " + quantas +
+                                     " foram registradas: " + erro.what());
         }
     });
-    return avisar_registro(ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
-                           falha);
+    progresso.concluir();
+    if (!avisar_registro(ambiente, "as notas foram gravadas, mas não puderam ser registradas: ",
+                         falha))
+        return Registradas::Nenhuma;
+    return registradas;
 }
 
 } // namespace
@@ -115,16 +140,19 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             return SAIDA_FALHA;
         }
 
-    const auto bytes = ler_arquivo(*opcoes.lote);
-    if (!bytes) {
-        falhar(ambiente,
-               "não foi possível ler " + entre_aspas(*opcoes.lote) + "; nenhum PDF foi gravado");
+    std::string bytes;
+    try {
+        bytes = ler_arquivo(*opcoes.lote);
+    } catch (const plataforma::ErroLeitura& erro) {
+        falhar(ambiente, "não foi possível ler " + entre_aspas(*opcoes.lote) + ": " +
+                             plataforma::motivo_da_leitura(erro, BYTES_MAXIMOS) +
+                             "; nenhum PDF foi gravado");
         return SAIDA_FALHA;
     }
     Planilha planilha;
     try {
         // Each row's code pays its own amount and carries its own number.
-        planilha = ler_planilha(*bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha, recebedor);
+        planilha = ler_planilha(bytes, documento::PAGINAS_MAXIMAS * opcoes.por_folha, recebedor);
     } catch (const ErroCodificacao& erro) {
         falhar(ambiente, *opcoes.lote + ": " + erro.what() + "; nenhum PDF foi gravado");
         return SAIDA_DADOS_INVALIDOS;
@@ -159,7 +187,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
     }
 
     const std::size_t total = planilha.notas.size();
-    documento::DocumentoNotas documento;
+    documento::DocumentoNotas documento({.logo_exigido = true});
     Progresso progresso(ambiente.erro, ambiente.terminal, total);
     if (const auto falha = falha_ao([&] {
             documento.carregar_imagens(documento::FonteImagem::arquivo(opcoes.logo.value_or("")),
@@ -172,7 +200,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             documento.gravar(opcoes.pdf);
         })) {
         progresso.concluir();
-        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *falha);
+        falhar(ambiente, falha_ao_gravar(opcoes.pdf, *falha));
         return SAIDA_FALHA;
     }
     progresso.concluir();
@@ -182,12 +210,23 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
                    << " em " << opcoes.pdf << '\n'
                    << std::flush;
 
-    const bool registradas =
+    // From here a request to end the process waits for the register's
+    // transaction under way: the notes are never left half recorded unsaid.
+    const plataforma::InterrupcaoAdiada interrupcao;
+    const Registradas registro =
         registrar_lote(ambiente, planilha.notas, opcoes.pdf,
                        {documento.bytes_logo(), documento.bytes_marca()}, opcoes.por_folha,
-                       *saidas);
-    if (registradas)
+                       *saidas, opcoes.impressora.has_value(), interrupcao);
+    if (registro == Registradas::Todas)
         avisar_completado(*saidas, ambiente);
+    // Told already when it cut the recording short; otherwise what it holds
+    // back is only the printing, and with none, nothing was left undone.
+    if (interrupcao.pedida() && (registro == Registradas::Parte || opcoes.impressora)) {
+        if (registro != Registradas::Parte)
+            falhar(ambiente, "interrompido (" + interrupcao.nome() +
+                                 "): o PDF foi gravado, mas não foi impresso");
+        return interrupcao.saida();
+    }
 
     if (opcoes.impressora) {
         if (const auto falha = falha_ao([&] {
@@ -198,7 +237,7 @@ int escrever_lote(const Opcoes& opcoes, const std::optional<pix::Recebedor>& rec
             return SAIDA_FALHA;
         }
         ambiente.saida << "Enviado para a impressora: " << *opcoes.impressora << '\n' << std::flush;
-        if (registradas)
+        if (registro != Registradas::Nenhuma)
             registrar(ambiente,
                       "as notas foram impressas, mas a impressão não pôde ser registrada: ",
                       [&](RegistroDoLote& r) { r.registrar_impressao(*opcoes.impressora); });

@@ -65,6 +65,21 @@ void recusar_destino_protegido(const Opcoes& opcoes) {
         throw ErroUso(*recusa);
 }
 
+// An unknown option as it was typed ("--xyz", "-x"): the parser names it
+// without its dashes.
+std::string com_tracos(const QStringList& argumentos, const QString& nome) {
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (argumento == QStringLiteral("--"))
+            break;
+        const QString sem = argumento.section(u'=', 0, 0);
+        for (const QString& tracos : {QStringLiteral("--"), QStringLiteral("-")})
+            if (sem == tracos + nome)
+                return sem.toStdString();
+    }
+    return (nome.size() == 1 ? "-" : "--") + nome.toStdString();
+}
+
 } // namespace
 
 fs::path arquivo_pix(const Opcoes& opcoes) {
@@ -107,8 +122,7 @@ Opcoes ler_opcoes(const QStringList& argumentos) {
     recusar_opcao_como_valor(argumentos, com_valor);
     if (!leitor.parse(argumentos)) {
         if (!leitor.unknownOptionNames().isEmpty())
-            throw ErroUso("opção desconhecida: " +
-                          leitor.unknownOptionNames().first().toStdString());
+            throw ErroUso("opção desconhecida: " + com_tracos(argumentos, leitor.unknownOptionNames().first()));
         // The only other failure is an option that needs a value given last.
         throw ErroUso("a opção " + argumentos.last().toStdString() + " precisa de um valor");
     }

@@ -3,11 +3,13 @@
 #include "documento/disposicao.h"
 #include "lote/csv.h"
 #include "lote/progresso.h"
+#include "plataforma/leitura.h"
 #include "registro/colunas.h"
 #include "regras/conferencia.h"
 #include "regras/data.h"
 #include "regras/dinheiro.h"
 #include "regras/extenso.h"
+#include "regras/legibilidade.h"
 #include "regras/texto.h"
 
 #include <unicode/normalizer2.h>
@@ -107,6 +109,31 @@ struct Coluna {
     bool com_valor = false;           // some row holds a value in it although it fills nothing
 };
 
+// A column's name as messages echo it: a name longer than any field's is cut
+// after its first characters, with "…", so that a header of one huge cell is
+// not said back whole.
+std::string nome_curto(const std::string& nome) {
+    constexpr std::size_t CARACTERES = 60;
+    std::size_t caracteres = 0;
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+        if ((static_cast<unsigned char>(nome[i]) & 0xC0) == 0x80)
+            continue;
+        if (caracteres++ == CARACTERES)
+            return nome.substr(0, i) + "…";
+    }
+    return nome;
+}
+
+// A name longer than this is no field's, whatever it holds: it is not
+// compared letter by letter with each field's (a cost that grows with it).
+constexpr std::size_t NOME_MAXIMO = 200;
+
+// Why a record longer than the reader keeps is refused.
+std::string motivo_longo_demais() {
+    return "a linha tem mais de " + plataforma::tamanho_legivel(BYTES_POR_REGISTRO_MAXIMOS) +
+           ", o limite de uma linha da planilha";
+}
+
 // The columns that fill no field, in file order: each named one by its name,
 // one without a name only when some row holds a value in it.
 std::vector<std::string> ignoradas(const std::vector<Coluna>& colunas) {
@@ -116,22 +143,15 @@ std::vector<std::string> ignoradas(const std::vector<Coluna>& colunas) {
             (colunas[i].nome.empty() && !colunas[i].com_valor))
             continue;
         nomes.push_back(colunas[i].nome.empty() ? "coluna " + std::to_string(i + 1) + " (sem nome)"
-                                                : colunas[i].nome);
+                                                : nome_curto(colunas[i].nome));
     }
     return nomes;
 }
 
 std::string nome_para_erro(const std::vector<Coluna>& colunas, std::size_t i) {
     if (i < colunas.size() && !colunas[i].nome.empty())
-        return colunas[i].nome;
+        return nome_curto(colunas[i].nome);
     return "coluna " + std::to_string(i + 1);
-}
-
-std::size_t indice_de(std::string Nota::*membro) {
-    for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
-        if (CAMPOS_NOTA[i].membro == membro)
-            return i;
-    return 0;
 }
 
 // How many single-letter edits turn `a` into `b`.
@@ -181,7 +201,7 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     std::array<std::optional<std::size_t>, CAMPOS_NOTA.size()> coluna_do_campo{};
     for (std::size_t i = 0; i < registro.campos.size(); ++i) {
         Coluna coluna{valor_da_celula(registro.campos[i]), std::nullopt};
-        if (!coluna.nome.empty())
+        if (!coluna.nome.empty() && coluna.nome.size() <= NOME_MAXIMO)
             coluna.campo = campo_da_coluna(coluna.nome);
         if (coluna.campo) {
             auto& anterior = coluna_do_campo[*coluna.campo];
@@ -199,7 +219,8 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     // Judged once every column is known: a near name next to the column that
     // does fill its field is just another column.
     for (Coluna& coluna : colunas) {
-        if (coluna.campo || coluna.recusada || coluna.nome.empty())
+        if (coluna.campo || coluna.recusada || coluna.nome.empty() ||
+            coluna.nome.size() > NOME_MAXIMO)
             continue;
         if (const auto parecido = campo_parecido(coluna.nome);
             parecido && !coluna_do_campo[*parecido]) {
@@ -214,43 +235,24 @@ std::vector<Coluna> ler_cabecalho(const RegistroCsv& registro, std::vector<ErroL
     return colunas;
 }
 
-void conferir_data(Nota& nota, std::string Nota::*membro, const std::string& coluna, int linha,
-                   std::vector<ErroLinha>& erros) {
-    std::string& texto = nota.*membro;
-    if (texto.empty())
-        return;
-    if (const auto data = ler_data(texto))
-        texto = formatar_data(*data);
-    else
-        erros.push_back(
-            {linha, coluna,
-             "data inválida " + entre_aspas(texto) + " (use DD/MM/AAAA com uma data que existe)"});
-}
-
-void conferir_valor(Nota& nota, const std::string& coluna_valor, int linha,
-                    std::vector<ErroLinha>& erros) {
-    if (nota.valor.empty())
-        return;
-    if (const auto recusado = recusar_valor(nota.valor)) {
-        erros.push_back({linha, coluna_valor, recusado->motivo});
-        return;
-    }
-    const auto centavos = ler_valor(nota.valor);
-    if (!centavos) {
-        erros.push_back(
-            {linha, coluna_valor,
-             "valor inválido " + entre_aspas(nota.valor) + " (use 1.234,56, 1234,56 ou 1234)"});
-        return;
-    }
-    nota.valor = formatar_valor(*centavos);
-    const auto palavras = valor_por_extenso(digitos_de(*centavos));
-    if (!palavras) {
-        erros.push_back({linha, coluna_valor, "valor grande demais para ser escrito por extenso"});
-        return;
-    }
-    // Words given are compared with the amount by the rules, as the window's are.
-    if (nota.extenso.empty())
-        nota.extenso = *palavras;
+// The dates and the amount read as every note's are (see ler_datas_e_valor),
+// each one that can't be an error under its column; the words are spelled
+// when the file gives none. The fields in error, which the rules leave be.
+std::vector<std::string_view>
+conferir_legiveis(Nota& nota, const std::array<std::string, CAMPOS_NOTA.size()>& nome_do_campo,
+                  int linha, std::vector<ErroLinha>& erros) {
+    const std::vector<ValorIlegivel> ilegiveis = ler_datas_e_valor(nota);
+    for (const ValorIlegivel& ilegivel : ilegiveis)
+        for (std::size_t i = 0; i < CAMPOS_NOTA.size(); ++i)
+            if (CAMPOS_NOTA[i].chave == ilegivel.campo)
+                erros.push_back({linha, nome_do_campo[i], ilegivel.motivo});
+    std::vector<std::string_view> com_erro = campos_com_erro(ilegiveis);
+    const bool valor_legivel =
+        std::find(com_erro.begin(), com_erro.end(), CHAVE_VALOR) == com_erro.end();
+    if (valor_legivel && !nota.valor.empty() && nota.extenso.empty())
+        if (const auto centavos = ler_valor(nota.valor))
+            nota.extenso = valor_por_extenso(digitos_de(*centavos)).value_or("");
+    return com_erro;
 }
 
 // What the window would ask about the note, by the file's column names. A
@@ -345,6 +347,12 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas,
         return planilha;
     }
     const int linha_do_cabecalho = registro.linha;
+    // A header of one endless line is no header of notes: nothing of it is
+    // read further.
+    if (registro.longo_demais) {
+        planilha.erros.push_back({registro.linha, "cabeçalho", motivo_longo_demais()});
+        return planilha;
+    }
     std::vector<Coluna> colunas = ler_cabecalho(registro, planilha.erros);
     // A header that names no field is no header of notes (a file of something
     // else, or one whose first line is already a note): its rows are refused
@@ -384,6 +392,12 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas,
         }
         const int linha = registro.linha;
         recusar_valores_demais(registro, planilha);
+        if (registro.longo_demais) {
+            planilha.erros.push_back(
+                {linha, nome_para_erro(colunas, *registro.longo_demais), motivo_longo_demais()});
+            guardar_so_os_primeiros(planilha);
+            continue;
+        }
         if (registro.aspas_abertas) {
             planilha.erros.push_back({linha, nome_para_erro(colunas, *registro.aspas_abertas),
                                       "aspas abertas e nunca fechadas"});
@@ -411,23 +425,8 @@ Planilha ler_planilha(std::string_view bytes, std::size_t maximo_notas,
         // would be on a page.
         if (!algum_valor)
             continue;
-        // The fields already in error on this row, which the rules leave be.
-        std::vector<std::string_view> com_erro;
-        std::size_t antes = planilha.erros.size();
-        conferir_data(nota, &Nota::vencimento, nome_do_campo[indice_de(&Nota::vencimento)], linha,
-                      planilha.erros);
-        if (planilha.erros.size() > antes)
-            com_erro.push_back(CHAVE_VENCIMENTO);
-        antes = planilha.erros.size();
-        conferir_data(nota, &Nota::emissao, nome_do_campo[indice_de(&Nota::emissao)], linha,
-                      planilha.erros);
-        if (planilha.erros.size() > antes)
-            com_erro.push_back(CHAVE_EMISSAO);
-        antes = planilha.erros.size();
-        conferir_valor(nota, nome_do_campo[indice_de(&Nota::valor)], linha, planilha.erros);
-        // Without a usable amount there are no words either.
-        if (planilha.erros.size() > antes)
-            com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
+        const std::vector<std::string_view> com_erro =
+            conferir_legiveis(nota, nome_do_campo, linha, planilha.erros);
         conferir_regras(nota, nome_do_campo, com_erro, linha, planilha.avisos);
         if (recebedor && com_erro.empty())
             conferir_pix(nota, *recebedor, nome_do_campo, linha, planilha);

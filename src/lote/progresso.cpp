@@ -56,6 +56,14 @@ void Progresso::avancar(std::size_t feitas) {
             std::to_string(porcento) + "%)");
 }
 
+void Progresso::registrando(std::size_t feitas) {
+    if (!hora_de_mostrar())
+        return;
+    const std::size_t porcento = total_ == 0 ? 100 : feitas * 100 / total_;
+    mostrar("Registrando as notas: " + com_milhares(feitas) + " de " + com_milhares(total_) +
+            " (" + std::to_string(porcento) + "%)");
+}
+
 void Progresso::gravando() {
     if (mostrado_ || hora_de_mostrar())
         mostrar("Compondo as notas: " + com_milhares(total_) + " de " + com_milhares(total_) +

@@ -22,6 +22,8 @@ class Progresso {
     void avancar(std::size_t feitas);
     // The notes are all composed and the file is being written.
     void gravando();
+    // `feitas` notes of the total are recorded in the register.
+    void registrando(std::size_t feitas);
     // Ends the line, if one was shown.
     void concluir();
 

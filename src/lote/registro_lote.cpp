@@ -66,6 +66,7 @@ void RegistroEmArquivo::registrar_nota(const Nota& nota, const std::string& pdf,
 
 void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
                                            const ImagensDaNota& imagens, int por_folha,
+                                           const std::function<bool(std::size_t)>& a_cada_transacao,
                                            const std::vector<registro::SaidaDaNota>& saidas) {
     ids_.clear();
     ids_copias_.clear();
@@ -74,7 +75,8 @@ void RegistroEmArquivo::registrar_conjunto(const std::vector<Nota>& notas, const
     try {
         const std::vector<std::int64_t> ids = registro::registrar_saidas(
             registro, registro::TipoConjunto::Lote, notas, saidas, imagens,
-            {registro::TipoEnvio::Salva, caminho_completo(pdf)}, por_folha);
+            {registro::TipoEnvio::Salva, caminho_completo(pdf)}, por_folha,
+            a_cada_transacao);
         // The print of the file is the originals' second sending; the copies
         // in it are copies again, recorded with them.
         for (std::size_t i = 0; i < ids.size(); ++i)

@@ -30,6 +30,7 @@ class RegistroEmArquivo : public RegistroDoLote {
                         const registro::SaidaDaNota& saida = {}) override;
     void registrar_conjunto(const std::vector<Nota>& notas, const std::string& pdf,
                             const ImagensDaNota& imagens, int por_folha,
+                            const std::function<bool(std::size_t)>& a_cada_transacao,
                             const std::vector<registro::SaidaDaNota>& saidas = {}) override;
     void registrar_impressao(const std::string& impressora) override;
 

@@ -11,6 +11,12 @@ void falhar(Ambiente& ambiente, const std::string& mensagem) {
     ambiente.erro << PROGRAMA << ": " << mensagem << '\n' << std::flush;
 }
 
+std::string falha_ao_gravar(const std::string& pdf, const std::string& falha) {
+    if (falha.find(entre_aspas(pdf)) != std::string::npos)
+        return falha;
+    return "não foi possível gravar " + entre_aspas(pdf) + ": " + falha;
+}
+
 bool destino_substituivel(const Opcoes& opcoes, Ambiente& ambiente) {
     const auto motivo = destino_nao_substituivel(opcoes.pdf);
     if (motivo)

@@ -18,6 +18,10 @@ inline constexpr const char* PROGRAMA = "nota-promissoria";
 // "nota-promissoria: `mensagem`" on the error stream.
 void falhar(Ambiente& ambiente, const std::string& mensagem);
 
+// "não foi possível gravar "`pdf`": `falha`", unless `falha` already names
+// the file (the file writer's own messages do): said once.
+std::string falha_ao_gravar(const std::string& pdf, const std::string& falha);
+
 // Only a regular file is replaced by the PDF (or a new one made): a folder, a
 // FIFO, a device or a socket is refused before any work. True when it may go on.
 bool destino_substituivel(const Opcoes& opcoes, Ambiente& ambiente);

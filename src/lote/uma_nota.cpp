@@ -6,6 +6,7 @@
 #include "lote/planilha.h"
 #include "lote/relato.h"
 #include "regras/conferencia.h"
+#include "regras/legibilidade.h"
 #include "regras/texto.h"
 #include "armazenamento/dados.h"
 #include "saida/copia.h"
@@ -20,25 +21,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The checks the window makes before a note leaves, for the note of the
-// saved-data file `nome`: dates that can't be read are errors; what the window
-// asks about (see conferir_nota) is one too, unless `aceitar`. A value already
-// in error is not asked about again.
-bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceitar,
+// The checks every note passes before it leaves, for the note of the
+// saved-data file `nome`: dates and an amount that can't be read are errors
+// (and take the shape a note holds them in); what the window asks about (see
+// conferir_nota) is one too, unless `aceitar`. A value already in error is
+// not asked about again.
+bool nota_pode_ser_gravada(Nota& nota, const std::string& nome, bool aceitar,
                            const std::optional<pix::Recebedor>& recebedor, Ambiente& ambiente) {
     std::vector<std::string> impedem;
     std::vector<std::string> aceitos;
-    std::vector<std::string_view> com_erro = datas_ilegiveis(nota);
-    for (const std::string_view chave : com_erro)
-        impedem.push_back(nome + ": " + std::string(nome_do_campo(chave)) + ": data inválida " +
-                          entre_aspas(nota.*campo_de_rotulo(chave)->membro) +
-                          " (use DD/MM/AAAA com uma data que existe)");
-    if (const auto recusado = recusar_valor(nota.valor)) {
-        impedem.push_back(nome + ": " + std::string(nome_do_campo(CHAVE_VALOR)) + ": " +
-                          recusado->motivo);
-        // Without a usable amount the words have nothing to be compared with.
-        com_erro.insert(com_erro.end(), {CHAVE_VALOR, CHAVE_EXTENSO});
-    }
+    const std::vector<ValorIlegivel> ilegiveis = ler_datas_e_valor(nota);
+    for (const ValorIlegivel& ilegivel : ilegiveis)
+        impedem.push_back(nome + ": " + std::string(nome_do_campo(ilegivel.campo)) + ": " +
+                          ilegivel.motivo);
+    const std::vector<std::string_view> com_erro = campos_com_erro(ilegiveis);
     for (const Achado& achado : conferir_nota(nota)) {
         if (std::find(com_erro.begin(), com_erro.end(), achado.campo) != com_erro.end())
             continue;
@@ -48,16 +44,18 @@ bool nota_pode_ser_gravada(const Nota& nota, const std::string& nome, bool aceit
     }
     // A key that is not the creditor's is a finding like the note's own; a
     // note that goes without its code is only told.
-    if (recebedor)
+    if (recebedor && ilegiveis.empty())
         for (const Achado& achado : pix::conferir_pix(*recebedor, nota))
             (aceitar || achado.tipo == TipoAchado::SemPix ? aceitos : impedem)
                 .push_back(nome + ": " + std::string(nome_do_campo(achado.campo)) + ": " +
                            achado.motivo);
-    try {
-        (void)documento::dispor_nota(nota);
-    } catch (const documento::ErroNaoCabe& erro) {
-        impedem.push_back(nome + ": " + std::string(nome_do_campo(erro.campo())) + ": " +
-                          MOTIVO_NAO_CABE);
+    if (ilegiveis.empty()) {
+        try {
+            (void)documento::dispor_nota(nota);
+        } catch (const documento::ErroNaoCabe& erro) {
+            impedem.push_back(nome + ": " + std::string(nome_do_campo(erro.campo())) + ": " +
+                              MOTIVO_NAO_CABE);
+        }
     }
     return relatar_conferencia(impedem, aceitos, "nenhum PDF foi gravado", ambiente);
 }
@@ -82,17 +80,44 @@ int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>&
         falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
         return SAIDA_FALHA;
     }
-    Nota nota = armazenamento::nota_dos_dados(dados, caminho);
+    Nota nota;
+    try {
+        nota = armazenamento::nota_dos_dados_exigidos(dados, caminho);
+    } catch (const armazenamento::ErroDadosInvalidos& erro) {
+        falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
+        return SAIDA_DADOS_INVALIDOS;
+    } catch (const std::exception& erro) {
+        falhar(ambiente, std::string(erro.what()) + "; nenhum PDF foi gravado");
+        return SAIDA_FALHA;
+    }
     cadastros_na_forma(nota);
+    // The code pays the amount as the check reads it.
     if (recebedor)
         nota.pix = pix::payload_da_nota(*recebedor, nota);
     if (!nota_pode_ser_gravada(nota, nome, opcoes.aceitar_avisos, recebedor, ambiente))
         return SAIDA_DADOS_INVALIDOS;
+    // Again for the amount in the shape the check gave it.
+    if (recebedor)
+        nota.pix = pix::payload_da_nota(*recebedor, nota);
     const auto saidas = decidir_saidas({nota}, opcoes, ambiente);
     if (!saidas)
         return SAIDA_DADOS_INVALIDOS;
     const registro::SaidaDaNota saida = saidas->empty() ? registro::SaidaDaNota{} : saidas->front();
     const bool copia = saida.tipo == registro::TipoSaida::Copia;
+
+    // A picture the data names must be there, as one named by an option must:
+    // the note would otherwise go out without it and pass for what was asked.
+    const documento::FonteImagem logo = documento::FonteImagem::arquivo(
+        armazenamento::texto_de(dados, armazenamento::CHAVE_LOGO));
+    const documento::FonteImagem marca = documento::FonteImagem::arquivo(
+        armazenamento::texto_de(dados, armazenamento::CHAVE_MARCA));
+    for (const auto& [chave, fonte] : {std::pair{armazenamento::CHAVE_LOGO, &logo},
+                                       std::pair{armazenamento::CHAVE_MARCA, &marca}})
+        if (!copia && !fonte->nome.empty() && !fonte->presente()) {
+            falhar(ambiente, nome + ": " + chave + ": " + entre_aspas(fonte->nome) +
+                                 " não existe; nenhum PDF foi gravado");
+            return SAIDA_FALHA;
+        }
 
     ImagensDaNota imagens;
     if (const auto falha = falha_ao([&] {
@@ -112,15 +137,10 @@ int escrever_uma_nota(const Opcoes& opcoes, const std::optional<pix::Recebedor>&
                     saida::papel_de_copia(guardada.linha));
                 return;
             }
-            imagens = documento::compor_nota(
-                opcoes.pdf, nota,
-                documento::FonteImagem::arquivo(
-                    armazenamento::texto_de(dados, armazenamento::CHAVE_LOGO)),
-                documento::FonteImagem::arquivo(
-                    armazenamento::texto_de(dados, armazenamento::CHAVE_MARCA)),
-                ambiente.erro);
+            imagens = documento::compor_nota(opcoes.pdf, nota, logo, marca, ambiente.erro,
+                                             {.logo_exigido = true});
         })) {
-        falhar(ambiente, "não foi possível gravar " + entre_aspas(opcoes.pdf) + ": " + *falha);
+        falhar(ambiente, falha_ao_gravar(opcoes.pdf, *falha));
         return SAIDA_FALHA;
     }
     ambiente.saida << (copia ? "Cópia da nota gravada em " : "Nota gravada em ") << opcoes.pdf

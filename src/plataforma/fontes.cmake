@@ -13,6 +13,7 @@ set(NP_PLATAFORMA_COMUM
   ${CMAKE_CURRENT_LIST_DIR}/printto.cpp
   ${CMAKE_CURRENT_LIST_DIR}/leitura.h
   ${CMAKE_CURRENT_LIST_DIR}/pasta.h
+  ${CMAKE_CURRENT_LIST_DIR}/sinais.h
   ${CMAKE_CURRENT_LIST_DIR}/terminal.h)
 set(NP_PLATAFORMA_POSIX
   ${CMAKE_CURRENT_LIST_DIR}/posix/argumentos.cpp
@@ -20,6 +21,7 @@ set(NP_PLATAFORMA_POSIX
   ${CMAKE_CURRENT_LIST_DIR}/posix/impressoras_cups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix/leitura.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix/pasta.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/posix/sinais.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix/terminal.cpp)
 set(NP_PLATAFORMA_WINDOWS
   ${CMAKE_CURRENT_LIST_DIR}/windows/argumentos.cpp
@@ -27,6 +29,7 @@ set(NP_PLATAFORMA_WINDOWS
   ${CMAKE_CURRENT_LIST_DIR}/windows/impressoras.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/leitura.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/pasta.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/sinais.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/texto.h ${CMAKE_CURRENT_LIST_DIR}/windows/texto.cpp)
 set(NP_PLATAFORMA_WINDOWS_BIBLIOTECAS winspool shell32 ole32 uuid gdi32)

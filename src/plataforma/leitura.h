@@ -29,4 +29,13 @@ struct ErroLeitura : std::runtime_error {
 // being read without end. Throws ErroLeitura.
 std::string ler_arquivo_regular(const std::filesystem::path& caminho, std::uint64_t limite);
 
+// Why the file could not be read, in the words a person acts on, after the
+// file's name: "não existe", "é uma pasta", "é um FIFO, um dispositivo ou um
+// socket, não um arquivo comum", "permissão negada", "tem mais de 16 MiB, o
+// limite deste arquivo" (`limite` as the reading was given it).
+std::string motivo_da_leitura(const ErroLeitura& erro, std::uint64_t limite);
+
+// "16 MiB", "1 GiB", "512 KiB", "200 bytes": a bound as a message says it.
+std::string tamanho_legivel(std::uint64_t bytes);
+
 } // namespace np::plataforma

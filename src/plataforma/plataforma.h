@@ -12,6 +12,8 @@
 //   pasta.h        the folder the window keeps its files in
 //   erros.h        the system's errors in the user's words
 //   impressoras.h  the printers: list, default, print a PDF
+//   sinais.h       requests to end the process (Ctrl-C, SIGTERM, SIGHUP) held
+//                  until work under way reaches a point where nothing is half done
 //   terminal.h     the console of a windowed program, and whether a person
 //                  watches standard error
 
@@ -21,4 +23,5 @@
 #include "plataforma/impressoras.h"
 #include "plataforma/leitura.h"
 #include "plataforma/pasta.h"
+#include "plataforma/sinais.h"
 #include "plataforma/terminal.h"

@@ -174,9 +174,11 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
                                            const std::vector<Nota>& notas,
                                            const std::vector<SaidaDaNota>& saidas,
                                            const ImagensDaNota& imagens, const Envio& envio,
-                                           int por_folha) {
+                                           int por_folha,
+                                           const std::function<bool(std::size_t)>& a_cada_transacao) {
     if (saidas.empty())
-        return registro.registrar_conjunto(tipo, notas, imagens, envio, por_folha);
+        return registro.registrar_conjunto(tipo, notas, imagens, envio, por_folha, {},
+                                           std::nullopt, a_cada_transacao);
     // The same originals of one interrupted set, with new notes only: the
     // set written again to be completed.
     std::optional<std::int64_t> completar;
@@ -195,7 +197,7 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
         for (const ConjuntoInterrompido& c : registro.conjuntos_interrompidos())
             if (c.id == *completar && static_cast<std::size_t>(c.quantidade) == notas.size())
                 return registro.registrar_conjunto(tipo, notas, imagens, envio, por_folha, {},
-                                                   completar);
+                                                   completar, a_cada_transacao);
     }
     std::vector<Nota> novas;
     std::vector<std::optional<std::int64_t>> substituidas;
@@ -222,7 +224,8 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
     if (!novas.empty())
         // Halves are counted among the new notes alone: in a set that also
         // holds copies they may differ from where the sheet put them.
-        novos = registro.registrar_conjunto(tipo, novas, imagens, envio, por_folha, substituidas);
+        novos = registro.registrar_conjunto(tipo, novas, imagens, envio, por_folha, substituidas,
+                                            std::nullopt, a_cada_transacao);
     if (!mesmas.empty())
         registro.registrar_envio(mesmas, envio);
     if (!copias.empty()) {

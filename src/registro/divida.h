@@ -89,7 +89,8 @@ std::vector<std::int64_t> registrar_saidas(RegistroNotas& registro, TipoConjunto
                                            const std::vector<Nota>& notas,
                                            const std::vector<SaidaDaNota>& saidas,
                                            const ImagensDaNota& imagens, const Envio& envio,
-                                           int por_folha = 1);
+                                           int por_folha = 1,
+                                           const std::function<bool(std::size_t)>& a_cada_transacao = {});
 
 // A copy's last line: "Cópia do registro, emitida em DD/MM/AAAA às HH:MM;
 // original emitido em DD/MM/AAAA", from the register's instants (ISO 8601,

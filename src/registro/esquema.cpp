@@ -4,8 +4,14 @@
 
 #include <sqlite3.h>
 
+#include "regras/texto.h"
+
 #include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace np::registro {
 
@@ -177,6 +183,106 @@ bool eh_registro(BancoDados& banco) {
     }
     // Version 0 is a database no step has run on: empty, or another program's.
     return versao == 0 ? !algum : notas;
+}
+
+namespace {
+
+// A path as a SQLite URI's path: every byte but the unreserved ones and the
+// separators percent-encoded, so that "?" or "#" in a folder's name is not
+// taken for the URI's parameters.
+std::string uri_de(const std::filesystem::path& caminho) {
+    std::string uri = "file:";
+    for (const unsigned char c : em_utf8(caminho)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
+            uri += static_cast<char>(c);
+        } else {
+            char codigo[4];
+            std::snprintf(codigo, sizeof codigo, "%%%02X", c);
+            uri += codigo;
+        }
+    }
+    return uri;
+}
+
+struct Fechar {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+// Why the database at `uri` is no register this program may open; nullopt
+// when it is one, or empty.
+std::optional<ErroRegistro> recusa(const std::string& uri, const std::string& nome) {
+    sqlite3* aberto = nullptr;
+    const int resultado =
+        sqlite3_open_v2(uri.c_str(), &aberto, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, Fechar> db(aberto);
+    if (resultado != SQLITE_OK)
+        return ErroRegistro(descrever_codigo(resultado, nome), resultado & 0xff);
+    sqlite3_stmt* bruto = nullptr;
+    const struct Finalizar {
+        sqlite3_stmt*& stmt;
+        ~Finalizar() { sqlite3_finalize(stmt); }
+    } finalizar{bruto};
+    // The first row of `sql`, or the failure's code.
+    const auto consultar = [&](const char* sql) {
+        sqlite3_finalize(bruto);
+        bruto = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &bruto, nullptr) != SQLITE_OK)
+            return sqlite3_errcode(db.get());
+        const int passo = sqlite3_step(bruto);
+        return passo == SQLITE_ROW ? SQLITE_OK : passo;
+    };
+    if (const int codigo = consultar("PRAGMA user_version"); codigo != SQLITE_OK)
+        return ErroRegistro(descrever_codigo(codigo, nome), codigo & 0xff);
+    const int versao = sqlite3_column_int(bruto, 0);
+    if (versao > VERSAO_ESQUEMA)
+        return ErroRegistro("o registro de notas foi criado por uma versão mais nova do programa "
+                            "(esquema " +
+                            std::to_string(versao) + ")");
+    // The register's own tables, and the columns its notes are found by:
+    // another program's "notas" is not enough.
+    if (const int codigo = consultar(
+            "SELECT "
+            "(SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'), "
+            "(SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+            "('imagens', 'conjuntos', 'notas', 'emissoes')), "
+            "(SELECT count(*) FROM pragma_table_info('notas') WHERE name IN ('chave', 'busca'))");
+        codigo != SQLITE_OK)
+        return ErroRegistro(descrever_codigo(codigo, nome), codigo & 0xff);
+    const int objetos = sqlite3_column_int(bruto, 0);
+    const bool do_registro = sqlite3_column_int(bruto, 1) == 4 && sqlite3_column_int(bruto, 2) == 2;
+    // Version 0 with nothing in it is a database no step has run on yet (or
+    // one whose first steps are still only in its journal): it becomes one.
+    if (versao == 0 ? objetos > 0 : !do_registro)
+        return ErroRegistro("o arquivo " + nome +
+                            " não é um registro de notas (é um banco de dados de outro programa)");
+    return std::nullopt;
+}
+
+} // namespace
+
+void recusar_arquivo_alheio(const std::filesystem::path& caminho) {
+    std::error_code erro;
+    if (caminho == ":memory:" || std::filesystem::file_size(caminho, erro) == 0 || erro)
+        return;
+    const std::string nome = em_utf8(caminho.filename());
+    // immutable: the file is read as it is, no lock taken, no journal looked
+    // at or recovered, nothing created beside it.
+    auto motivo = recusa(uri_de(caminho) + "?immutable=1", nome);
+    if (!motivo)
+        return;
+    // Without a lock, a program changing the register meanwhile (making it,
+    // copying its journal in) may be read halfway. Such a program keeps the
+    // journal's index (-shm) beside its WAL: then the file is read again
+    // under the lock, still only reading, which leaves the WAL, the index and
+    // the file as they are. A WAL without its index is no program's at work.
+    std::filesystem::path wal = caminho, indice = caminho;
+    wal += "-wal";
+    indice += "-shm";
+    if (std::filesystem::exists(wal, erro) && std::filesystem::exists(indice, erro))
+        motivo = recusa(uri_de(caminho) + "?mode=ro", nome);
+    if (motivo)
+        throw *motivo;
 }
 
 void migrar(BancoDados& banco, int ate) {

@@ -8,7 +8,11 @@
 
 #include <QDateTime>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -334,9 +338,55 @@ struct RegistroNotas::Comandos {
     Comando linha;
 };
 
+namespace {
+
+// Whether a file is as it was when last looked at: its size and time, and
+// those of its write-ahead journal, where a register's changes land first.
+struct Marca {
+    std::uintmax_t tamanho = 0, tamanho_diario = 0;
+    std::filesystem::file_time_type hora{}, hora_diario{};
+    bool operator==(const Marca&) const = default;
+};
+
+Marca marca_de(const std::filesystem::path& arquivo) {
+    std::error_code erro;
+    std::filesystem::path diario = arquivo;
+    diario += "-wal";
+    Marca marca;
+    marca.tamanho = std::filesystem::file_size(arquivo, erro);
+    marca.hora = std::filesystem::last_write_time(arquivo, erro);
+    marca.tamanho_diario = std::filesystem::file_size(diario, erro);
+    marca.hora_diario = std::filesystem::last_write_time(diario, erro);
+    return marca;
+}
+
+// The files of this process found whole, each as it was then, or as this
+// process's own changes left it since: the check reads every page, and runs
+// again only for a file someone else changed meanwhile.
+std::mutex integros_mutex;
+std::map<std::filesystem::path, Marca> integros;
+
+std::filesystem::path chave_de(const std::filesystem::path& caminho) {
+    std::error_code erro;
+    const std::filesystem::path absoluto = std::filesystem::absolute(caminho, erro);
+    return erro ? caminho : absoluto;
+}
+
+} // namespace
+
 RegistroNotas::RegistroNotas(const std::filesystem::path& caminho, const Opcoes& opcoes)
-    : opcoes_(opcoes), banco_(std::make_unique<BancoDados>(caminho, opcoes.espera_ms)) {
+    : opcoes_(opcoes),
+      banco_((recusar_arquivo_alheio(caminho),
+              std::make_unique<BancoDados>(caminho, opcoes.espera_ms))) {
     nome_arquivo_ = em_utf8(caminho.filename());
+    if (caminho != ":memory:")
+        arquivo_ = chave_de(caminho);
+    // A file this user may not change is told as such before anything is
+    // read: reading a register in WAL mode would create its journals beside
+    // it with the file's own read-only mode, and they would keep it
+    // unusable after the file itself is made writable again.
+    if (sqlite3_db_readonly(banco_->get(), "main") == 1)
+        throw ErroRegistro(descrever_codigo(SQLITE_READONLY, nome_arquivo_), SQLITE_READONLY);
     // The file is only read until it is known to be a register (or empty): a
     // file that is no database, another program's database or a register of
     // a newer version stops here, before anything is written to it.
@@ -361,9 +411,40 @@ RegistroNotas::~RegistroNotas() = default;
 
 void RegistroNotas::exigir_arquivo_no_lugar() const {
     if (banco_->arquivo_movido())
-        throw ErroRegistro("o arquivo " + nome_arquivo_ +
-                           " foi movido ou apagado com o programa aberto; feche e abra o "
-                           "programa para voltar a registrar");
+        throw ArquivoMovido("o arquivo " + nome_arquivo_ +
+                            " foi movido ou apagado depois de aberto; nada mais é registrado nele");
+}
+
+void RegistroNotas::exigir_integro() {
+    if (arquivo_.empty())
+        return;
+    {
+        const std::lock_guard trava(integros_mutex);
+        const auto achado = integros.find(arquivo_);
+        if (achado != integros.end() && achado->second == marca_de(arquivo_))
+            return;
+    }
+    bool integro = false;
+    try {
+        Comando verificacao(*banco_, "PRAGMA quick_check(1)");
+        integro = verificacao.passo() && verificacao.texto(0) == "ok";
+    } catch (const ErroRegistro& erro) {
+        if (erro.codigo != SQLITE_CORRUPT && erro.codigo != SQLITE_NOTADB)
+            throw;
+    }
+    if (!integro)
+        throw ErroRegistro(descrever_codigo(SQLITE_CORRUPT, nome_arquivo_), SQLITE_CORRUPT);
+    const std::lock_guard trava(integros_mutex);
+    integros[arquivo_] = marca_de(arquivo_);
+}
+
+void RegistroNotas::assentar_gravado() {
+    banco_->assentar();
+    if (arquivo_.empty())
+        return;
+    const std::lock_guard trava(integros_mutex);
+    if (const auto achado = integros.find(arquivo_); achado != integros.end())
+        achado->second = marca_de(arquivo_);
 }
 
 std::string RegistroNotas::agora() const {
@@ -461,6 +542,7 @@ void RegistroNotas::inserir_envio(std::int64_t id, std::optional<std::int64_t> c
 std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& imagens,
                                       const Envio& envio) {
     exigir_arquivo_no_lugar();
+    exigir_integro();
     const std::string quando = agora();
     const auto [logo, marca] = nomes_das_imagens(imagens);
     const Preparada preparada(nota, logo, marca);
@@ -471,7 +553,7 @@ std::int64_t RegistroNotas::registrar(const Nota& nota, const ImagensDaNota& ima
         inserir(preparada, std::nullopt, 0, 0, MetadeDaFolha::Superior, quando, tomadas);
     inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
-    banco_->assentar();
+    assentar_gravado();
     return id;
 }
 
@@ -479,9 +561,12 @@ std::vector<std::int64_t>
 RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& notas,
                                   const ImagensDaNota& imagens, const Envio& envio, int por_folha,
                                   std::span<const std::optional<std::int64_t>> substituidas,
-                                  std::optional<std::int64_t> completar) {
+                                  std::optional<std::int64_t> completar,
+                                  const std::function<bool(std::size_t)>& a_cada_transacao) {
     if (!substituidas.empty() && substituidas.size() != notas.size())
         throw ErroRegistro("substituições e notas do conjunto não correspondem");
+    exigir_arquivo_no_lugar();
+    exigir_integro();
     const std::string quando = agora();
     const auto [logo, marca] = nomes_das_imagens(imagens);
     const int quantidade = static_cast<int>(notas.size());
@@ -515,7 +600,7 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
             // Every few transactions, what they wrote goes to the disk while
             // no lock is held, so the last commit has little left to flush.
             if ((inicio / NOTAS_POR_TRANSACAO) % TRANSACOES_POR_ASSENTO == 0)
-                banco_->assentar();
+                assentar_gravado();
             // Room for another program that waits for the lock to take it.
             std::this_thread::sleep_for(PAUSA_ENTRE_TRANSACOES);
         }
@@ -564,11 +649,15 @@ RegistroNotas::registrar_conjunto(TipoConjunto tipo, const std::vector<Nota>& no
         } catch (const ErroRegistro& erro) {
             if (ids.empty())
                 throw;
-            banco_->assentar();
+            assentar_gravado();
             throw ConjuntoIncompleto(erro, std::move(ids));
         }
+        if (a_cada_transacao && !a_cada_transacao(ids.size()) && ids.size() < notas.size()) {
+            assentar_gravado();
+            throw ConjuntoIncompleto(ErroRegistro("o registro foi interrompido"), std::move(ids));
+        }
     }
-    banco_->assentar();
+    assentar_gravado();
     return ids;
 }
 
@@ -607,13 +696,14 @@ void RegistroNotas::registrar_envio(std::int64_t id, const Envio& envio) {
 
 void RegistroNotas::registrar_envio(std::span<const std::int64_t> ids, const Envio& envio) {
     exigir_arquivo_no_lugar();
+    exigir_integro();
     const std::string quando = agora();
     Transacao transacao(*banco_);
     (void)linhas(ids); // refuses an id that is not there
     for (const std::int64_t id : ids)
         inserir_envio(id, std::nullopt, envio, quando);
     transacao.confirmar();
-    banco_->assentar();
+    assentar_gravado();
 }
 
 std::vector<Linha> RegistroNotas::linhas(std::span<const std::int64_t> ids) {
@@ -889,6 +979,7 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const Data& data, Centa
 
 ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const NovoPagamento& novo) {
     exigir_arquivo_no_lugar();
+    exigir_integro();
     const std::string quando = agora();
     Transacao transacao(*banco_);
     const Linha l = linhas(std::span(&id, 1)).at(0);
@@ -984,12 +1075,13 @@ ResultadoPagamento RegistroNotas::pagar(std::int64_t id, const NovoPagamento& no
     nota.ligar(2, resultado.quitada ? std::optional(data_iso(novo.data)) : std::nullopt);
     nota.ligar(3, id).executar();
     transacao.confirmar();
-    banco_->assentar();
+    assentar_gravado();
     return resultado;
 }
 
 void RegistroNotas::cancelar(std::int64_t id, std::string_view motivo) {
     exigir_arquivo_no_lugar();
+    exigir_integro();
     const std::string quando = agora();
     if (motivo.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw ErroRegistro("informe o motivo do cancelamento");
@@ -1002,7 +1094,7 @@ void RegistroNotas::cancelar(std::int64_t id, std::string_view motivo) {
     Comando c(*banco_, "UPDATE notas SET cancelada_em = ?, motivo_cancelamento = ? WHERE id = ?");
     c.ligar(1, quando).ligar(2, motivo).ligar(3, id).executar();
     transacao.confirmar();
-    banco_->assentar();
+    assentar_gravado();
 }
 
 } // namespace np::registro

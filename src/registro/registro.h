@@ -219,6 +219,12 @@ struct ConjuntoIncompleto : ErroRegistro {
     std::vector<std::int64_t> ids;
 };
 
+// The file was moved away or deleted while open: nothing more goes into it
+// through this connection.
+struct ArquivoMovido : ErroRegistro {
+    using ErroRegistro::ErroRegistro;
+};
+
 // The most notes of a set one transaction records: another program waits for
 // no more than these, never for a whole large set.
 inline constexpr std::size_t NOTAS_POR_TRANSACAO = 500;
@@ -234,8 +240,10 @@ class RegistroNotas {
   public:
     // Opens (or creates) the register at `caminho` (":memory:" for a private
     // one) and brings its schema up to date. Throws ErroRegistro, the reason in
-    // Portuguese; a file that is not a register, is damaged or is locked is
-    // then left exactly as it was.
+    // Portuguese; a file that is not a register (another program's database,
+    // a register of a newer version: see recusar_arquivo_alheio), is damaged,
+    // is locked or may not be changed is then left exactly as it was, and so
+    // are the journals beside it.
     explicit RegistroNotas(const std::filesystem::path& caminho, const Opcoes& opcoes = {});
     ~RegistroNotas();
     RegistroNotas(const RegistroNotas&) = delete;
@@ -263,12 +271,16 @@ class RegistroNotas {
     // `completar`, when given, is an interrupted set these notes are all of,
     // in its order: its notes found again and the missing ones added to it,
     // each in its place.
-    // `por_folha` notes are printed to a sheet.
+    // `por_folha` notes are printed to a sheet. `a_cada_transacao`, when set,
+    // is told how many notes are recorded after each transaction commits;
+    // false from it ends the set there, at a transaction's end
+    // (ConjuntoIncompleto, unless every note is already in).
     std::vector<std::int64_t> registrar_conjunto(
         TipoConjunto tipo, const std::vector<Nota>& notas, const ImagensDaNota& imagens,
         const Envio& envio, int por_folha = 1,
         std::span<const std::optional<std::int64_t>> substituidas = {},
-        std::optional<std::int64_t> completar = std::nullopt);
+        std::optional<std::int64_t> completar = std::nullopt,
+        const std::function<bool(std::size_t)>& a_cada_transacao = {});
     // The sets recorded only in part and not dismissed, oldest first; with
     // `criados_antes` (ISO 8601, UTC), only those begun before it, so that a
     // set another program is recording right now is not told as interrupted.
@@ -334,6 +346,14 @@ class RegistroNotas {
     // where nobody looks for it, and a new file at the path would meet this
     // one's journal.
     void exigir_arquivo_no_lugar() const;
+    // Refuses a change to a damaged file, found by a check of every page
+    // (PRAGMA quick_check) before this process first writes to it, and again
+    // when someone else changed it since: a note recorded into a broken file
+    // may be lost with it. The file is then left as it was.
+    void exigir_integro();
+    // After a change: its pages copied into the file, and the file known as
+    // whole still, as this process's own change left it.
+    void assentar_gravado();
     std::string agora() const;
     void exigir_data_depois_da_emissao(std::int64_t id, const Data& data);
     // Cancels `anterior` as replaced by a note issued `quando`, inside the
@@ -350,6 +370,7 @@ class RegistroNotas {
 
     Opcoes opcoes_;
     std::string nome_arquivo_;
+    std::filesystem::path arquivo_; // whole path; empty for a register in memory
     std::unique_ptr<BancoDados> banco_;
     std::unique_ptr<Comandos> comandos_;
 };

@@ -319,7 +319,17 @@ void gravar_arquivo_inteiro(const std::filesystem::path& destino, std::string_vi
 
     Gravador& gravador = gravador_atual();
     Temporario temporario(pasta, destino, gravador.temporario_sem_nome());
-    // The replacement keeps who may read the old file: a 0600 note stays 0600.
+    // The replacement keeps whose the old file was, as far as this process may
+    // give a file away: all of it as root (a user's note replaced by root stays
+    // the user's), else the group when it is one of ours. What can't be kept is
+    // what any program writing there would leave, not a failure.
+    if (existe && (atual.st_uid != ::geteuid() || atual.st_gid != ::getegid()))
+        if (::fchown(temporario.fd(), atual.st_uid, atual.st_gid) != 0) {
+            [[maybe_unused]] const int so_o_grupo =
+                ::fchown(temporario.fd(), static_cast<uid_t>(-1), atual.st_gid);
+        }
+    // And who may read it: a 0600 note stays 0600. After the owner, whose
+    // change may clear mode bits.
     if (existe && ::fchmod(temporario.fd(), atual.st_mode & 0777) != 0)
         falhar("não foi possível ajustar as permissões de", destino, errno);
 
