@@ -887,22 +887,81 @@ TEST_F(Janela, pasteByTheContextMenu_runsTheMaskTheWordsAndThePreview) {
     EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/03/2026"));
 }
 
+// The amount and dates as people write them, typed key by key and pasted:
+// the words follow what the field shows, and leaving the field (or a
+// shortcut that acts without leaving it) completes it.
+TEST_F(Janela, amountAndDatesAsWritten_wordsFollowTheFieldAndLeavingCompletes) {
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    QLineEdit* valor = campo("Valor (R$):");
+    QLineEdit* extenso = campo("Valor por Extenso:");
+    QLineEdit* vencimento = campo("Vencimento (DD/MM/AAAA):");
+    struct CasoValor {
+        const char* teclas;
+        const char* mostrado;
+        const char* palavras;
+        const char* completo;
+    };
+    const CasoValor casos[] = {
+        {"1.500", "1.500", "Mil e quinhentos reais", "1.500,00"},
+        {"1234,5", "1.234,5", "Mil duzentos e trinta e quatro reais e cinquenta centavos",
+         "1.234,50"},
+        {"150", "1,50", "Um real e cinquenta centavos", "1,50"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.teclas);
+        valor->clear();
+        valor->setFocus();
+        QTest::keyClicks(valor, QString::fromUtf8(caso.teclas));
+        EXPECT_EQ(valor->text(), QString::fromUtf8(caso.mostrado));
+        EXPECT_EQ(extenso->text(), QString::fromUtf8(caso.palavras));
+        vencimento->setFocus();
+        EXPECT_EQ(valor->text(), QString::fromUtf8(caso.completo));
+        EXPECT_EQ(extenso->text(), QString::fromUtf8(caso.palavras));
+        valor->clear();
+        colar(valor, QString::fromUtf8(caso.teclas));
+        EXPECT_EQ(extenso->text(), QString::fromUtf8(caso.palavras)) << "pasted";
+    }
+
+    for (const char* escrita : {"1/2/27", "1-2-2027"}) {
+        SCOPED_TRACE(escrita);
+        vencimento->clear();
+        vencimento->setFocus();
+        QTest::keyClicks(vencimento, QString::fromUtf8(escrita));
+        valor->setFocus();
+        EXPECT_EQ(vencimento->text(), QStringLiteral("01/02/2027"));
+    }
+
+    // Ctrl+S while still in the field: the note is read with the amount completed.
+    valor->clear();
+    valor->setFocus();
+    QTest::keyClicks(valor, QStringLiteral("1.500"));
+    QTest::keyClick(valor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(valor->text(), QStringLiteral("1.500,00"));
+}
+
 struct CasoDatas {
     const char* vencimento;
     const char* emissao;
     bool valido;
     const char* campo_relatado; // null: no box
+    const char* motivo = "Use o formato DD/MM/AAAA";
 };
 
 TEST_F(Janela, dateCheck_reportsTheFirstBadFieldInABox) {
     iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
     const std::vector<CasoDatas> casos = {
         {"", "", true, nullptr},
         {"12/03/2026", "29/02/2024", true, nullptr},
-        {"31/04/2026", "", false, "Vencimento (DD/MM/AAAA):"},
-        {"", "29/02/2025", false, "Data Emissão (DD/MM/AAAA):"},
+        {"31/04/2026", "", false, "Vencimento (DD/MM/AAAA):", "A data 31/04/2026 não existe"},
+        {"", "29/02/2025", false, "Data Emissão (DD/MM/AAAA):", "A data 29/02/2025 não existe"},
         {"12/03/2026", "12/03/202", false, "Data Emissão (DD/MM/AAAA):"},
-        {"31/04/2026", "01/01/0000", false, "Vencimento (DD/MM/AAAA):"},
+        {"31/04/2026", "01/01/0000", false,
+         "Vencimento (DD/MM/AAAA):", "A data 31/04/2026 não existe"},
+        {"", "1/2/27", false, "Data Emissão (DD/MM/AAAA):"},
         {"   ", "", false, "Vencimento (DD/MM/AAAA):"},
     };
     for (const auto& caso : casos) {
@@ -914,11 +973,14 @@ TEST_F(Janela, dateCheck_reportsTheFirstBadFieldInABox) {
         if (caso.campo_relatado == nullptr) {
             EXPECT_THAT(dialogos.caixas, IsEmpty());
         } else {
-            EXPECT_THAT(dialogos.caixas,
-                        ElementsAre(Caixa{Tipo::erro, QStringLiteral("Erro"),
-                                          QStringLiteral("Data inválida: ") +
-                                              QString::fromUtf8(caso.campo_relatado) +
-                                              QStringLiteral("\nUse o formato DD/MM/AAAA")}));
+            EXPECT_THAT(
+                dialogos.caixas,
+                ElementsAre(Caixa{Tipo::erro, QStringLiteral("Erro"),
+                                  QStringLiteral("Data inválida: ") +
+                                      QString::fromUtf8(caso.campo_relatado) +
+                                      QStringLiteral("\n") + QString::fromUtf8(caso.motivo)}));
+            // The cursor waits in the field to be mended.
+            EXPECT_EQ(QApplication::focusWidget(), campo(caso.campo_relatado));
         }
     }
 }
@@ -1195,8 +1257,8 @@ TEST_F(Janela, actionsWithABadDate_showOnlyTheDateBox) {
     botao(TEXTO_SALVAR)->click();
     botao(TEXTO_IMPRIMIR)->click();
     const Caixa caixa{Tipo::erro, QStringLiteral("Erro"),
-                      QStringLiteral("Data inválida: Data Emissão (DD/MM/AAAA):\nUse o formato "
-                                     "DD/MM/AAAA")};
+                      QStringLiteral("Data inválida: Data Emissão (DD/MM/AAAA):\nA data "
+                                     "31/04/2026 não existe")};
     EXPECT_THAT(dialogos.caixas, ElementsAre(caixa, caixa));
     EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
     EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));

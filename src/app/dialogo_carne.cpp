@@ -44,10 +44,23 @@ class DelegadoComMascara : public QStyledItemDelegate {
         if (campo == nullptr)
             return editor;
         if (indice.column() == DialogoCarne::ColVencimento)
-            acompanhar_edicoes(campo, campo, remascarar_data);
+            mascarar_data(campo, campo);
         else if (indice.column() == DialogoCarne::ColValor)
-            acompanhar_edicoes(campo, campo, [](QLineEdit* c) { remascarar_moeda(c); });
+            mascarar_moeda(campo, campo);
         return editor;
+    }
+
+    // The cell takes the date or amount in its full shape, as leaving a
+    // field gives it: the view commits before the field hears it was left.
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo,
+                      const QModelIndex& indice) const override {
+        if (auto* campo = qobject_cast<QLineEdit*>(editor)) {
+            if (indice.column() == DialogoCarne::ColVencimento)
+                completar_data(campo);
+            else if (indice.column() == DialogoCarne::ColValor)
+                completar_moeda(campo);
+        }
+        QStyledItemDelegate::setModelData(editor, modelo, indice);
     }
 };
 
@@ -201,12 +214,12 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
 
     QObject::connect(campo_quantidade, &QSpinBox::valueChanged, this, [this] { recalcular(); });
-    acompanhar_edicoes(campo_primeiro_vencimento, this, remascarar_data);
+    mascarar_data(campo_primeiro_vencimento, this);
     QObject::connect(campo_primeiro_vencimento, &QLineEdit::textChanged, this,
                      [this] { recalcular(); });
     QObject::connect(seletor_intervalo, &QComboBox::currentIndexChanged, this,
                      [this] { recalcular(); });
-    acompanhar_edicoes(campo_valor, this, [](QLineEdit* c) { remascarar_moeda(c); });
+    mascarar_moeda(campo_valor, this);
     QObject::connect(campo_valor, &QLineEdit::textChanged, this, [this] { recalcular(); });
     QObject::connect(opcao_total, &QRadioButton::toggled, this, [this] { recalcular(); });
     QObject::connect(tabela_parcelas, &QTableWidget::cellChanged, this,

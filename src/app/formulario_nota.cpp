@@ -45,6 +45,17 @@ void formatar_cadastro_digitado(QLineEdit* campo) {
         campo->setText(qs(forma));
 }
 
+// A field left (or about to be read) in its full shape: a written date or
+// amount completed, a bare CPF or CNPJ punctuated.
+void completar_campo(QLineEdit* campo, TipoCampo tipo) {
+    if (tipo == TipoCampo::Data)
+        completar_data(campo);
+    else if (tipo == TipoCampo::Dinheiro)
+        completar_moeda(campo);
+    else if (tipo == TipoCampo::Cadastro)
+        formatar_cadastro_digitado(campo);
+}
+
 void definir_cor_fundo(QWidget* widget, QPalette::ColorRole papel, const char* cor) {
     QPalette paleta = widget->palette();
     paleta.setColor(papel, QColor(cor));
@@ -253,7 +264,12 @@ void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
 
     const auto ligar = [this](QPushButton* botao, const char* prefixo,
                               const std::function<void()>& acao) {
-        QObject::connect(botao, &QPushButton::clicked, this, [prefixo, acao] {
+        QObject::connect(botao, &QPushButton::clicked, this, [this, prefixo, acao] {
+            // A shortcut acts without leaving the field being typed in: its
+            // date or amount takes its full shape first, as leaving it gives.
+            for (const Entradas* lista : {&entradas_, &entradas_adicionais_})
+                for (const auto& [chave, campo] : *lista)
+                    completar_campo(campo, campo_de_rotulo(chave)->tipo);
             if (acao)
                 saida::rodar_protegido(prefixo, acao);
         });
@@ -335,7 +351,8 @@ void FormularioNota::formatar_moeda(QLineEdit* campo) {
     // wrote stay until the amount itself changes.
     if (edicao.valor_mudou) {
         try {
-            if (const auto palavras = valor_por_extenso(so_digitos(utf8(campo->text())))) {
+            const auto centavos = digitos_dos_centavos(utf8(campo->text()));
+            if (const auto palavras = centavos ? valor_por_extenso(*centavos) : std::nullopt) {
                 if (QLineEdit* extenso = entrada(CHAVE_EXTENSO))
                     escrever_do_inicio(extenso, qs(*palavras));
             }
@@ -367,8 +384,7 @@ bool FormularioNota::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::FocusOut:
         if (const std::string_view chave = chave_de(objeto); !chave.empty()) {
             auto* campo = static_cast<QLineEdit*>(objeto);
-            if (campo_de_rotulo(chave)->tipo == TipoCampo::Cadastro)
-                formatar_cadastro_digitado(campo);
+            completar_campo(campo, campo_de_rotulo(chave)->tipo);
             saida::rodar_protegido("Erro ao atualizar a pré-visualização: ",
                                    [this] { acoes_.atualizar_preview(); });
         }
