@@ -123,7 +123,7 @@ class DialogoCarneTest : public ::testing::Test, public np::teste::JanelaTeste {
 
 TEST_F(DialogoCarneTest, button_fourthUnderSettings15pxBelowInItsStyle) {
     iniciar();
-    const auto botoes = conteudo()->findChildren<QPushButton*>();
+    const auto botoes = barra()->findChildren<QPushButton*>();
     // The register's button follows it.
     ASSERT_EQ(botoes.size(), 5);
     QPushButton* configuracoes = botoes[2];

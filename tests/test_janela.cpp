@@ -166,8 +166,9 @@ TEST_F(Janela, startUp_opensMaximizedWithTitleAndTenEmptyFieldsInOrder) {
 
     ASSERT_EQ(entradas().size(), 10u);
     std::vector<QString> rotulos;
-    for (auto* rotulo : conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        rotulos.push_back(rotulo->text());
+    for (QWidget* parte : {conteudo(), barra()})
+        for (auto* rotulo : parte->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            rotulos.push_back(rotulo->text());
     ASSERT_EQ(rotulos.size(), 11u);
     EXPECT_EQ(rotulos[10], QStringLiteral("Selecione a Impressora:"));
 
@@ -195,6 +196,9 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     processar_eventos();
 
     auto rotulos = conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rotulos.size(), 10);
+    // The printer's label heads the bar under the scrolling form.
+    rotulos.append(barra()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
     ASSERT_EQ(rotulos.size(), 11);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(rotulos[i]->font().family(), QStringLiteral("Arial"));
@@ -225,7 +229,9 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     ASSERT_NE(botao_adicionais(), nullptr);
     EXPECT_FALSE(grupo_adicionais()->isVisible());
     EXPECT_EQ(botao_adicionais()->y() - rodape(entradas()[9].second), 14);
-    EXPECT_EQ(rotulos[10]->y() - rodape(botao_adicionais()), 25);
+    // The bar stands right under the scrolling form, across the whole pane.
+    EXPECT_EQ(barra()->y(), rolagem()->y() + rolagem()->height());
+    EXPECT_EQ(barra()->width(), painel_formulario()->width());
 
     QComboBox* combo = seletor_impressoras();
     QPushButton* imprimir = botao(TEXTO_IMPRIMIR);
@@ -240,7 +246,7 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     for (QWidget* w : {static_cast<QWidget*>(combo), static_cast<QWidget*>(imprimir),
                        static_cast<QWidget*>(salvar), static_cast<QWidget*>(configuracoes)}) {
         EXPECT_EQ(w->x(), 25);
-        EXPECT_EQ(largura - (w->x() + w->width()), 25);
+        EXPECT_EQ(barra()->width() - (w->x() + w->width()), 25);
     }
 
     // What the eye sees: the entries' light background and each button's colour.
@@ -271,7 +277,7 @@ TEST_F(Janela, buttons_haveExactTextsAndCursors) {
     iniciar();
     // The three of the note come first; the installment book's and the
     // register's follow them.
-    const auto botoes = conteudo()->findChildren<QPushButton*>();
+    const auto botoes = barra()->findChildren<QPushButton*>();
     ASSERT_EQ(botoes.size(), 5);
     EXPECT_EQ(botoes[0]->text().toUcs4(), TEXTO_IMPRIMIR.toUcs4());
     EXPECT_EQ(botoes[1]->text().toUcs4(), TEXTO_SALVAR.toUcs4());
@@ -437,16 +443,25 @@ TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontF
         } else {
             EXPECT_EQ(quadro, viewport->width());
         }
-        std::vector<QWidget*> linhas = {seletor_impressoras()};
+        std::vector<QWidget*> linhas;
         for (const auto& [chave, entrada] : entradas())
             linhas.push_back(entrada);
-        for (auto* b : conteudo()->findChildren<QPushButton*>()) {
-            linhas.push_back(b);
-            EXPECT_GE(b->width(), b->sizeHint().width()) << "the button's text is whole";
-        }
         for (QWidget* w : linhas) {
             EXPECT_EQ(w->x(), 25);
             EXPECT_EQ(quadro - (w->x() + w->width()), 25);
+        }
+        // The bar under the form keeps its buttons whole: a pane narrower
+        // than them cuts the bar at its right edge.
+        std::vector<QWidget*> da_barra = {seletor_impressoras()};
+        for (auto* b : barra()->findChildren<QPushButton*>()) {
+            da_barra.push_back(b);
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "the button's text is whole";
+        }
+        for (QWidget* w : da_barra) {
+            EXPECT_EQ(w->x(), 25);
+            if (barra()->width() >= barra()->minimumSizeHint().width()) {
+                EXPECT_EQ(barra()->width() - (w->x() + w->width()), 25);
+            }
         }
     }
     // Wide panes follow the canvas; the narrowest ones scroll sideways.
@@ -491,7 +506,7 @@ TEST_F(Janela, tabCycle_visitsTheFieldsTheSelectorAndTheButtonsOnly) {
                 esperados.push_back(entrada);
         }
         esperados.push_back(seletor_impressoras());
-        for (auto* b : conteudo()->findChildren<QPushButton*>())
+        for (auto* b : barra()->findChildren<QPushButton*>())
             esperados.push_back(b);
         esperados.push_back(campo("Número:"));
 

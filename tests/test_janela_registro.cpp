@@ -228,7 +228,7 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
     QApplication::processEvents();
     // The form's own buttons, then the installment book's, then this one, last
     // in the column.
-    const auto botoes = conteudo()->findChildren<QPushButton*>();
+    const auto botoes = barra()->findChildren<QPushButton*>();
     ASSERT_EQ(botoes.size(), 5);
     QPushButton* carne = botoes[3];
     QPushButton* notas = botoes[4];

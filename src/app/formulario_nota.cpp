@@ -113,7 +113,7 @@ FormularioNota::FormularioNota(QWidget* pai, const Nota& salva,
     auto* disposicao_painel = new QVBoxLayout(this);
     disposicao_painel->setContentsMargins(0, 0, 0, 0);
     disposicao_painel->setSpacing(0);
-    disposicao_painel->addWidget(rolagem_);
+    disposicao_painel->addWidget(rolagem_, 1);
 
     auto* disposicao = new QVBoxLayout(conteudo_);
     disposicao->setContentsMargins(MARGEM, 0, MARGEM, 0);
@@ -121,9 +121,24 @@ FormularioNota::FormularioNota(QWidget* pai, const Nota& salva,
     disposicao->setSpacing(0);
     criar_campos(disposicao, salva);
     criar_grupo_adicionais(disposicao, salva);
-    criar_seletor_e_botoes(disposicao, impressoras);
+    // The form ends 12 pixels under its last row.
+    disposicao->addSpacing(12);
     // A form shorter than the pane stays at the top.
     disposicao->addStretch(1);
+
+    // The printer and the actions stand in a bar under the scrolling form,
+    // in sight on a 768-pixel screen however long the form grows.
+    barra_ = new QWidget(this);
+    barra_->setObjectName(QStringLiteral("barra_acoes"));
+    auto* disposicao_barra = new QVBoxLayout(barra_);
+    disposicao_barra->setContentsMargins(MARGEM, 0, MARGEM, 12);
+    disposicao_barra->setSpacing(0);
+    auto* divisa = new QFrame(barra_);
+    divisa->setFrameShape(QFrame::HLine);
+    divisa->setFrameShadow(QFrame::Sunken);
+    disposicao_barra->addWidget(divisa);
+    criar_seletor_e_botoes(disposicao_barra, impressoras);
+    disposicao_painel->addWidget(barra_);
 
     // The person can type the note's number at once.
     entrada(CHAVE_NUMERO)->setFocus();
@@ -213,12 +228,12 @@ void FormularioNota::criar_grupo_adicionais(QVBoxLayout* disposicao, const Nota&
 
 void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
                                             plataforma::Impressoras& impressoras) {
-    auto* rotulo_impressora = new QLabel(QStringLiteral("Selecione a Impressora:"), conteudo_);
+    auto* rotulo_impressora = new QLabel(QStringLiteral("Selecione a Impressora:"), barra_);
     rotulo_impressora->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
-    disposicao->addSpacing(25);
+    disposicao->addSpacing(10);
     disposicao->addWidget(rotulo_impressora, 0, Qt::AlignLeft);
 
-    seletor_impressoras_ = new QComboBox(conteudo_);
+    seletor_impressoras_ = new QComboBox(barra_);
     seletor_impressoras_->setObjectName(QStringLiteral("seletor_impressoras"));
     seletor_impressoras_->setFont(QFont(QStringLiteral("Arial"), 12));
     // Editable only so that it can show a default printer missing from the
@@ -325,7 +340,7 @@ void FormularioNota::preencher_impressoras(plataforma::Impressoras& impressoras)
 }
 
 QPushButton* FormularioNota::criar_botao(const QString& texto, const char* cor_fundo) {
-    auto* botao = new QPushButton(texto, conteudo_);
+    auto* botao = new QPushButton(texto, barra_);
     // The style sheet takes away the platform's focus frame: the focused
     // button gets a thick black one, which stands out on each of the colours
     // and on the form around them.
@@ -338,6 +353,8 @@ QPushButton* FormularioNota::criar_botao(const QString& texto, const char* cor_f
     botao->setFont(fonte);
     // Two text lines high, plus the padding around the text.
     botao->setFixedHeight(2 * QFontMetrics(fonte).lineSpacing() + 8);
+    // Never narrower than its text: a pane too narrow cuts the bar instead.
+    botao->setMinimumWidth(botao->sizeHint().width());
     return botao;
 }
 

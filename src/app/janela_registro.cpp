@@ -395,7 +395,8 @@ void JanelaRegistro::imprimir() {
         return;
     const saida::Emissor emissor = emissor_da_guardada(*nota);
     const std::string impressora = acoes_.impressora_escolhida();
-    if (!saida::impressora_aceita(impressora, emissor.erro_ao_imprimir, dialogos_))
+    if (!saida::impressora_aceita(impressora, emissor.erro_ao_imprimir, dialogos_, &impressoras_,
+                                  [this] { salvar_pdf(); }))
         return;
     if (!saida::confirmar_nota(nota->nota, Emissao::Imprimir, dialogos_))
         return;
