@@ -13,10 +13,12 @@
 #include "registro/banco.h"
 #include "registro/colunas.h"
 #include "regras/cpf_cnpj.h"
+#include "regras/texto.h"
 
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,6 +150,16 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
 
     resumo = new QLabel(this);
     disposicao->addWidget(resumo);
+    // Each working folder has its own register: the window says which one.
+    std::error_code sem_caminho;
+    const std::filesystem::path arquivo = std::filesystem::absolute(acesso_.arquivo, sem_caminho);
+    auto* origem = new QLabel(
+        QStringLiteral("Registro: ") + QDir::toNativeSeparators(qs(em_utf8(
+                                           sem_caminho ? acesso_.arquivo : arquivo))),
+        this);
+    origem->setObjectName(QStringLiteral("arquivo_registro"));
+    origem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    disposicao->addWidget(origem);
 
     // The selected note's payments, each with its receipt, and why it was
     // cancelled.
