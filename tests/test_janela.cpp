@@ -12,6 +12,7 @@
 #include "support/support.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -270,6 +271,22 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
                 texto_branco = imagem.pixelColor(x, y) == QColor(Qt::white);
         }
         EXPECT_TRUE(texto_branco);
+    }
+}
+
+// A screen reader names every entry by its label.
+TEST_F(Janela, everyEntry_isNamedByItsLabelForAScreenReader) {
+    iniciar();
+    std::vector<std::pair<QString, QWidget*>> esperados;
+    for (const auto& lista : {entradas(), entradas_adicionais()})
+        for (const auto& [chave, entrada] : lista)
+            esperados.emplace_back(QString::fromStdString(chave), entrada);
+    esperados.emplace_back(QStringLiteral("Selecione a Impressora:"), seletor_impressoras());
+    for (const auto& [rotulo, campo] : esperados) {
+        SCOPED_TRACE(rotulo.toStdString());
+        QAccessibleInterface* acessivel = QAccessible::queryAccessibleInterface(campo);
+        ASSERT_NE(acessivel, nullptr);
+        EXPECT_EQ(acessivel->text(QAccessible::Name), rotulo);
     }
 }
 

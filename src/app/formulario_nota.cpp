@@ -178,8 +178,10 @@ QLineEdit* FormularioNota::criar_linha(QVBoxLayout* disposicao, QWidget* pai,
     disposicao->addWidget(rotulo, 0, Qt::AlignLeft);
 
     auto* campo = new QLineEdit(pai);
-    // Known by its key, which is also its label.
+    // Known by its key, which is also its label, and named by it to a
+    // screen reader.
     campo->setObjectName(qs(chave));
+    rotulo->setBuddy(campo);
     campo->setFont(QFont(QStringLiteral("Arial"), 12));
     // A field holds whatever its file holds: Qt's default limit of 32 767
     // characters would cut a stored value, or a paste, silently.
@@ -247,6 +249,7 @@ void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
     seletor_impressoras_->installEventFilter(this);
     seletor_impressoras_->lineEdit()->installEventFilter(this);
     preencher_impressoras(impressoras);
+    rotulo_impressora->setBuddy(seletor_impressoras_);
     disposicao->addSpacing(5);
     disposicao->addWidget(seletor_impressoras_);
     disposicao->addSpacing(5);
