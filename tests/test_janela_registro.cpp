@@ -1526,9 +1526,9 @@ TEST_F(JanelaRegistroTest, csv_ofTheShownRows_semicolonsUtf8WithByteOrderMark) {
     dialogos.respostas_salvar.push_back(qs(csv.string()));
     janela->botao_exportar->click();
     EXPECT_EQ(dialogos.pedidos_salvar.back(),
-              (DialogosFalsos::PedidoArquivo{"csv", "CSV (*.csv)"}));
-    EXPECT_EQ(dialogos.caixas,
-              (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Notas exportadas!"}}));
+              (DialogosFalsos::PedidoArquivo{"csv", "CSV (*.csv)", "Notas emitidas.csv"}));
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso",
+                                                    "Notas exportadas em " + qs(csv.string())}}));
     EXPECT_EQ(np::teste::ler_arquivo(csv),
               "\xEF\xBB\xBF"
               "Nº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em;Pago (R$);"

@@ -686,8 +686,8 @@ void JanelaRegistro::cancelar_nota() {
 void JanelaRegistro::exportar_csv() {
     if (!registro_)
         return;
-    const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"));
+    const QString escolhido = dialogos_.salvar_arquivo(
+        QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"), QStringLiteral("Notas emitidas.csv"));
     if (escolhido.isEmpty())
         return;
     try {
@@ -700,7 +700,9 @@ void JanelaRegistro::exportar_csv() {
         erro(std::string("Erro ao exportar as notas: ") + e.what());
         return;
     }
-    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Notas exportadas!"));
+    // Said where, as a saved note is: the person finds the file at once.
+    dialogos_.informacao(QStringLiteral("Sucesso"),
+                         QStringLiteral("Notas exportadas em ") + QDir::toNativeSeparators(escolhido));
 }
 
 } // namespace np
