@@ -23,6 +23,9 @@ class ContextoCarneApp : public saida::ContextoCarne {
     std::string impressora_escolhida() override { return janela_.impressora_escolhida(); }
     void registrar(Emissao emissao, const std::string& destino, const std::vector<Nota>& notas,
                    const ImagensDaNota& imagens) override {
+        // Called once the book stands on paper or on disk, whatever the
+        // register then says.
+        dialogo_.marcar_guardado();
         registro_.registrar_carne(notas, imagens, emissao, destino);
     }
     // The form's fields are behind the dialog: the cursor waits there for
