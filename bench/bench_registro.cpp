@@ -135,8 +135,8 @@ class DialogosMudos : public np::comum::Dialogos {
 
 class EntradasMudas : public np::EntradasRegistro {
   public:
-    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento&) override {
-        return std::nullopt;
+    bool pedir_pagamento(const PadroesPagamento&, const RegistrarPagamento&) override {
+        return false;
     }
     bool pedir_motivo(const std::function<bool(const QString&)>&) override { return false; }
 };

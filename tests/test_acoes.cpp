@@ -378,6 +378,46 @@ TEST_F(AcoesTest, save_composesIntoChosenPathThenWritesDataThenTellsSuccess) {
                   {Tipo::informacao, "Sucesso", q("Nota Promissória salva em " + utf8(escolhido))}}));
 }
 
+// With nothing to choose from, printing says why and offers to save the PDF
+// instead: "Não" writes nothing, "Sim" is the save action itself.
+TEST_F(AcoesTest, printWithNothingToChoose_saysWhyAndOffersToSave) {
+    struct Caso {
+        const char* nome;
+        bool sem_servico;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"no print server", true, "O servidor de impressão (CUPS) não está disponível"},
+        {"no printer installed", false, "Nenhuma impressora instalada"},
+    };
+    nota.impressora = "";
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        impressoras.falhar_listagem = caso.sem_servico;
+        const Caixa oferta{Tipo::pergunta, "Imprimir",
+                           q(std::string(caso.motivo) + ".\nSalvar em PDF em vez de imprimir?")};
+        dialogos.caixas.clear();
+        dialogos.pedidos_salvar.clear();
+        nota.chamadas.clear();
+        dialogos.respostas_perguntas = {false};
+        imprimir();
+        EXPECT_EQ(dialogos.caixas, std::vector<Caixa>{oferta});
+        EXPECT_TRUE(dialogos.pedidos_salvar.empty());
+        EXPECT_EQ(nota.chamadas, Chamadas{"validar_datas"}) << "nothing written";
+
+        const fs::path escolhido = pasta / (std::string(caso.nome) + ".pdf");
+        dialogos.caixas.clear();
+        dialogos.respostas_perguntas = {true};
+        dialogos.respostas_salvar.push_back(q(utf8(escolhido)));
+        imprimir();
+        EXPECT_TRUE(fs::exists(escolhido));
+        EXPECT_EQ(dialogos.caixas,
+                  (std::vector<Caixa>{oferta, {Tipo::informacao, "Sucesso",
+                                               q("Nota Promissória salva em " + utf8(escolhido))}}));
+        EXPECT_TRUE(impressoras.impressos.empty());
+    }
+}
+
 TEST(NomeDoArquivo, proposedNameIsTheNumberAndTheDebtorWithWhatNoFileNameHoldsTakenOut) {
     struct Caso {
         const char* numero;
@@ -513,6 +553,7 @@ TEST_F(AcoesTest, printTwice_usesWorkingDirectoryOfEachMoment) {
 }
 
 TEST_F(AcoesTest, printWithoutPrinter_warnsAndWritesNothing) {
+    impressoras.nomes = {"Laser"};
     nota.impressora = "";
 
     imprimir();

@@ -461,6 +461,7 @@ TEST_F(CarneAcoes, print_dataFirstThenTheSetInCarneJobThenThePrinter) {
 }
 
 TEST_F(CarneAcoes, printWithoutPrinter_warnsAndWritesNothing) {
+    impressoras.nomes = {"Fila PDF"};
     janela.impressora = "";
     imprimir();
     EXPECT_EQ(dialogos.caixas,

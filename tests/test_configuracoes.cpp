@@ -9,6 +9,7 @@
 #include "support/pagina_janela.h"
 #include "support/support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -174,6 +175,24 @@ TEST_F(Configuracoes, open_showsAModalDialogOverRootAndReturnsAtOnce) {
     EXPECT_EQ(QApplication::activeModalWidget(), a.dialogo.data());
     EXPECT_TRUE(dialogos.caixas.empty());
     EXPECT_TRUE(dialogos.pedidos_abrir.empty());
+}
+
+// A screen reader names each entry by its own label: the three Pix entries
+// apart, not by the title of the group they share.
+TEST_F(Configuracoes, everyEntry_isNamedByItsLabelForAScreenReader) {
+    iniciar();
+    auto a = abrir();
+    ASSERT_TRUE(a.dialogo);
+    std::vector<QString> nomes;
+    for (auto* entrada : a.dialogo->findChildren<QLineEdit*>()) {
+        QAccessibleInterface* acessivel = QAccessible::queryAccessibleInterface(entrada);
+        ASSERT_NE(acessivel, nullptr);
+        nomes.push_back(acessivel->text(QAccessible::Name));
+    }
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(nomes, (std::vector<QString>{"Arquivo de Logotipo:", "Arquivo de Marca d'água:",
+                                           "Chave Pix", "Cidade do recebedor",
+                                           "Nome do recebedor"}));
 }
 
 TEST_F(Configuracoes, entries_startFromDadosConfig) {

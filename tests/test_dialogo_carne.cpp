@@ -123,7 +123,7 @@ class DialogoCarneTest : public ::testing::Test, public np::teste::JanelaTeste {
 
 TEST_F(DialogoCarneTest, button_fourthUnderSettings15pxBelowInItsStyle) {
     iniciar();
-    const auto botoes = conteudo()->findChildren<QPushButton*>();
+    const auto botoes = barra()->findChildren<QPushButton*>();
     // The register's button follows it.
     ASSERT_EQ(botoes.size(), 5);
     QPushButton* configuracoes = botoes[2];
@@ -641,6 +641,25 @@ TEST_F(DialogoCarneTest, enterClosesNothing_escapeClosesAskingFirstWhenSomething
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(outro.isNull());
     }
+    EXPECT_THAT(dialogos.caixas, IsEmpty());
+}
+
+// Escape right after the book was saved loses nothing: it closes without asking.
+TEST_F(DialogoCarneTest, escapeRightAfterASave_closesWithoutAsking) {
+    iniciar();
+    preencher_formulario();
+    DialogoCarne* d = abrir();
+    ASSERT_NE(d, nullptr);
+    QPointer<DialogoCarne> guarda(d);
+    d->tabela_parcelas->item(0, DialogoCarne::ColValor)->setText(QStringLiteral("1,00"));
+    dialogos.respostas_perguntas = {true};
+    dialogos.respostas_salvar.push_back(QString::fromStdString((pasta / "c.pdf").string()));
+    d->botao_salvar->click();
+    ASSERT_TRUE(fs::exists(pasta / "c.pdf"));
+    dialogos.caixas.clear();
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guarda.isNull());
     EXPECT_THAT(dialogos.caixas, IsEmpty());
 }
 

@@ -234,7 +234,7 @@ class ImpressaoReal : public ::testing::Test, public np::teste::JanelaTeste {
 
     void clicar(const QString& texto) {
         QPushButton* alvo = nullptr;
-        for (auto* botao : conteudo()->findChildren<QPushButton*>()) {
+        for (auto* botao : barra()->findChildren<QPushButton*>()) {
             if (botao->text() == texto)
                 alvo = botao;
         }

@@ -12,6 +12,7 @@
 #include "support/support.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -166,8 +167,9 @@ TEST_F(Janela, startUp_opensMaximizedWithTitleAndTenEmptyFieldsInOrder) {
 
     ASSERT_EQ(entradas().size(), 10u);
     std::vector<QString> rotulos;
-    for (auto* rotulo : conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        rotulos.push_back(rotulo->text());
+    for (QWidget* parte : {conteudo(), barra()})
+        for (auto* rotulo : parte->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            rotulos.push_back(rotulo->text());
     ASSERT_EQ(rotulos.size(), 11u);
     EXPECT_EQ(rotulos[10], QStringLiteral("Selecione a Impressora:"));
 
@@ -195,6 +197,9 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     processar_eventos();
 
     auto rotulos = conteudo()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rotulos.size(), 10);
+    // The printer's label heads the bar under the scrolling form.
+    rotulos.append(barra()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
     ASSERT_EQ(rotulos.size(), 11);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(rotulos[i]->font().family(), QStringLiteral("Arial"));
@@ -225,7 +230,9 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     ASSERT_NE(botao_adicionais(), nullptr);
     EXPECT_FALSE(grupo_adicionais()->isVisible());
     EXPECT_EQ(botao_adicionais()->y() - rodape(entradas()[9].second), 14);
-    EXPECT_EQ(rotulos[10]->y() - rodape(botao_adicionais()), 25);
+    // The bar stands right under the scrolling form, across the whole pane.
+    EXPECT_EQ(barra()->y(), rolagem()->y() + rolagem()->height());
+    EXPECT_EQ(barra()->width(), painel_formulario()->width());
 
     QComboBox* combo = seletor_impressoras();
     QPushButton* imprimir = botao(TEXTO_IMPRIMIR);
@@ -240,7 +247,7 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     for (QWidget* w : {static_cast<QWidget*>(combo), static_cast<QWidget*>(imprimir),
                        static_cast<QWidget*>(salvar), static_cast<QWidget*>(configuracoes)}) {
         EXPECT_EQ(w->x(), 25);
-        EXPECT_EQ(largura - (w->x() + w->width()), 25);
+        EXPECT_EQ(barra()->width() - (w->x() + w->width()), 25);
     }
 
     // What the eye sees: the entries' light background and each button's colour.
@@ -267,11 +274,27 @@ TEST_F(Janela, form_rowsHaveTheirFontsColoursAndSpacesAddingUp) {
     }
 }
 
+// A screen reader names every entry by its label.
+TEST_F(Janela, everyEntry_isNamedByItsLabelForAScreenReader) {
+    iniciar();
+    std::vector<std::pair<QString, QWidget*>> esperados;
+    for (const auto& lista : {entradas(), entradas_adicionais()})
+        for (const auto& [chave, entrada] : lista)
+            esperados.emplace_back(QString::fromStdString(chave), entrada);
+    esperados.emplace_back(QStringLiteral("Selecione a Impressora:"), seletor_impressoras());
+    for (const auto& [rotulo, campo] : esperados) {
+        SCOPED_TRACE(rotulo.toStdString());
+        QAccessibleInterface* acessivel = QAccessible::queryAccessibleInterface(campo);
+        ASSERT_NE(acessivel, nullptr);
+        EXPECT_EQ(acessivel->text(QAccessible::Name), rotulo);
+    }
+}
+
 TEST_F(Janela, buttons_haveExactTextsAndCursors) {
     iniciar();
     // The three of the note come first; the installment book's and the
     // register's follow them.
-    const auto botoes = conteudo()->findChildren<QPushButton*>();
+    const auto botoes = barra()->findChildren<QPushButton*>();
     ASSERT_EQ(botoes.size(), 5);
     EXPECT_EQ(botoes[0]->text().toUcs4(), TEXTO_IMPRIMIR.toUcs4());
     EXPECT_EQ(botoes[1]->text().toUcs4(), TEXTO_SALVAR.toUcs4());
@@ -437,16 +460,25 @@ TEST_F(Janela, narrowWindows_keepTheMarginsAndScrollSidewaysWhereTheButtonsDontF
         } else {
             EXPECT_EQ(quadro, viewport->width());
         }
-        std::vector<QWidget*> linhas = {seletor_impressoras()};
+        std::vector<QWidget*> linhas;
         for (const auto& [chave, entrada] : entradas())
             linhas.push_back(entrada);
-        for (auto* b : conteudo()->findChildren<QPushButton*>()) {
-            linhas.push_back(b);
-            EXPECT_GE(b->width(), b->sizeHint().width()) << "the button's text is whole";
-        }
         for (QWidget* w : linhas) {
             EXPECT_EQ(w->x(), 25);
             EXPECT_EQ(quadro - (w->x() + w->width()), 25);
+        }
+        // The bar under the form keeps its buttons whole: a pane narrower
+        // than them cuts the bar at its right edge.
+        std::vector<QWidget*> da_barra = {seletor_impressoras()};
+        for (auto* b : barra()->findChildren<QPushButton*>()) {
+            da_barra.push_back(b);
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "the button's text is whole";
+        }
+        for (QWidget* w : da_barra) {
+            EXPECT_EQ(w->x(), 25);
+            if (barra()->width() >= barra()->minimumSizeHint().width()) {
+                EXPECT_EQ(barra()->width() - (w->x() + w->width()), 25);
+            }
         }
     }
     // Wide panes follow the canvas; the narrowest ones scroll sideways.
@@ -491,7 +523,7 @@ TEST_F(Janela, tabCycle_visitsTheFieldsTheSelectorAndTheButtonsOnly) {
                 esperados.push_back(entrada);
         }
         esperados.push_back(seletor_impressoras());
-        for (auto* b : conteudo()->findChildren<QPushButton*>())
+        for (auto* b : barra()->findChildren<QPushButton*>())
             esperados.push_back(b);
         esperados.push_back(campo("Número:"));
 
@@ -887,22 +919,81 @@ TEST_F(Janela, pasteByTheContextMenu_runsTheMaskTheWordsAndThePreview) {
     EXPECT_EQ(campo("Data Emissão (DD/MM/AAAA):")->text(), QStringLiteral("12/03/2026"));
 }
 
+// The amount and dates as people write them, typed key by key and pasted:
+// the words follow what the field shows, and leaving the field (or a
+// shortcut that acts without leaving it) completes it.
+TEST_F(Janela, amountAndDatesAsWritten_wordsFollowTheFieldAndLeavingCompletes) {
+    iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    QLineEdit* valor = campo("Valor (R$):");
+    QLineEdit* extenso = campo("Valor por Extenso:");
+    QLineEdit* vencimento = campo("Vencimento (DD/MM/AAAA):");
+    struct CasoValor {
+        const char* teclas;
+        const char* mostrado;
+        const char* palavras;
+        const char* completo;
+    };
+    const CasoValor casos[] = {
+        {"1.500", "1.500", "Mil e quinhentos reais", "1.500,00"},
+        {"1234,5", "1.234,5", "Mil duzentos e trinta e quatro reais e cinquenta centavos",
+         "1.234,50"},
+        {"150", "1,50", "Um real e cinquenta centavos", "1,50"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.teclas);
+        valor->clear();
+        valor->setFocus();
+        QTest::keyClicks(valor, QString::fromUtf8(caso.teclas));
+        EXPECT_EQ(valor->text(), QString::fromUtf8(caso.mostrado));
+        EXPECT_EQ(extenso->text(), QString::fromUtf8(caso.palavras));
+        vencimento->setFocus();
+        EXPECT_EQ(valor->text(), QString::fromUtf8(caso.completo));
+        EXPECT_EQ(extenso->text(), QString::fromUtf8(caso.palavras));
+        valor->clear();
+        colar(valor, QString::fromUtf8(caso.teclas));
+        EXPECT_EQ(extenso->text(), QString::fromUtf8(caso.palavras)) << "pasted";
+    }
+
+    for (const char* escrita : {"1/2/27", "1-2-2027"}) {
+        SCOPED_TRACE(escrita);
+        vencimento->clear();
+        vencimento->setFocus();
+        QTest::keyClicks(vencimento, QString::fromUtf8(escrita));
+        valor->setFocus();
+        EXPECT_EQ(vencimento->text(), QStringLiteral("01/02/2027"));
+    }
+
+    // Ctrl+S while still in the field: the note is read with the amount completed.
+    valor->clear();
+    valor->setFocus();
+    QTest::keyClicks(valor, QStringLiteral("1.500"));
+    QTest::keyClick(valor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(valor->text(), QStringLiteral("1.500,00"));
+}
+
 struct CasoDatas {
     const char* vencimento;
     const char* emissao;
     bool valido;
     const char* campo_relatado; // null: no box
+    const char* motivo = "Use o formato DD/MM/AAAA";
 };
 
 TEST_F(Janela, dateCheck_reportsTheFirstBadFieldInABox) {
     iniciar();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
     const std::vector<CasoDatas> casos = {
         {"", "", true, nullptr},
         {"12/03/2026", "29/02/2024", true, nullptr},
-        {"31/04/2026", "", false, "Vencimento (DD/MM/AAAA):"},
-        {"", "29/02/2025", false, "Data Emissão (DD/MM/AAAA):"},
+        {"31/04/2026", "", false, "Vencimento (DD/MM/AAAA):", "A data 31/04/2026 não existe"},
+        {"", "29/02/2025", false, "Data Emissão (DD/MM/AAAA):", "A data 29/02/2025 não existe"},
         {"12/03/2026", "12/03/202", false, "Data Emissão (DD/MM/AAAA):"},
-        {"31/04/2026", "01/01/0000", false, "Vencimento (DD/MM/AAAA):"},
+        {"31/04/2026", "01/01/0000", false,
+         "Vencimento (DD/MM/AAAA):", "A data 31/04/2026 não existe"},
+        {"", "1/2/27", false, "Data Emissão (DD/MM/AAAA):"},
         {"   ", "", false, "Vencimento (DD/MM/AAAA):"},
     };
     for (const auto& caso : casos) {
@@ -914,11 +1005,14 @@ TEST_F(Janela, dateCheck_reportsTheFirstBadFieldInABox) {
         if (caso.campo_relatado == nullptr) {
             EXPECT_THAT(dialogos.caixas, IsEmpty());
         } else {
-            EXPECT_THAT(dialogos.caixas,
-                        ElementsAre(Caixa{Tipo::erro, QStringLiteral("Erro"),
-                                          QStringLiteral("Data inválida: ") +
-                                              QString::fromUtf8(caso.campo_relatado) +
-                                              QStringLiteral("\nUse o formato DD/MM/AAAA")}));
+            EXPECT_THAT(
+                dialogos.caixas,
+                ElementsAre(Caixa{Tipo::erro, QStringLiteral("Erro"),
+                                  QStringLiteral("Data inválida: ") +
+                                      QString::fromUtf8(caso.campo_relatado) +
+                                      QStringLiteral("\n") + QString::fromUtf8(caso.motivo)}));
+            // The cursor waits in the field to be mended.
+            EXPECT_EQ(QApplication::focusWidget(), campo(caso.campo_relatado));
         }
     }
 }
@@ -1195,8 +1289,8 @@ TEST_F(Janela, actionsWithABadDate_showOnlyTheDateBox) {
     botao(TEXTO_SALVAR)->click();
     botao(TEXTO_IMPRIMIR)->click();
     const Caixa caixa{Tipo::erro, QStringLiteral("Erro"),
-                      QStringLiteral("Data inválida: Data Emissão (DD/MM/AAAA):\nUse o formato "
-                                     "DD/MM/AAAA")};
+                      QStringLiteral("Data inválida: Data Emissão (DD/MM/AAAA):\nA data "
+                                     "31/04/2026 não existe")};
     EXPECT_THAT(dialogos.caixas, ElementsAre(caixa, caixa));
     EXPECT_THAT(dialogos.pedidos_salvar, IsEmpty());
     EXPECT_FALSE(fs::exists(pasta / "dados_salvos.json"));

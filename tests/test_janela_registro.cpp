@@ -84,14 +84,23 @@ class EntradasFalsas : public np::EntradasRegistro {
     std::vector<std::pair<QString, QString>> padroes; // each payment form's date and amount
     std::vector<PadroesPagamento> formularios;        // and all it started with
 
-    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padrao) override {
+    std::vector<CampoPagamento> culpados; // the entry each refusal put the cursor in
+
+    // Each payment is typed into the same open form after the one before was
+    // refused; an empty queue gives up.
+    bool pedir_pagamento(const PadroesPagamento& padrao,
+                         const RegistrarPagamento& registrar) override {
         padroes.emplace_back(padrao.data, padrao.valor);
         formularios.push_back(padrao);
-        if (pagamentos.empty())
-            return std::nullopt;
-        Pagamento p = pagamentos.front();
-        pagamentos.pop_front();
-        return p;
+        while (!pagamentos.empty()) {
+            Pagamento p = pagamentos.front();
+            pagamentos.pop_front();
+            const auto culpado = registrar(p);
+            if (!culpado)
+                return true;
+            culpados.push_back(*culpado);
+        }
+        return false;
     }
     // Each reason is typed into the same open form after the one before was
     // refused; an empty queue gives up.
@@ -234,7 +243,7 @@ TEST_F(JanelaRegistroTest, buttonLastUnderTheInstallmentBook_sameStyle_opensAWin
     QApplication::processEvents();
     // The form's own buttons, then the installment book's, then this one, last
     // in the column.
-    const auto botoes = conteudo()->findChildren<QPushButton*>();
+    const auto botoes = barra()->findChildren<QPushButton*>();
     ASSERT_EQ(botoes.size(), 5);
     QPushButton* carne = botoes[3];
     QPushButton* notas = botoes[4];
@@ -1202,34 +1211,54 @@ struct CasoPagamentoRuim {
     QString data;
     QString valor;
     QString erro;
+    np::EntradasRegistro::CampoPagamento culpado;
 };
 
 class PagamentoRuim : public JanelaRegistroTest,
                       public testing::WithParamInterface<CasoPagamentoRuim> {};
 
-TEST_P(PagamentoRuim, saysWhyAndRecordsNothing) {
+// Told over the form, which stays open on the entry at fault: the payment
+// mended there is the one recorded.
+TEST_P(PagamentoRuim, saysWhyAndRecordsNothing_untilMendedInTheSameForm) {
     registrar(nota_exemplo());
     np::JanelaRegistro* janela = abrir_janela();
     selecionar(janela, 0);
     entradas->pagamentos.push_back({GetParam().data, GetParam().valor});
     janela->botao_pagar->click();
     EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::erro, "Erro", GetParam().erro}}));
+    EXPECT_EQ(entradas->culpados, std::vector{GetParam().culpado});
     EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto"));
+
+    dialogos.caixas.clear();
+    entradas->culpados.clear();
+    entradas->pagamentos.push_back({GetParam().data, GetParam().valor});
+    entradas->pagamentos.push_back({"10/05/2026", "10,00"});
+    janela->botao_pagar->click();
+    EXPECT_TRUE(entradas->culpados.size() == 1u && entradas->pagamentos.empty());
+    EXPECT_EQ(entradas->padroes.size(), 2u) << "one form each time";
+    EXPECT_EQ(celula(janela, 0, 5), QStringLiteral("Em aberto (resta R$ 1.490,00)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PagamentoRuim,
     testing::Values(
         CasoPagamentoRuim{"dataInexistente", "31/04/2026", "10,00",
-                          "Data do pagamento inválida: 31/04/2026\nUse o formato DD/MM/AAAA"},
+                          "Data do pagamento inválida: 31/04/2026\nA data 31/04/2026 não existe",
+                          np::EntradasRegistro::CampoPagamento::Data},
+        CasoPagamentoRuim{"dataSemForma", "01122026", "10,00",
+                          "Data do pagamento inválida: 01122026\nUse o formato DD/MM/AAAA",
+                          np::EntradasRegistro::CampoPagamento::Data},
         CasoPagamentoRuim{"valorQueNaoEValor", "10/05/2026", "dez reais",
-                          "Valor pago inválido: dez reais"},
+                          "Valor pago inválido: dez reais",
+                          np::EntradasRegistro::CampoPagamento::Valor},
         CasoPagamentoRuim{"acimaDoSaldo", "10/05/2026", "1.500,01",
                           "Não foi possível registrar o pagamento: o valor pago (R$ 1.500,01) é "
-                          "maior que o saldo da nota (R$ 1.500,00)"},
+                          "maior que o saldo da nota (R$ 1.500,00)",
+                          np::EntradasRegistro::CampoPagamento::Valor},
         CasoPagamentoRuim{"antesDaEmissao", "01/01/1900", "10,00",
                           "Não foi possível registrar o pagamento: a data do pagamento "
-                          "(01/01/1900) é anterior à emissão da nota (15/04/2026)"}),
+                          "(01/01/1900) é anterior à emissão da nota (15/04/2026)",
+                          np::EntradasRegistro::CampoPagamento::Data}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A payment dated after today is recorded only when the person says so.
@@ -1934,9 +1963,9 @@ TEST_F(JanelaRegistroTest, csv_ofTheShownRows_semicolonsUtf8WithByteOrderMark) {
     dialogos.respostas_salvar.push_back(qs(csv.string()));
     janela->botao_exportar->click();
     EXPECT_EQ(dialogos.pedidos_salvar.back(),
-              (DialogosFalsos::PedidoArquivo{"csv", "CSV (*.csv)"}));
-    EXPECT_EQ(dialogos.caixas,
-              (std::vector<Caixa>{{Tipo::informacao, "Sucesso", "Notas exportadas!"}}));
+              (DialogosFalsos::PedidoArquivo{"csv", "CSV (*.csv)", "Notas emitidas.csv"}));
+    EXPECT_EQ(dialogos.caixas, (std::vector<Caixa>{{Tipo::informacao, "Sucesso",
+                                                    "Notas exportadas em " + qs(csv.string())}}));
     EXPECT_EQ(np::teste::ler_arquivo(csv),
               "\xEF\xBB\xBF"
               "Nº;Devedor;CPF/CNPJ;Valor (R$);Vencimento;Situação;Emitida em;Pago (R$);"
@@ -2076,6 +2105,17 @@ TEST_F(JanelaRegistroTest, registerMovedAwayWhileOpen_notesStandAndNothingGoesAs
 
 // ---- The dialogs themselves -----------------------------------------------------------
 
+// The payment form's values as confirmed, taken at once; nullopt when given up.
+std::optional<np::EntradasRegistro::Pagamento>
+pedir(np::EntradasRegistro& entradas, const np::EntradasRegistro::PadroesPagamento& padroes) {
+    std::optional<np::EntradasRegistro::Pagamento> tomado;
+    entradas.pedir_pagamento(padroes, [&tomado](const np::EntradasRegistro::Pagamento& p) {
+        tomado = p;
+        return std::optional<np::EntradasRegistro::CampoPagamento>();
+    });
+    return tomado;
+}
+
 TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
     QWidget dono;
     DialogosFalsos dialogos;
@@ -2094,7 +2134,7 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
             if (b->text() == QStringLiteral("Confirmar"))
                 b->click();
     });
-    const auto pagamento = entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", ""});
+    const auto pagamento = pedir(*entradas, {"10/05/2026", "1.500,00", "Curitiba", ""});
     ASSERT_TRUE(pagamento);
     EXPECT_EQ(pagamento->data, QStringLiteral("10/05/2026"));
     EXPECT_EQ(pagamento->valor, QStringLiteral("700,00"));
@@ -2113,7 +2153,7 @@ TEST(EntradasQt, paymentDialog_startsWithTheDefaults_andGivesBackWhatWasTyped) {
             if (b->text() == QStringLiteral("Confirmar"))
                 b->click();
     });
-    const auto outro = entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", ""});
+    const auto outro = pedir(*entradas, {"10/05/2026", "1.500,00", "Curitiba", ""});
     ASSERT_TRUE(outro);
     EXPECT_EQ(outro->pagador, np::registro::Pagador::Outro);
     EXPECT_EQ(outro->nome, QStringLiteral("Pedro"));
@@ -2229,8 +2269,7 @@ TEST(EntradasQt, paymentForm_labelsAreBuddies_escapeAsksBeforeLosingWhatWasTyped
                   QStringLiteral("Avalista"));
         QTest::keyClick(dialogo, Qt::Key_Escape);
     });
-    EXPECT_EQ(entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", "Maria"}),
-              std::nullopt);
+    EXPECT_EQ(pedir(*entradas, {"10/05/2026", "1.500,00", "Curitiba", "Maria"}), std::nullopt);
     EXPECT_TRUE(dialogos.caixas.empty()) << "nothing typed, nothing asked";
 
     dialogos.respostas_perguntas = {false, true};
@@ -2243,11 +2282,67 @@ TEST(EntradasQt, paymentForm_labelsAreBuddies_escapeAsksBeforeLosingWhatWasTyped
         EXPECT_EQ(dialogos.caixas.size(), 1u);
         QTest::keyClick(dialogo, Qt::Key_Escape);
     });
-    EXPECT_EQ(entradas->pedir_pagamento({"10/05/2026", "1.500,00", "Curitiba", "Maria"}),
-              std::nullopt);
+    EXPECT_EQ(pedir(*entradas, {"10/05/2026", "1.500,00", "Curitiba", "Maria"}), std::nullopt);
     EXPECT_EQ(dialogos.caixas,
               (std::vector<Caixa>(2, {Tipo::pergunta, "Registrar pagamento",
                                       "Descartar o que foi digitado?"})));
+}
+
+// A refusal leaves the form open with all it holds and the cursor in the
+// entry at fault; the date and amounts take the shapes people write.
+TEST(EntradasQt, paymentForm_refusalKeepsEveryValue_cursorOnTheEntryAtFault) {
+    QWidget dono;
+    DialogosFalsos dialogos;
+    auto entradas = np::criar_entradas_qt(&dono, dialogos);
+    using Campo = np::EntradasRegistro::CampoPagamento;
+    const std::vector<std::pair<Campo, const char*>> culpados = {
+        {Campo::Data, "data"},   {Campo::Valor, "valor"}, {Campo::Cadastro, "cadastro"},
+        {Campo::Multa, "multa"}, {Campo::Juros, "juros"}, {Campo::Nome, "nome"},
+    };
+    std::vector<np::EntradasRegistro::Pagamento> tentados;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        ASSERT_NE(dialogo, nullptr);
+        const auto entrada = [dialogo](const char* nome) {
+            return dialogo->findChild<QLineEdit*>(nome);
+        };
+        entrada("data")->clear();
+        QTest::keyClicks(entrada("data"), QStringLiteral("1/12/26"));
+        entrada("valor")->selectAll();
+        QTest::keyClicks(entrada("valor"), QStringLiteral("734,5"));
+        dialogo->findChild<QComboBox*>("pagador")->setCurrentText(QStringLiteral("Outro"));
+        QTest::keyClicks(entrada("nome"), QStringLiteral("Pedro"));
+        QTest::keyClicks(entrada("cadastro"), QStringLiteral("111.111.111-12"));
+        QTest::keyClicks(entrada("multa"), QStringLiteral("1.500"));
+        QTest::keyClicks(entrada("juros"), QStringLiteral("250"));
+        for (const auto& [campo, nome] : culpados) {
+            SCOPED_TRACE(nome);
+            QTest::keyClick(entrada("local"), Qt::Key_Return);
+            ASSERT_TRUE(dialogo->isVisible()) << "refused: the form stays";
+            EXPECT_EQ(dialogo->focusWidget(), entrada(nome));
+        }
+        QTest::keyClick(entrada("local"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(entradas->pedir_pagamento(
+        {"10/05/2026", "1.500,00", "Curitiba", ""},
+        [&](const np::EntradasRegistro::Pagamento& p) -> std::optional<Campo> {
+            tentados.push_back(p);
+            if (tentados.size() <= culpados.size())
+                return culpados[tentados.size() - 1].first;
+            return std::nullopt;
+        }));
+    ASSERT_EQ(tentados.size(), culpados.size() + 1);
+    for (const auto& p : tentados) {
+        EXPECT_EQ(p.data, QStringLiteral("01/12/2026"));
+        EXPECT_EQ(p.valor, QStringLiteral("734,50"));
+        EXPECT_EQ(p.pagador, np::registro::Pagador::Outro);
+        EXPECT_EQ(p.nome, QStringLiteral("Pedro"));
+        EXPECT_EQ(p.cadastro, QStringLiteral("111.111.111-12"));
+        EXPECT_EQ(p.local, QStringLiteral("Curitiba"));
+        EXPECT_EQ(p.multa, QStringLiteral("1.500,00"));
+        EXPECT_EQ(p.juros, QStringLiteral("2,50"));
+    }
+    EXPECT_TRUE(dialogos.caixas.empty());
 }
 
 } // namespace

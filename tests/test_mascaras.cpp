@@ -79,10 +79,34 @@ std::string apos_tecla_data(const std::string& marcado, const std::string& tecla
         editar_data(editado.texto, editado.cursor, editado.texto.size() > antes.texto.size()));
 }
 
-// The same for the amount field; a text without digits stays as edited.
+// An amount field as the person edits it: its text and cursor, and whether
+// the last edit left the amount as written.
+struct CampoMoeda {
+    TextoComCursor campo;
+    bool escrito = false;
+};
+
+// The key's effect on the amount field, then the money rule; a text without
+// digits stays as edited.
+CampoMoeda teclar_moeda(const CampoMoeda& antes, const std::string& tecla) {
+    const TextoComCursor editado = teclar(antes.campo, tecla);
+    const auto resultado = editar_moeda(antes.campo.texto, antes.campo.cursor, antes.escrito,
+                                        editado.texto, editado.cursor);
+    if (!resultado)
+        return {editado, antes.escrito};
+    return {resultado->campo, resultado->escrito};
+}
+
 std::string apos_tecla_moeda(const std::string& marcado, const std::string& tecla) {
-    const TextoComCursor editado = teclar(ler(marcado), tecla);
-    return marcar(editar_moeda(editado.texto, editado.cursor).value_or(editado));
+    return marcar(teclar_moeda({ler(marcado)}, tecla).campo);
+}
+
+// Each key of `teclas` typed in turn into an empty amount field.
+CampoMoeda digitar_moeda(const std::string& teclas) {
+    CampoMoeda campo;
+    for (char tecla : teclas)
+        campo = teclar_moeda(campo, std::string(1, tecla));
+    return campo;
 }
 
 struct CasoTecla {
@@ -241,9 +265,9 @@ TEST(EditarMoeda, editsKeepTheCursorAfterTheSameSignificantDigits) {
         {"1.234|,56", DELETE, "1.234|,56"},
         {"1.234|,56", ",", "1.234,|56"},
         {"1.234,56|", "a", "1.234,56|"},
-        // pasted or prefilled text
+        // pasted or prefilled text; a prefilled dot is the person's own
         {"|", "R$ 1.234,56", "1.234,56|"},
-        {"1234.5|", "6", "1.234,56|"},
+        {"1234.5|", "6", "1234.56|"},
         {"abc|", "1", "0,01|"},
         // no digit: the text stays as edited
         {"abc|", BACKSPACE, "ab|"},
@@ -258,7 +282,7 @@ TEST(EditarMoeda, editsKeepTheCursorAfterTheSameSignificantDigits) {
 TEST(ValorEmCentavos, isTheDigitsWithoutLeadingZerosOrNothing) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {
         {"", std::nullopt}, {"abc", std::nullopt},  {"0,00", "0"},         {"0", "0"},
-        {"0,05", "5"},      {"1.234,56", "123456"}, {"R$ 12,34 ", "1234"}, {"1234.5", "12345"},
+        {"0,05", "5"},      {"1.234,56", "123456"}, {"R$ 12,34 ", "1234"}, {"1234.5", "123450"},
         {"000120", "120"},
     };
     for (const auto& [texto, valor] : casos) {
@@ -306,7 +330,8 @@ TEST(MascaraMoeda, typingDigitsOneByOne_entersAtCentavosAndShiftsLeft) {
         texto = aplicar_moeda(texto + static_cast<char>('1' + i));
         EXPECT_EQ(texto, esperados[i]) << "after key " << i + 1;
     }
-    // A typed separator changes nothing: the separators come from the digits.
+    // The mask alone rebuilds the separators from the digits; a separator the
+    // person types is editar_moeda's.
     EXPECT_EQ(aplicar_moeda(texto + ","), "1.234,56");
     EXPECT_EQ(aplicar_moeda(texto + "."), "1.234,56");
 }
@@ -386,4 +411,128 @@ TEST(DataValida, acceptsOnlyRealDatesInTheFullShape) {
     for (const auto& c : casos) {
         EXPECT_EQ(data_valida(c.texto), c.valida) << "text \"" << c.texto << "\"";
     }
+}
+
+// The amount as written, typed key by key or pasted into an empty field: what
+// the field shows, the amount it stands for (the words spell it) and the text
+// it keeps when the person leaves it.
+TEST(MoedaEscrita, typedOrPasted_showsTheAmountAsWrittenAndCompletesIt) {
+    struct CasoEscrito {
+        std::string teclas;
+        std::string mostrado;
+        std::string centavos;
+        std::string completo;
+    };
+    const std::vector<CasoEscrito> casos = {
+        // digits alone enter at the centavos, as always
+        {"150", "1,50", "150", "1,50"},
+        {"123456", "1.234,56", "123456", "1.234,56"},
+        // a comma starts the centavos: the digits before it are reais
+        {"1234,5", "1.234,5", "123450", "1.234,50"},
+        {"1234,56", "1.234,56", "123456", "1.234,56"},
+        {"1.500,5", "1.500,5", "150050", "1.500,50"},
+        {"0,5", "0,5", "50", "0,50"},
+        {",5", "0,5", "50", "0,50"},
+        {"150,", "150,", "15000", "150,00"},
+        {"1234567,89", "1.234.567,89", "123456789", "1.234.567,89"},
+        // a third centavo digit after a written comma is refused, not shifted in
+        {"12,345", "12,34", "1234", "12,34"},
+        // dots with three digits after them group thousands
+        {"1.500", "1.500", "150000", "1.500,00"},
+        {"1.234.567", "1.234.567", "123456700", "1.234.567,00"},
+        // a last dot with one or two digits after it is a decimal point
+        {"1234.5", "1234.5", "123450", "1.234,50"},
+        {"12.34", "12.34", "1234", "12,34"},
+        // leading zeros are no reais
+        {"007,5", "7,5", "750", "7,50"},
+    };
+    for (const auto& c : casos) {
+        const CampoMoeda digitado = digitar_moeda(c.teclas);
+        EXPECT_EQ(marcar(digitado.campo), c.mostrado + "|") << "typed \"" << c.teclas << "\"";
+        EXPECT_EQ(digitos_dos_centavos(digitado.campo.texto), c.centavos)
+            << "typed \"" << c.teclas << "\"";
+        EXPECT_EQ(np::completar_moeda(digitado.campo.texto), c.completo)
+            << "typed \"" << c.teclas << "\"";
+        // Pasted at once, the same amount.
+        const CampoMoeda colado = teclar_moeda({}, c.teclas);
+        EXPECT_EQ(digitos_dos_centavos(colado.campo.texto), c.centavos)
+            << "pasted \"" << c.teclas << "\"";
+        EXPECT_EQ(np::completar_moeda(colado.campo.texto), c.completo)
+            << "pasted \"" << c.teclas << "\"";
+    }
+}
+
+// Editing an amount written by the person keeps it written; pasting over a
+// whole amount reads only what was pasted, never the mask's old separators.
+TEST(MoedaEscrita, editsOfAWrittenAmount_stayWritten) {
+    struct CasoEdicao {
+        CampoMoeda antes;
+        std::string tecla;
+        std::string depois;
+        bool escrito;
+    };
+    const std::vector<CasoEdicao> casos = {
+        {{ler("1.234,5|"), true}, BACKSPACE, "1.234,|", true},
+        {{ler("1.234,|"), true}, BACKSPACE, "1.234|", true},
+        {{ler("1,|"), true}, BACKSPACE, "0,01|", false},
+        {{ler("1.5|"), true}, "0", "1.50|", true},
+        {{ler("1.50|"), true}, ",", "150,|", true},
+        // a comma typed into an amount of the mask takes its significant digits as reais
+        {{ler("12,34|"), false}, ",", "1.234,|", true},
+        {{ler("0,00|"), false}, ",", "0,|", true},
+        {{ler("1.234|,56"), false}, ",", "1.234,|56", true},
+        // typing at the end of an amount of the mask: digits still enter at the centavos
+        {{ler("1.234,50|"), false}, "7", "12.345,07|", false},
+    };
+    for (const auto& c : casos) {
+        const CampoMoeda depois = teclar_moeda(c.antes, c.tecla);
+        EXPECT_EQ(marcar(depois.campo), c.depois)
+            << "\"" << marcar(c.antes.campo) << "\" then " << c.tecla;
+        EXPECT_EQ(depois.escrito, c.escrito)
+            << "\"" << marcar(c.antes.campo) << "\" then " << c.tecla;
+    }
+    // The whole of "15,00" selected and "1.500" pasted over it: the dot is the person's.
+    const auto colado = editar_moeda("15,00", 0, false, "1.500", 5);
+    ASSERT_TRUE(colado);
+    EXPECT_EQ(np::completar_moeda(colado->campo.texto), "1.500,00");
+    // No digit: nothing to complete.
+    EXPECT_EQ(np::completar_moeda("abc"), std::nullopt);
+}
+
+// Dates as people write them: a separator closes a day or month of one digit,
+// and leaving the field gives two-digit years and single digits their full shape.
+TEST(DataEscrita, typedOrPasted_becomesTheFullDateOnLeaving) {
+    struct CasoData {
+        std::string teclas;
+        std::string mostrado;
+        std::optional<std::string> completo;
+    };
+    const std::vector<CasoData> casos = {
+        {"1/2/2027", "01/02/2027", std::nullopt},
+        {"01/02/27", "01/02/27", "01/02/2027"},
+        {"1/2/27", "01/02/27", "01/02/2027"},
+        {"1-2-2027", "01/02/2027", std::nullopt},
+        {"1.2.2027", "01/02/2027", std::nullopt},
+        {"01022027", "01/02/2027", std::nullopt},
+        {"010227", "01/02/27", "01/02/2027"},
+        {"31/4/2027", "31/04/2027", std::nullopt},
+        {"1/2", "01/2", std::nullopt},
+        {"1/2/", "01/02/", std::nullopt},
+        {"1/2/202", "01/02/202", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        std::string campo = "|";
+        for (char tecla : c.teclas)
+            campo = apos_tecla_data(campo, std::string(1, tecla));
+        EXPECT_EQ(campo, c.mostrado + "|") << "typed \"" << c.teclas << "\"";
+        EXPECT_EQ(apos_tecla_data("|", c.teclas), c.mostrado + "|")
+            << "pasted \"" << c.teclas << "\"";
+        EXPECT_EQ(np::completar_data(c.mostrado), c.completo) << "left \"" << c.mostrado << "\"";
+    }
+    // Written by hand or kept from an older file, completed the same way.
+    EXPECT_EQ(np::completar_data("1-2-27"), "01/02/2027");
+    EXPECT_EQ(np::completar_data("1/2/2027"), "01/02/2027");
+    EXPECT_EQ(np::completar_data("1/2/027"), std::nullopt);
+    EXPECT_EQ(np::completar_data("1//2/2027"), std::nullopt);
+    EXPECT_EQ(np::completar_data("x1/2/27"), std::nullopt);
 }

@@ -28,13 +28,27 @@ QString texto_antes_da_edicao(const QLineEdit* campo);
 // same digits.
 void remascarar_data(QLineEdit* campo);
 
+// A date written with a two-digit year or one-digit day or month ("1/2/27")
+// given its full shape, "01/02/2027", as when the person leaves the field.
+void completar_data(QLineEdit* campo);
+// An amount as written ("1.234,5", "1.500") given the mask's shape
+// ("1.234,50", "1.500,00"), as when the person leaves the field.
+void completar_moeda(QLineEdit* campo);
+
+// The date mask at every edit of `campo`, and the full shape when the person
+// leaves it; the calls stop when `contexto` goes.
+void mascarar_data(QLineEdit* campo, QObject* contexto);
+// The money rule at every edit of `campo`, and the mask's shape when the
+// person leaves it.
+void mascarar_moeda(QLineEdit* campo, QObject* contexto);
+
 struct EdicaoMoeda {
     bool tem_digito = false;  // the mask ran; without a digit the text stays as typed
     bool valor_mudou = false; // the digits stand for another amount than before the edit
 };
 
-// Puts the person's edit of the amount field in amount shape, the cursor after
-// the same digits.
+// Puts the person's edit of an amount field in amount shape by the money rule,
+// the cursor after the same digits.
 EdicaoMoeda remascarar_moeda(QLineEdit* campo);
 
 // Replaces the field's whole text and shows its beginning, not its end.

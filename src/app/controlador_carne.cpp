@@ -23,8 +23,10 @@ class ContextoCarneApp : public saida::ContextoCarne {
     std::string impressora_escolhida() override { return janela_.impressora_escolhida(); }
     void registrar(Emissao emissao, const std::string& destino, const std::vector<Nota>& notas,
                    const ImagensDaNota& imagens) override {
-        // The dialog is modal and the set was composed from it at this
-        // click: it still says how many went to a sheet.
+        // Called once the book stands on paper or on disk, whatever the
+        // register then says. The dialog is modal and the set was composed
+        // from it at this click: it still says how many went to a sheet.
+        dialogo_.marcar_guardado();
         registro_.registrar_carne(notas, imagens, emissao, destino, dialogo_.por_folha());
     }
     // The form's fields are behind the dialog: the cursor waits there for

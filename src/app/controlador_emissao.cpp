@@ -3,10 +3,11 @@
 #include "app/controlador_registro.h"
 #include "app/janela_nota.h"
 #include "app/texto_qt.h"
-#include "saida/acoes.h"
 #include "comum/dialogos.h"
 #include "regras/conferencia.h"
+#include "regras/data.h"
 #include "regras/mascaras.h"
+#include "saida/acoes.h"
 
 #include <stdexcept>
 
@@ -71,9 +72,14 @@ Nota ControladorEmissao::nota_a_emitir() const {
 }
 
 bool ControladorEmissao::validar_datas() {
-    for (std::string_view chave : datas_ilegiveis(janela_.nota())) {
-        dialogos_.erro(QStringLiteral("Erro"), QStringLiteral("Data inválida: ") + qs(chave) +
-                                                   QStringLiteral("\nUse o formato DD/MM/AAAA"));
+    const Nota nota = janela_.nota();
+    for (std::string_view chave : datas_ilegiveis(nota)) {
+        // A date in form whose day is not in the calendar is told so, not
+        // shown the format again; the cursor goes where it is to be mended.
+        dialogos_.erro(QStringLiteral("Erro"),
+                       QStringLiteral("Data inválida: ") + qs(chave) + QStringLiteral("\n") +
+                           qs(motivo_data_invalida(nota.*campo_de_rotulo(chave)->membro)));
+        janela_.focar(chave);
         return false;
     }
     return true;

@@ -44,15 +44,31 @@ class DelegadoComMascara : public QStyledItemDelegate {
         if (campo == nullptr)
             return editor;
         if (indice.column() == DialogoCarne::ColVencimento)
-            acompanhar_edicoes(campo, campo, remascarar_data);
+            mascarar_data(campo, campo);
         else if (indice.column() == DialogoCarne::ColValor)
-            acompanhar_edicoes(campo, campo, [](QLineEdit* c) { remascarar_moeda(c); });
+            mascarar_moeda(campo, campo);
         return editor;
+    }
+
+    // The cell takes the date or amount in its full shape, as leaving a
+    // field gives it: the view commits before the field hears it was left.
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo,
+                      const QModelIndex& indice) const override {
+        if (auto* campo = qobject_cast<QLineEdit*>(editor)) {
+            if (indice.column() == DialogoCarne::ColVencimento)
+                completar_data(campo);
+            else if (indice.column() == DialogoCarne::ColValor)
+                completar_moeda(campo);
+        }
+        QStyledItemDelegate::setModelData(editor, modelo, indice);
     }
 };
 
-QLabel* rotulo(const QString& texto, QWidget* pai) {
+// A label that names `campo` to a screen reader, as its buddy.
+QLabel* rotulo(const QString& texto, QWidget* pai, QWidget* campo = nullptr) {
     auto* label = new QLabel(texto, pai);
+    if (campo)
+        label->setBuddy(campo);
     label->setFont(arial(10, true));
     return label;
 }
@@ -97,14 +113,14 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     campo_quantidade->setRange(parcelas::QUANTIDADE_MINIMA, parcelas::QUANTIDADE_MAXIMA);
     campo_quantidade->setValue(12);
     campo_quantidade->setFont(fonte_entrada);
-    grade->addWidget(rotulo(QStringLiteral("Número de parcelas:"), this), 0, 0);
+    grade->addWidget(rotulo(QStringLiteral("Número de parcelas:"), this, campo_quantidade), 0, 0);
     grade->addWidget(campo_quantidade, 0, 1, Qt::AlignLeft);
 
     campo_primeiro_vencimento = new QLineEdit(this);
     campo_primeiro_vencimento->setFont(fonte_entrada);
     if (const auto data = ler_data(vencimento))
         campo_primeiro_vencimento->setText(qs(formatar_data(*data)));
-    grade->addWidget(rotulo(QStringLiteral("Primeiro vencimento (DD/MM/AAAA):"), this), 1, 0);
+    grade->addWidget(rotulo(QStringLiteral("Primeiro vencimento (DD/MM/AAAA):"), this, campo_primeiro_vencimento), 1, 0);
     grade->addWidget(campo_primeiro_vencimento, 1, 1);
 
     seletor_intervalo = new QComboBox(this);
@@ -112,7 +128,7 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     // In the order of parcelas::Intervalo.
     seletor_intervalo->addItems(
         {QStringLiteral("Mensal"), QStringLiteral("Quinzenal"), QStringLiteral("Semanal")});
-    grade->addWidget(rotulo(QStringLiteral("Intervalo:"), this), 2, 0);
+    grade->addWidget(rotulo(QStringLiteral("Intervalo:"), this, seletor_intervalo), 2, 0);
     grade->addWidget(seletor_intervalo, 2, 1, Qt::AlignLeft);
 
     campo_valor = new QLineEdit(this);
@@ -120,7 +136,7 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     // As the form's own mask would show it at the next key.
     if (const auto texto = mascara_moeda(valor))
         campo_valor->setText(qs(*texto));
-    grade->addWidget(rotulo(QStringLiteral("Valor (R$):"), this), 3, 0);
+    grade->addWidget(rotulo(QStringLiteral("Valor (R$):"), this, campo_valor), 3, 0);
     grade->addWidget(campo_valor, 3, 1);
 
     opcao_total = new QRadioButton(QStringLiteral("Valor total, dividido entre as parcelas"), this);
@@ -136,7 +152,7 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     seletor_por_folha->setFont(fonte_entrada);
     seletor_por_folha->addItems({QStringLiteral("1"), QStringLiteral("2")});
     seletor_por_folha->setCurrentIndex(1);
-    grade->addWidget(rotulo(QStringLiteral("Notas por folha:"), this), 6, 0);
+    grade->addWidget(rotulo(QStringLiteral("Notas por folha:"), this, seletor_por_folha), 6, 0);
     grade->addWidget(seletor_por_folha, 6, 1, Qt::AlignLeft);
     grade->setColumnStretch(1, 1);
 
@@ -201,12 +217,12 @@ DialogoCarne::DialogoCarne(QWidget* pai, std::string numero, const std::string& 
     botao_imprimir->setObjectName(QStringLiteral("botao_imprimir"));
 
     QObject::connect(campo_quantidade, &QSpinBox::valueChanged, this, [this] { recalcular(); });
-    acompanhar_edicoes(campo_primeiro_vencimento, this, remascarar_data);
+    mascarar_data(campo_primeiro_vencimento, this);
     QObject::connect(campo_primeiro_vencimento, &QLineEdit::textChanged, this,
                      [this] { recalcular(); });
     QObject::connect(seletor_intervalo, &QComboBox::currentIndexChanged, this,
                      [this] { recalcular(); });
-    acompanhar_edicoes(campo_valor, this, [](QLineEdit* c) { remascarar_moeda(c); });
+    mascarar_moeda(campo_valor, this);
     QObject::connect(campo_valor, &QLineEdit::textChanged, this, [this] { recalcular(); });
     QObject::connect(opcao_total, &QRadioButton::toggled, this, [this] { recalcular(); });
     QObject::connect(tabela_parcelas, &QTableWidget::cellChanged, this,

@@ -52,6 +52,9 @@ Linha criar_linha(QWidget* modal, const QString& rotulo, const QString& texto_bo
     linha->setSpacing(0);
     auto* entrada = new QLineEdit(caminho, busca);
     entrada->setFont(arial(10, false));
+    // The label sits outside the entry's row, where Qt would not look for it.
+    label->setBuddy(entrada);
+    entrada->setAccessibleName(rotulo);
     auto* botao = botao_sem_enter(texto_botao, busca);
     botao->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     linha->addWidget(entrada, 1);

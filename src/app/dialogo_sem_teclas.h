@@ -44,6 +44,11 @@ class DialogoSemTeclas : public QDialog {
         return partes;
     }
 
+    // What the dialog holds now went out (saved or printed): nothing typed
+    // so far would be lost, so Escape closes without asking until the next
+    // change.
+    void marcar_guardado() { inicial_ = estado(); }
+
   protected:
     void showEvent(QShowEvent* evento) override {
         QDialog::showEvent(evento);

@@ -1,5 +1,6 @@
 #include "app/entradas_registro.h"
 
+#include "app/campos_mascarados.h"
 #include "app/dialogos_qt.h"
 #include "comum/dialogos.h"
 
@@ -74,9 +75,38 @@ class Formulario : public QDialog {
     }
 
     void accept() override {
+        // Enter confirms without leaving the entry typed in: its date or
+        // amount takes its full shape first, as leaving it gives.
+        for (const auto& [entrada, completar] : completar_)
+            completar(entrada);
         if (aceitar && !aceitar())
             return;
         QDialog::accept();
+    }
+
+    // A date entry with the date mask, completed when left.
+    QLineEdit* campo_data(const QString& rotulo, const QString& texto, const char* nome) {
+        QLineEdit* entrada = campo(rotulo, texto, nome);
+        mascarar_data(entrada, this);
+        completar_.emplace_back(entrada, &completar_data);
+        return entrada;
+    }
+
+    // An amount entry with the money rule, completed when left.
+    QLineEdit* campo_moeda(const QString& rotulo, const QString& texto, const char* nome) {
+        QLineEdit* entrada = campo(rotulo, texto, nome);
+        mascarar_moeda(entrada, this);
+        completar_.emplace_back(entrada, &completar_moeda);
+        return entrada;
+    }
+
+    // The cursor in `campo`, its text selected to be typed over.
+    static void focar(QWidget* campo) {
+        if (!campo)
+            return;
+        campo->setFocus(Qt::OtherFocusReason);
+        if (auto* entrada = qobject_cast<QLineEdit*>(campo))
+            entrada->selectAll();
     }
 
     void reject() override {
@@ -130,18 +160,21 @@ class Formulario : public QDialog {
     std::vector<QWidget*> ordem_;
     std::vector<std::pair<QLineEdit*, QString>> iniciais_;
     std::vector<QComboBox*> escolhas_;
+    std::vector<std::pair<QLineEdit*, void (*)(QLineEdit*)>> completar_;
 };
 
 class EntradasQt : public EntradasRegistro {
   public:
     EntradasQt(QWidget* dono, comum::Dialogos& dialogos) : dono_(dono), dialogos_(dialogos) {}
 
-    std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padroes) override {
+    bool pedir_pagamento(const PadroesPagamento& padroes,
+                         const RegistrarPagamento& registrar) override {
         Formulario dialogo(comum::dono_da_caixa(dono_), QStringLiteral("Registrar pagamento"),
                            dialogos_);
-        QLineEdit* data = dialogo.campo(QStringLiteral("&Data do pagamento (DD/MM/AAAA):"),
-                                        padroes.data, "data");
-        QLineEdit* valor = dialogo.campo(QStringLiteral("&Valor pago (R$):"), padroes.valor, "valor");
+        QLineEdit* data = dialogo.campo_data(QStringLiteral("&Data do pagamento (DD/MM/AAAA):"),
+                                             padroes.data, "data");
+        QLineEdit* valor =
+            dialogo.campo_moeda(QStringLiteral("&Valor pago (R$):"), padroes.valor, "valor");
         QStringList quem = {QStringLiteral("Devedor")};
         if (!padroes.avalista.isEmpty())
             quem << QStringLiteral("Avalista");
@@ -152,8 +185,8 @@ class EntradasQt : public EntradasRegistro {
             dialogo.campo(QStringLiteral("&CPF/CNPJ de quem pagou:"), QString(), "cadastro");
         QLineEdit* local =
             dialogo.campo(QStringLiteral("&Local do pagamento:"), padroes.local, "local");
-        QLineEdit* multa = dialogo.campo(QStringLiteral("&Multa (R$):"), QString(), "multa");
-        QLineEdit* juros = dialogo.campo(QStringLiteral("&Juros (R$):"), QString(), "juros");
+        QLineEdit* multa = dialogo.campo_moeda(QStringLiteral("&Multa (R$):"), QString(), "multa");
+        QLineEdit* juros = dialogo.campo_moeda(QStringLiteral("&Juros (R$):"), QString(), "juros");
         // Said only by the receipt of the payment that discharges the note.
         QComboBox* via =
             dialogo.escolha(QStringLiteral("Via &original (na quitação):"),
@@ -172,25 +205,38 @@ class EntradasQt : public EntradasRegistro {
         };
         ajustar();
         QObject::connect(pagador, &QComboBox::currentIndexChanged, &dialogo, ajustar);
-        if (dialogo.exec() != QDialog::Accepted)
-            return std::nullopt;
-        Pagamento p;
-        p.data = data->text();
-        p.valor = valor->text();
-        p.pagador = outro() ? registro::Pagador::Outro
-                    : pagador->currentText() == QStringLiteral("Avalista")
-                        ? registro::Pagador::Avalista
-                        : registro::Pagador::Devedor;
-        if (outro()) {
-            p.nome = nome->text();
-            p.cadastro = cadastro->text();
-        }
-        p.local = local->text();
-        p.multa = multa->text();
-        p.juros = juros->text();
-        p.via_devolvida = via->currentIndex() == 0;
-        p.ressalva_juros = ressalva->currentIndex() == 1;
-        return p;
+        const std::pair<CampoPagamento, QWidget*> campos[] = {
+            {CampoPagamento::Data, data},         {CampoPagamento::Valor, valor},
+            {CampoPagamento::Pagador, pagador},   {CampoPagamento::Nome, nome},
+            {CampoPagamento::Cadastro, cadastro}, {CampoPagamento::Local, local},
+            {CampoPagamento::Multa, multa},       {CampoPagamento::Juros, juros},
+        };
+        dialogo.aceitar = [&] {
+            Pagamento p;
+            p.data = data->text();
+            p.valor = valor->text();
+            p.pagador = outro() ? registro::Pagador::Outro
+                        : pagador->currentText() == QStringLiteral("Avalista")
+                            ? registro::Pagador::Avalista
+                            : registro::Pagador::Devedor;
+            if (outro()) {
+                p.nome = nome->text();
+                p.cadastro = cadastro->text();
+            }
+            p.local = local->text();
+            p.multa = multa->text();
+            p.juros = juros->text();
+            p.via_devolvida = via->currentIndex() == 0;
+            p.ressalva_juros = ressalva->currentIndex() == 1;
+            const std::optional<CampoPagamento> culpado = registrar(p);
+            if (!culpado)
+                return true;
+            for (const auto& [id, campo] : campos)
+                if (id == *culpado)
+                    Formulario::focar(campo);
+            return false;
+        };
+        return dialogo.exec() == QDialog::Accepted;
     }
 
     bool pedir_motivo(const std::function<bool(const QString&)>& cancelar) override {

@@ -44,9 +44,20 @@ class EntradasRegistro {
         bool via_devolvida = true;
         bool ressalva_juros = false;
     };
+    // The entry of the payment form a refusal is about; Nenhum for a refusal
+    // no entry can mend (the register's failure).
+    enum class CampoPagamento { Nenhum, Data, Valor, Pagador, Nome, Cadastro, Local, Multa, Juros };
+    // Takes what was typed: nullopt once it is recorded; otherwise, having
+    // said why (or heard "Não"), the entry at fault.
+    using RegistrarPagamento = std::function<std::optional<CampoPagamento>(const Pagamento&)>;
+
     virtual ~EntradasRegistro();
-    // nullopt when cancelled.
-    virtual std::optional<Pagamento> pedir_pagamento(const PadroesPagamento& padroes) = 0;
+    // Asks for a payment and hands what was typed to `registrar`; after a
+    // refusal the form stays open with what was typed, the cursor in the
+    // entry at fault. True once `registrar` took it; false when the person
+    // gave up.
+    virtual bool pedir_pagamento(const PadroesPagamento& padroes,
+                                 const RegistrarPagamento& registrar) = 0;
     // Asks why the note is cancelled and hands what was typed to `cancelar`,
     // which says why it refused (an empty reason, the register's failure) and
     // returns false: the form stays open with what was typed, to be changed

@@ -45,6 +45,17 @@ void formatar_cadastro_digitado(QLineEdit* campo) {
         campo->setText(qs(forma));
 }
 
+// A field left (or about to be read) in its full shape: a written date or
+// amount completed, a bare CPF or CNPJ punctuated.
+void completar_campo(QLineEdit* campo, TipoCampo tipo) {
+    if (tipo == TipoCampo::Data)
+        completar_data(campo);
+    else if (tipo == TipoCampo::Dinheiro)
+        completar_moeda(campo);
+    else if (tipo == TipoCampo::Cadastro)
+        formatar_cadastro_digitado(campo);
+}
+
 void definir_cor_fundo(QWidget* widget, QPalette::ColorRole papel, const char* cor) {
     QPalette paleta = widget->palette();
     paleta.setColor(papel, QColor(cor));
@@ -102,7 +113,7 @@ FormularioNota::FormularioNota(QWidget* pai, const Nota& salva,
     auto* disposicao_painel = new QVBoxLayout(this);
     disposicao_painel->setContentsMargins(0, 0, 0, 0);
     disposicao_painel->setSpacing(0);
-    disposicao_painel->addWidget(rolagem_);
+    disposicao_painel->addWidget(rolagem_, 1);
 
     auto* disposicao = new QVBoxLayout(conteudo_);
     disposicao->setContentsMargins(MARGEM, 0, MARGEM, 0);
@@ -110,9 +121,24 @@ FormularioNota::FormularioNota(QWidget* pai, const Nota& salva,
     disposicao->setSpacing(0);
     criar_campos(disposicao, salva);
     criar_grupo_adicionais(disposicao, salva);
-    criar_seletor_e_botoes(disposicao, impressoras);
+    // The form ends 12 pixels under its last row.
+    disposicao->addSpacing(12);
     // A form shorter than the pane stays at the top.
     disposicao->addStretch(1);
+
+    // The printer and the actions stand in a bar under the scrolling form,
+    // in sight on a 768-pixel screen however long the form grows.
+    barra_ = new QWidget(this);
+    barra_->setObjectName(QStringLiteral("barra_acoes"));
+    auto* disposicao_barra = new QVBoxLayout(barra_);
+    disposicao_barra->setContentsMargins(MARGEM, 0, MARGEM, 12);
+    disposicao_barra->setSpacing(0);
+    auto* divisa = new QFrame(barra_);
+    divisa->setFrameShape(QFrame::HLine);
+    divisa->setFrameShadow(QFrame::Sunken);
+    disposicao_barra->addWidget(divisa);
+    criar_seletor_e_botoes(disposicao_barra, impressoras);
+    disposicao_painel->addWidget(barra_);
 
     // The person can type the note's number at once.
     entrada(CHAVE_NUMERO)->setFocus();
@@ -152,8 +178,10 @@ QLineEdit* FormularioNota::criar_linha(QVBoxLayout* disposicao, QWidget* pai,
     disposicao->addWidget(rotulo, 0, Qt::AlignLeft);
 
     auto* campo = new QLineEdit(pai);
-    // Known by its key, which is also its label.
+    // Known by its key, which is also its label, and named by it to a
+    // screen reader.
     campo->setObjectName(qs(chave));
+    rotulo->setBuddy(campo);
     campo->setFont(QFont(QStringLiteral("Arial"), 12));
     // A field holds whatever its file holds: Qt's default limit of 32 767
     // characters would cut a stored value, or a paste, silently.
@@ -202,12 +230,12 @@ void FormularioNota::criar_grupo_adicionais(QVBoxLayout* disposicao, const Nota&
 
 void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
                                             plataforma::Impressoras& impressoras) {
-    auto* rotulo_impressora = new QLabel(QStringLiteral("Selecione a Impressora:"), conteudo_);
+    auto* rotulo_impressora = new QLabel(QStringLiteral("Selecione a Impressora:"), barra_);
     rotulo_impressora->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
-    disposicao->addSpacing(25);
+    disposicao->addSpacing(10);
     disposicao->addWidget(rotulo_impressora, 0, Qt::AlignLeft);
 
-    seletor_impressoras_ = new QComboBox(conteudo_);
+    seletor_impressoras_ = new QComboBox(barra_);
     seletor_impressoras_->setObjectName(QStringLiteral("seletor_impressoras"));
     seletor_impressoras_->setFont(QFont(QStringLiteral("Arial"), 12));
     // Editable only so that it can show a default printer missing from the
@@ -221,6 +249,7 @@ void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
     seletor_impressoras_->installEventFilter(this);
     seletor_impressoras_->lineEdit()->installEventFilter(this);
     preencher_impressoras(impressoras);
+    rotulo_impressora->setBuddy(seletor_impressoras_);
     disposicao->addSpacing(5);
     disposicao->addWidget(seletor_impressoras_);
     disposicao->addSpacing(5);
@@ -253,7 +282,12 @@ void FormularioNota::criar_seletor_e_botoes(QVBoxLayout* disposicao,
 
     const auto ligar = [this](QPushButton* botao, const char* prefixo,
                               const std::function<void()>& acao) {
-        QObject::connect(botao, &QPushButton::clicked, this, [prefixo, acao] {
+        QObject::connect(botao, &QPushButton::clicked, this, [this, prefixo, acao] {
+            // A shortcut acts without leaving the field being typed in: its
+            // date or amount takes its full shape first, as leaving it gives.
+            for (const Entradas* lista : {&entradas_, &entradas_adicionais_})
+                for (const auto& [chave, campo] : *lista)
+                    completar_campo(campo, campo_de_rotulo(chave)->tipo);
             if (acao)
                 saida::rodar_protegido(prefixo, acao);
         });
@@ -309,7 +343,7 @@ void FormularioNota::preencher_impressoras(plataforma::Impressoras& impressoras)
 }
 
 QPushButton* FormularioNota::criar_botao(const QString& texto, const char* cor_fundo) {
-    auto* botao = new QPushButton(texto, conteudo_);
+    auto* botao = new QPushButton(texto, barra_);
     // The style sheet takes away the platform's focus frame: the focused
     // button gets a thick black one, which stands out on each of the colours
     // and on the form around them.
@@ -322,6 +356,8 @@ QPushButton* FormularioNota::criar_botao(const QString& texto, const char* cor_f
     botao->setFont(fonte);
     // Two text lines high, plus the padding around the text.
     botao->setFixedHeight(2 * QFontMetrics(fonte).lineSpacing() + 8);
+    // Never narrower than its text: a pane too narrow cuts the bar instead.
+    botao->setMinimumWidth(botao->sizeHint().width());
     return botao;
 }
 
@@ -335,7 +371,8 @@ void FormularioNota::formatar_moeda(QLineEdit* campo) {
     // wrote stay until the amount itself changes.
     if (edicao.valor_mudou) {
         try {
-            if (const auto palavras = valor_por_extenso(so_digitos(utf8(campo->text())))) {
+            const auto centavos = digitos_dos_centavos(utf8(campo->text()));
+            if (const auto palavras = centavos ? valor_por_extenso(*centavos) : std::nullopt) {
                 if (QLineEdit* extenso = entrada(CHAVE_EXTENSO))
                     escrever_do_inicio(extenso, qs(*palavras));
             }
@@ -367,8 +404,7 @@ bool FormularioNota::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::FocusOut:
         if (const std::string_view chave = chave_de(objeto); !chave.empty()) {
             auto* campo = static_cast<QLineEdit*>(objeto);
-            if (campo_de_rotulo(chave)->tipo == TipoCampo::Cadastro)
-                formatar_cadastro_digitado(campo);
+            completar_campo(campo, campo_de_rotulo(chave)->tipo);
             saida::rodar_protegido("Erro ao atualizar a pré-visualização: ",
                                    [this] { acoes_.atualizar_preview(); });
         }

@@ -86,6 +86,7 @@ class FormularioNota : public QWidget {
     Acoes acoes_;
     QScrollArea* rolagem_ = nullptr;
     QWidget* conteudo_ = nullptr;
+    QWidget* barra_ = nullptr;
     // Field key -> entry, in the form's order.
     Entradas entradas_;
     QToolButton* botao_adicionais_ = nullptr;

@@ -19,6 +19,9 @@ QLineEdit* criar_entrada(QFormLayout* formulario, QWidget* pai, const QString& r
     auto* entrada = new QLineEdit(QString::fromStdString(texto), pai);
     entrada->setFont(arial(10, false));
     entrada->setPlaceholderText(exemplo);
+    // Named by its own label, not by the group's title the three share.
+    label->setBuddy(entrada);
+    entrada->setAccessibleName(rotulo);
     formulario->addRow(label, entrada);
     return entrada;
 }

@@ -14,10 +14,12 @@
 #include "registro/banco.h"
 #include "registro/colunas.h"
 #include "regras/cpf_cnpj.h"
+#include "regras/texto.h"
 
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,6 +150,16 @@ JanelaRegistro::JanelaRegistro(QWidget* pai, AcessoRegistro& acesso, AcoesJanela
 
     resumo = new QLabel(this);
     disposicao->addWidget(resumo);
+    // Each working folder has its own register: the window says which one.
+    std::error_code sem_caminho;
+    const std::filesystem::path arquivo = std::filesystem::absolute(acesso_.arquivo, sem_caminho);
+    auto* origem = new QLabel(
+        QStringLiteral("Registro: ") + QDir::toNativeSeparators(qs(em_utf8(
+                                           sem_caminho ? acesso_.arquivo : arquivo))),
+        this);
+    origem->setObjectName(QStringLiteral("arquivo_registro"));
+    origem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    disposicao->addWidget(origem);
 
     // The selected note's payments, each with its receipt, and why it was
     // cancelled.
@@ -408,7 +420,8 @@ void JanelaRegistro::imprimir() {
         return;
     const saida::Emissor emissor = emissor_da_guardada(*nota);
     const std::string impressora = acoes_.impressora_escolhida();
-    if (!saida::impressora_aceita(impressora, emissor.erro_ao_imprimir, dialogos_))
+    if (!saida::impressora_aceita(impressora, emissor.erro_ao_imprimir, dialogos_, &impressoras_,
+                                  [this] { salvar_pdf(); }))
         return;
     if (!saida::confirmar_nota(nota->nota, Emissao::Imprimir, dialogos_))
         return;
@@ -467,32 +480,37 @@ void JanelaRegistro::mostrar_detalhes() {
 
 std::optional<registro::NovoPagamento>
 JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
-                                 const EntradasRegistro::Pagamento& entrada) {
+                                 const EntradasRegistro::Pagamento& entrada,
+                                 EntradasRegistro::CampoPagamento& culpado) {
+    using Campo = EntradasRegistro::CampoPagamento;
     const Data hoje = acesso_.data_de_hoje();
     registro::NovoPagamento novo;
     const std::string data_texto = utf8(entrada.data.trimmed());
     const auto data = ler_data(data_texto);
     if (!data) {
-        erro("Data do pagamento inválida: " + data_texto + "\nUse o formato DD/MM/AAAA");
+        culpado = Campo::Data;
+        erro("Data do pagamento inválida: " + data_texto + "\n" + motivo_data_invalida(data_texto));
         return std::nullopt;
     }
     novo.data = *data;
     const std::string valor_texto = utf8(entrada.valor.trimmed());
     const auto valor = ler_valor(valor_texto);
     if (!valor) {
+        culpado = Campo::Valor;
         erro("Valor pago inválido: " + valor_texto);
         return std::nullopt;
     }
     novo.valor = *valor;
     // Late charges are amounts, each its own; an empty one is none.
-    for (const auto& [texto, destino, nome] :
-         {std::tuple{&entrada.multa, &novo.multa, "Multa inválida: "},
-          std::tuple{&entrada.juros, &novo.juros, "Juros inválidos: "}}) {
+    for (const auto& [texto, destino, nome, campo] :
+         {std::tuple{&entrada.multa, &novo.multa, "Multa inválida: ", Campo::Multa},
+          std::tuple{&entrada.juros, &novo.juros, "Juros inválidos: ", Campo::Juros}}) {
         const std::string digitado = utf8(texto->trimmed());
         if (digitado.empty())
             continue;
         const auto quantia = ler_valor(digitado);
         if (!quantia) {
+            culpado = campo;
             erro(nome + digitado);
             return std::nullopt;
         }
@@ -501,6 +519,7 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
     // Charges on a payment that was not late are refused before anything
     // is asked.
     if (const auto recusado = registro::encargo_recusado(nota.linha, novo)) {
+        culpado = recusado->encargo == registro::Encargo::Juros ? Campo::Juros : Campo::Multa;
         erro("Não foi possível registrar o pagamento: " + recusado->motivo);
         return std::nullopt;
     }
@@ -512,10 +531,12 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
         novo.nome_pagador = utf8(entrada.nome.trimmed());
         novo.cadastro_pagador = cadastro_na_forma(utf8(entrada.cadastro.trimmed()));
         if (novo.nome_pagador.empty()) {
+            culpado = Campo::Nome;
             erro("Informe o nome de quem pagou.");
             return std::nullopt;
         }
         if (novo.cadastro_pagador.empty()) {
+            culpado = Campo::Cadastro;
             erro("Informe o CPF/CNPJ de quem pagou.");
             return std::nullopt;
         }
@@ -523,6 +544,7 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
         // fail is kept only when the person says so; another document's
         // number is not checked.
         const Cadastro cadastro = analisar_cadastro(novo.cadastro_pagador);
+        culpado = Campo::Cadastro;
         if (cadastro.tipo != TipoCadastro::Nenhum && !cadastro.valido &&
             !dialogos_.perguntar(QStringLiteral("Registrar pagamento"),
                                  qs("O CPF/CNPJ de quem pagou (" + novo.cadastro_pagador +
@@ -530,12 +552,14 @@ JanelaRegistro::pagamento_valido(const registro::NotaRegistrada& nota,
             return std::nullopt;
     }
     // A payment still to come is recorded only when the person says so.
+    culpado = Campo::Data;
     if (novo.data > hoje && !dialogos_.perguntar(QStringLiteral("Data do pagamento"),
                                                  qs("A data do pagamento (" +
                                                     formatar_data(novo.data) +
                                                     ") é depois de hoje (" + formatar_data(hoje) +
                                                     ").\nRegistrar o pagamento mesmo assim?")))
         return std::nullopt;
+    culpado = Campo::Multa;
     // Fines above 2 % of the installment pass the consumer-credit limit (CDC
     // art. 52 § 1º), however many payments they were split over: recorded
     // only when the person says so. Over 2 %, in whole centavos: above
@@ -575,19 +599,36 @@ void JanelaRegistro::registrar_pagamento() {
                            : nota->nota.cidade);
     if (nota->nota.tem_avalista())
         padroes.avalista = qs(nota->nota.avalista);
-    const auto entrada = entradas_.pedir_pagamento(padroes);
-    if (!entrada)
-        return;
-    const auto novo = pagamento_valido(*nota, *entrada);
-    if (!novo)
-        return;
+    // Every refusal is told over the form, which stays open with what was
+    // typed and the cursor in the entry at fault.
+    std::optional<registro::NovoPagamento> novo;
     registro::ResultadoPagamento resultado;
-    try {
-        resultado = registro_->pagar(nota->linha.id, *novo);
-    } catch (const std::exception& e) {
-        erro(std::string("Não foi possível registrar o pagamento: ") + e.what());
+    const bool registrado = entradas_.pedir_pagamento(
+        padroes,
+        [&](const EntradasRegistro::Pagamento& entrada)
+            -> std::optional<EntradasRegistro::CampoPagamento> {
+            EntradasRegistro::CampoPagamento culpado = EntradasRegistro::CampoPagamento::Nenhum;
+            novo = pagamento_valido(*nota, entrada, culpado);
+            if (!novo)
+                return culpado;
+            try {
+                resultado = registro_->pagar(nota->linha.id, *novo);
+            } catch (const std::exception& e) {
+                erro(std::string("Não foi possível registrar o pagamento: ") + e.what());
+                // The register refuses an amount beyond what remains and a
+                // date before the note's issue: the cursor goes there.
+                const auto falta = registro::restante(nota->linha);
+                const auto emissao = ler_data(nota->nota.*campo_nota(IdCampo::Emissao).membro);
+                if (novo->valor <= 0 || (falta && novo->valor > *falta))
+                    return EntradasRegistro::CampoPagamento::Valor;
+                if (emissao && novo->data < *emissao)
+                    return EntradasRegistro::CampoPagamento::Data;
+                return EntradasRegistro::CampoPagamento::Nenhum;
+            }
+            return std::nullopt;
+        });
+    if (!registrado || !novo)
         return;
-    }
     atualizar();
 
     // Declining keeps nothing from the person: the payment stays in the
@@ -710,8 +751,8 @@ void JanelaRegistro::cancelar_nota() {
 void JanelaRegistro::exportar_csv() {
     if (!registro_)
         return;
-    const QString escolhido =
-        dialogos_.salvar_arquivo(QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"));
+    const QString escolhido = dialogos_.salvar_arquivo(
+        QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"), QStringLiteral("Notas emitidas.csv"));
     if (escolhido.isEmpty())
         return;
     try {
@@ -724,7 +765,9 @@ void JanelaRegistro::exportar_csv() {
         erro(std::string("Erro ao exportar as notas: ") + e.what());
         return;
     }
-    dialogos_.informacao(QStringLiteral("Sucesso"), QStringLiteral("Notas exportadas!"));
+    // Said where, as a saved note is: the person finds the file at once.
+    dialogos_.informacao(QStringLiteral("Sucesso"),
+                         QStringLiteral("Notas exportadas em ") + QDir::toNativeSeparators(escolhido));
 }
 
 } // namespace np

@@ -163,10 +163,12 @@ class JanelaRegistro : public QWidget {
                     const QString& salvo,
                     const std::function<bool(const registro::NotaRegistrada& nota,
                                              const std::string& caminho)>& escrever);
-    // Whatever the form typed could not be recorded says why; nullopt then.
+    // Whatever the form typed could not be recorded says why; nullopt then,
+    // and `culpado` is the entry at fault.
     std::optional<registro::NovoPagamento>
     pagamento_valido(const registro::NotaRegistrada& nota,
-                     const EntradasRegistro::Pagamento& entrada);
+                     const EntradasRegistro::Pagamento& entrada,
+                     EntradasRegistro::CampoPagamento& culpado);
 
     AcessoRegistro& acesso_;
     AcoesJanelaRegistro& acoes_;

@@ -15,10 +15,13 @@
 #include "preview/preview.h"
 #include "armazenamento/pix.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QObject>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,6 +67,14 @@ NotaPromissoriaApp::NotaPromissoriaApp(QMainWindow* raiz, plataforma::Impressora
         raiz_->resize(std::max(640, area.width() * 3 / 4), std::max(480, area.height() * 3 / 4));
     }
     raiz_->setWindowState(Qt::WindowMaximized);
+    // Where the notes, the register and the saved form are: a start from
+    // another folder shows another register, and the person can tell.
+    auto* pasta = new QLabel(QStringLiteral("Pasta de trabalho: ") +
+                                 QDir::toNativeSeparators(QDir::currentPath()),
+                             raiz_);
+    pasta->setObjectName(QStringLiteral("pasta_de_trabalho"));
+    pasta->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    raiz_->statusBar()->addWidget(pasta, 1);
 
     registro_ =
         std::make_unique<ControladorRegistro>(raiz_, *this, dialogos, impressoras, diagnosticos_);

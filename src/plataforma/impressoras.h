@@ -52,6 +52,11 @@ using RasterizarPagina = std::function<std::optional<PaginaRasterizada>(
 // print fails with ErroImpressao. CUPS prints PDFs itself and never calls it.
 std::unique_ptr<Impressoras> criar_impressoras_do_sistema(RasterizarPagina rasterizar = {});
 
+// What the person is told when this system's print service can't be reached
+// (listar() throws): the service named as the person knows it, CUPS or the
+// Windows spooler.
+std::string servico_de_impressao_indisponivel();
+
 // The parameters of the shell's "printto" verb: the printer name as one argument
 // of a Windows command line, inside double quotes. Backslashes just before the
 // closing quote are doubled, or the quote would read as a literal one and the

@@ -188,7 +188,8 @@ void imprimir_direto(ContextoNota& nota, comum::Dialogos& dialogos,
     if (!nota.validar_datas())
         return;
     const std::string impressora = nota.impressora_escolhida();
-    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
+    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos, &impressoras,
+                           [&nota, &dialogos] { salvar_pdf_dialogo(nota, dialogos); }))
         return;
     const auto focar = [&nota](std::string_view campo) { nota.focar(campo); };
     const Nota atual = nota.nota();

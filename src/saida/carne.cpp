@@ -169,7 +169,17 @@ void imprimir_carne(const Carne& carne, ContextoCarne& contexto, comum::Dialogos
     if (!conferir_carne(decidido, Emissao::Imprimir, dialogos, contexto))
         return;
     const std::string impressora = contexto.impressora_escolhida();
-    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos))
+    // Saved instead, the book has had its questions already.
+    const auto salvar = [&] {
+        const QString escolhido =
+            dialogos.salvar_arquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                                    nome_de_arquivo_do_carne(carne.base));
+        if (escolhido.isEmpty())
+            return;
+        CarneComposto composto;
+        salvar_em(emissor_do_carne(carne, contexto, composto), escolhido.toStdString(), dialogos);
+    };
+    if (!impressora_aceita(impressora, PREFIXO_IMPRIMIR, dialogos, &impressoras, salvar))
         return;
 
     CarneComposto composto;

@@ -56,10 +56,30 @@ void salvar_em(const Emissor& emissor, const std::string& caminho, comum::Dialog
 }
 
 bool impressora_aceita(const std::string& impressora, const std::string& erro_ao_imprimir,
-                       comum::Dialogos& dialogos) {
+                       comum::Dialogos& dialogos, plataforma::Impressoras* impressoras,
+                       const std::function<void()>& salvar) {
     if (impressora.empty()) {
-        dialogos.aviso(QStringLiteral("Aviso"),
-                       QStringLiteral("Selecione uma impressora na lista!"));
+        // Asked again now: a printer installed or a service started since
+        // the list was filled counts.
+        std::optional<std::string> sem_impressora;
+        if (impressoras) {
+            try {
+                if (impressoras->listar().empty())
+                    sem_impressora = "Nenhuma impressora instalada";
+            } catch (const std::exception&) {
+                sem_impressora = plataforma::servico_de_impressao_indisponivel();
+            }
+        }
+        if (!sem_impressora) {
+            dialogos.aviso(QStringLiteral("Aviso"),
+                           QStringLiteral("Selecione uma impressora na lista!"));
+        } else if (!salvar) {
+            dialogos.aviso(QStringLiteral("Aviso"), QString::fromStdString(*sem_impressora + "."));
+        } else if (dialogos.perguntar(QStringLiteral("Imprimir"),
+                                      QString::fromStdString(*sem_impressora) +
+                                          QStringLiteral(".\nSalvar em PDF em vez de imprimir?"))) {
+            salvar();
+        }
         return false;
     }
     try {

@@ -56,9 +56,12 @@ void salvar_em(const Emissor& emissor, const std::string& caminho, comum::Dialog
 // Whether `impressora`, the selector's choice, can be printed to: an empty
 // choice gets the "Aviso" asking for one, and a name the Windows backend would
 // refuse its "Erro" (`erro_ao_imprimir` first) on every system, before
-// anything is written.
+// anything is written. With `impressoras`, an empty choice where there is
+// nothing to choose says why (no print service, no printer installed) and,
+// given `salvar`, offers to save the PDF instead, which it then does.
 bool impressora_aceita(const std::string& impressora, const std::string& erro_ao_imprimir,
-                       comum::Dialogos& dialogos);
+                       comum::Dialogos& dialogos, plataforma::Impressoras* impressoras = nullptr,
+                       const std::function<void()>& salvar = {});
 
 // The form's data first, so it is kept even when composing or printing fails;
 // its failure does not hold the print back. Then composed, sent to

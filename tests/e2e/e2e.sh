@@ -306,20 +306,25 @@ escuros="$(convert "$TMP/tela.png" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +re
 ok "a prévia mostra o alto da nota, com a linha do título"
 
 # The optional values opened (the header sits under the ten fields): the
-# buttons fall below the pane, and the wheel, turned over a field, brings them up.
-salvar_visivel() { faixas 3498DB | grep -q .; }
+# form grows past the pane, yet the five action buttons stay in sight in the
+# bar under it, and the wheel, turned over a field, scrolls the form.
+botoes_visiveis() {
+    local cor
+    for cor in 27AE60 3498DB E67E22 8E44AD 34495E; do faixas "$cor" | grep -q . || return 1; done
+}
 clicar_primeiro_campo
 tabs 10
 teclas space
 sleep 0.5
-salvar_visivel && falhar "o botão Salvar já aparecia antes de rolar"
+botoes_visiveis || falhar "algum dos cinco botões não está à vista em 1366x768"
 primeiro_y="$(meio_do_campo 1)"
 [ -n "$primeiro_y" ] || falhar "o primeiro campo não foi achado na tela"
 xdotool mousemove 200 "$primeiro_y"
 for ((k = 0; k < 30; k++)); do xdotool click 5; sleep 0.05; done
-esperar 10 salvar_visivel || falhar "a roda do mouse não trouxe o botão Salvar à vista"
+for ((k = 0; k < 50; k++)); do [ "$(meio_do_campo 1)" != "$primeiro_y" ] && break; sleep 0.1; done
 [ "$(meio_do_campo 1)" != "$primeiro_y" ] || falhar "a roda não rolou o formulário"
-ok "a roda do mouse rola o formulário até os botões"
+botoes_visiveis || falhar "os botões saíram de vista ao rolar o formulário"
+ok "em 1366x768 os cinco botões ficam à vista e a roda rola o formulário"
 
 encerrar_programa
 echo "$APROVADOS passed, 0 failed"

@@ -69,7 +69,7 @@ PaginaJanela::Entradas PaginaJanela::entradas_adicionais() const {
 }
 
 QPushButton* PaginaJanela::botao(const QString& texto) const {
-    if (QWidget* formulario = conteudo()) {
+    if (QWidget* formulario = barra()) {
         for (auto* b : formulario->findChildren<QPushButton*>()) {
             if (b->text() == texto)
                 return b;
@@ -119,6 +119,10 @@ QScrollBar* PaginaJanela::barra_vertical() const {
 
 QWidget* PaginaJanela::conteudo() const {
     return parte<QWidget>("conteudo_formulario");
+}
+
+QWidget* PaginaJanela::barra() const {
+    return parte<QWidget>("barra_acoes");
 }
 
 QComboBox* PaginaJanela::seletor_impressoras() const {

@@ -67,6 +67,8 @@ class PaginaJanela {
     QScrollBar* barra_vertical() const;
     // What scrolls: the rows of the form.
     QWidget* conteudo() const;
+    // The bar under the scrolling form: the printer selector and the action buttons.
+    QWidget* barra() const;
     QComboBox* seletor_impressoras() const;
     // The header that opens and closes the optional values, and their group.
     QToolButton* botao_adicionais() const;

@@ -131,6 +131,10 @@ class ImpressorasCups : public Impressoras {
 } // namespace
 
 // CUPS turns a PDF into whatever each printer takes: nothing to draw here.
+std::string servico_de_impressao_indisponivel() {
+    return "O servidor de impressão (CUPS) não está disponível";
+}
+
 std::unique_ptr<Impressoras> criar_impressoras_do_sistema(RasterizarPagina) {
     return std::make_unique<ImpressorasCups>();
 }

@@ -376,6 +376,10 @@ class ImpressorasWindows : public Impressoras {
 
 } // namespace
 
+std::string servico_de_impressao_indisponivel() {
+    return "O spooler de impressão do Windows não está disponível";
+}
+
 std::unique_ptr<Impressoras> criar_impressoras_do_sistema(RasterizarPagina rasterizar) {
     return std::make_unique<ImpressorasWindows>(std::move(rasterizar));
 }
