@@ -66,6 +66,11 @@ bash "$aqui/prefixo_wine.sh" criar "$prefixo" >"$TMP/prefixo.log" 2>&1 ||
 # shellcheck source=ambiente_wine.sh
 . "$aqui/ambiente_wine.sh"
 export HOME="$prefixo.casa"
+# Wine's GDI hands Qt's Windows font engine fallback fonts (the buttons'
+# emoji) whose character maps crash it about every other start; FreeType,
+# which Qt's Windows build also has, reads the same fonts safely. Windows
+# itself is not affected, so only the Wine runs ask for it.
+export QT_QPA_PLATFORM=windows:fontengine=freetype
 # shellcheck source=../e2e/x_virtual.sh
 . "$aqui/../e2e/x_virtual.sh"
 # The display comes first: Wine's own processes, started with the first
