@@ -786,10 +786,13 @@ std::optional<OriginalDaDivida> RegistroNotas::original_da_divida(const Nota& no
     Comando envio(*banco_, "SELECT tipo, destino, quando FROM emissoes WHERE nota_id = ? AND "
                            "copia = 0 ORDER BY id DESC LIMIT 1");
     envio.ligar(1, achada->id);
-    if (envio.passo())
-        original.ultimo_envio = EnvioRegistrado{
-            {envio.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa, envio.texto(1)},
-            envio.texto(2)};
+    if (envio.passo()) {
+        EnvioRegistrado ultimo;
+        ultimo.envio.tipo = envio.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa;
+        ultimo.envio.destino = envio.texto(1);
+        ultimo.quando = envio.texto(2);
+        original.ultimo_envio = std::move(ultimo);
+    }
     return original;
 }
 
@@ -892,10 +895,14 @@ NotaRegistrada RegistroNotas::ler(std::int64_t id) {
     Comando envios(*banco_, "SELECT tipo, destino, quando, copia FROM emissoes WHERE nota_id = ? "
                             "ORDER BY id");
     envios.ligar(1, id);
-    while (envios.passo())
-        r.envios.push_back({{envios.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa,
-                             envios.texto(1), envios.inteiro(3) != 0},
-                            envios.texto(2)});
+    while (envios.passo()) {
+        EnvioRegistrado e;
+        e.envio.tipo = envios.texto(0) == "salva" ? TipoEnvio::Salva : TipoEnvio::Impressa;
+        e.envio.destino = envios.texto(1);
+        e.envio.copia = envios.inteiro(3) != 0;
+        e.quando = envios.texto(2);
+        r.envios.push_back(std::move(e));
+    }
     return r;
 }
 
