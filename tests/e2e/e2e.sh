@@ -212,6 +212,9 @@ ok "a data 31/04/2026 dá a caixa Erro e nada é escrito"
 # --- 5. Saving through the real save dialog --------------------------------
 caso "salvar em PDF"
 clicar_primeiro_campo
+# Another number: the note printed before the restart is an original already.
+teclas ctrl+a
+for d in 0 1 8; do teclas "$d"; done
 teclas Tab ctrl+a
 for d in 3 0 0 6 2 0 2 6; do teclas "$d"; done
 # Eight more fields, the header, the selector, print, then save.
@@ -224,7 +227,7 @@ digitar "minha-nota"
 teclas Return
 fechar_caixa "Sucesso"
 [ -s minha-nota.pdf ] || falhar "minha-nota.pdf não foi escrito: $(ls)"
-pdf_contem minha-nota.pdf "NOTA PROMISSÓRIA Nº 017" || falhar "minha-nota.pdf não tem a nota"
+pdf_contem minha-nota.pdf "NOTA PROMISSÓRIA Nº 018" || falhar "minha-nota.pdf não tem a nota"
 ok "o nome digitado sem extensão ganha .pdf"
 
 # --- 6. The printer list stays open after a click on the printer's name ------
