@@ -8,11 +8,9 @@
 #include "regras/pix.h"
 #include "support/leitor_pdf.h"
 #include "support/notas_longas.h"
+#include "support/qr_lido.h"
 #include "support/support.h"
 
-#include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -43,29 +41,7 @@ class PixNaPagina : public ::testing::Test {
 
     // Every code zbarimg finds on page `pagina` rendered at 300 dpi, sorted.
     std::vector<std::string> codigos_lidos(const fs::path& pdf, int pagina = 0) {
-        const auto raster = leitor.renderizar(pdf, 300.0f / 72.0f, pagina);
-        QImage imagem(raster.rgb.data(), raster.largura, raster.altura, raster.largura * 3,
-                      QImage::Format_RGB888);
-        const fs::path png = pasta / "pagina.png";
-        EXPECT_TRUE(imagem.save(QString::fromStdString(png.string())));
-
-        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-        if (zbarimg.isEmpty()) {
-            ADD_FAILURE() << "zbarimg não encontrado (pacote zbar-tools)";
-            return {};
-        }
-        QProcess processo;
-        processo.start(zbarimg,
-                       {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                        QStringLiteral("-Sqrcode.enable"), QString::fromStdString(png.string())});
-        EXPECT_TRUE(processo.waitForFinished(60'000));
-        std::vector<std::string> codigos;
-        std::istringstream linhas(processo.readAllStandardOutput().toStdString());
-        for (std::string linha; std::getline(linhas, linha);)
-            if (!linha.empty())
-                codigos.push_back(linha);
-        std::sort(codigos.begin(), codigos.end());
-        return codigos;
+        return np::teste::codigos_qr(leitor, pdf, pasta.caminho(), pagina);
     }
 };
 
